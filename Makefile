@@ -1,0 +1,55 @@
+# Snapdeck: top-level commands. See README.md.
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+# Every Debian package the build and the tests need, in one place.
+PACKAGES := \
+	build-essential cmake ninja-build pkg-config \
+	libgtest-dev libgmock-dev libbenchmark-dev \
+	libjpeg62-turbo-dev libwxgtk3.2-dev \
+	xvfb xauth fonts-dejavu-core fonts-liberation2
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps configure build test test-asan clean
+
+all: build
+
+# Installs the packages that are missing (apt-get update runs only then).
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Tests without a display first, then the window tests under a virtual X server
+# with a home folder of their own.
+test: build
+	cd $(BUILD) && ctest -LE gui -j $(JOBS) --output-on-failure
+	tmp_home=$$(mktemp -d) && cd $(BUILD) && \
+	  HOME=$$tmp_home XDG_CONFIG_HOME=$$tmp_home/.config xvfb-run -a \
+	  ctest -L gui -j $(JOBS) --output-on-failure; \
+	  status=$$?; rm -rf $$tmp_home; exit $$status
+
+# The core and camera tests again, built with AddressSanitizer and UBSan.
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DSNAPDECK_SANITIZE=ON -DSNAPDECK_GUI=OFF -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest -L 'core|camera' -j $(JOBS) --output-on-failure
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,40 @@
+# Helpers shared by the module and test folders.
+
+# snapdeck_static_library(<name> <folder> [DEPS <libs...>])
+# A static PIC library made of every .cpp/.c in <folder> (not recursive).
+function(snapdeck_static_library name folder)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.c")
+  if(NOT _srcs)
+    # A folder that holds only headers so far.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_DEPS})
+endfunction()
+
+# snapdeck_test(<name> LABEL <label> SOURCES <files...> LIBS <libs...>)
+# One GoogleTest executable; every test case becomes a CTest test with the label.
+function(snapdeck_test name)
+  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT 300)
+endfunction()
+
+# snapdeck_test_folder(<name> <folder> LABEL <label> LIBS <libs...>)
+# One test executable from every .cpp in a tests/ folder.
+function(snapdeck_test_folder name folder)
+  cmake_parse_arguments(T "" "LABEL" "LIBS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS "${folder}/*.cpp")
+  if(_srcs)
+    snapdeck_test(${name} LABEL ${T_LABEL} SOURCES ${_srcs} LIBS ${T_LIBS})
+  endif()
+endfunction()
