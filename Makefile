@@ -47,7 +47,7 @@ test: build
 
 # The core and camera tests again, built with AddressSanitizer and UBSan.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DSNAPDECK_SANITIZE=ON -DSNAPDECK_GUI=OFF -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DSNAPDECK_SANITIZE=ON -DSNAPDECK_GUI=OFF -DSNAPDECK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest -L 'core|camera' -j $(JOBS) --output-on-failure
 
