@@ -1,0 +1,43 @@
+#pragma once
+// Test hook of the file functions: tests make the next rename fail or the disk
+// run full. Off by default; when nothing is armed the file functions pay one
+// relaxed atomic load.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// The next RenameFile fails with `err` (EXDEV, EIO, ...) without touching
+// the files.
+void InjectRenameFailure(int err);
+
+// The disk holds `bytesLeft` more bytes: writes past that fail with ENOSPC
+// (a write that crosses the limit puts down what fits first), and once the
+// bytes are used up syncs and reservations fail with ENOSPC too.
+void InjectDiskFull(uint64_t bytesLeft);
+
+// Disarms every injected fault.
+void ClearInjectedFaults();
+
+namespace fault {
+
+extern std::atomic<bool> g_armed;
+
+inline bool Armed() { return g_armed.load(std::memory_order_relaxed); }
+
+// The errno the current rename must fail with, or 0. Takes the fault.
+int TakeRenameFault();
+
+// How many of `bytes` the next write may put down; claims them. 0 when full.
+size_t ClaimWrite(size_t bytes);
+
+// ENOSPC once the injected disk is full, else 0.
+int SyncFault();
+
+// ENOSPC when `bytes` more bytes do not fit on the injected disk, else 0.
+int ReserveFault(uint64_t bytes);
+
+}  // namespace fault
+}  // namespace platform
