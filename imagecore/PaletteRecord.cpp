@@ -37,8 +37,8 @@ bool SampledEntriesUseLevels(const PaletteRecord& record) {
 uint16_t NewPaletteId() {
   const uint16_t id = nextPaletteId++;
   // After a wrap, 0 (none) and 1 (the standard palette) are never handed out.
-  if (nextPaletteId <= kWebPaletteId)
-    nextPaletteId = kWebPaletteId + 1;
+  if (nextPaletteId <= imagecore::kWebPaletteId)
+    nextPaletteId = imagecore::kWebPaletteId + 1;
   return id;
 }
 

@@ -14,8 +14,10 @@ struct PaletteRecord {
 static_assert(sizeof(PaletteRecord) == 4 + 256 * 3);
 static_assert(offsetof(PaletteRecord, colors) == 4);
 
+namespace imagecore {
 // Identity of the standard 216-colour palette; new identities start above it.
-constexpr uint16_t kWebPaletteId = 1;
+inline constexpr uint16_t kWebPaletteId = 1;
+}  // namespace imagecore
 
 // A fresh identity: 2, 3, 4 ... (16-bit).
 uint16_t NewPaletteId();

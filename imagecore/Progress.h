@@ -8,6 +8,8 @@
 
 #include "imagecore/PtrArray.h"
 
+namespace imagecore {
+
 // The window that shows a sink's progress (the framework's progress dialog).
 // The sink owns it from Open until Close.
 class ProgressDisplay {
@@ -22,6 +24,8 @@ class ProgressDisplay {
   virtual void SetIndeterminate(int level) = 0;
   virtual void Pulse(int level) = 0;
 };
+
+}  // namespace imagecore
 
 // Receiver of the reports of every open scope. The base forwards each report
 // to the display when one exists and does nothing otherwise.
@@ -63,7 +67,7 @@ class ProgressSink {
   int OpenLevels() const { return scopes_.GetCount(); }
 
  protected:
-  ProgressDisplay* dialog_ = nullptr;
+  imagecore::ProgressDisplay* dialog_ = nullptr;
 
  private:
   friend class ProgressScope;

@@ -78,7 +78,7 @@ TEST(PaletteRecord, IdsCountUpAndSkipNoneAndTheWebIdAfterAWrap) {
   EXPECT_GE(previous, 2);
   for (int i = 0; i < 70000; ++i) {
     const uint16_t id = NewPaletteId();
-    ASSERT_GT(id, kWebPaletteId);
+    ASSERT_GT(id, imagecore::kWebPaletteId);
     ASSERT_EQ(id, previous == 0xFFFF ? 2 : previous + 1);
     previous = id;
   }

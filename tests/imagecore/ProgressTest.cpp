@@ -231,7 +231,7 @@ TEST(Progress, ChildSpansStayOnTheScale) {
 }
 
 // The display a sink owns between Open and Close.
-struct FakeDisplay : ProgressDisplay {
+struct FakeDisplay : imagecore::ProgressDisplay {
   Calls* log;
   int cancelled = 0;
   explicit FakeDisplay(Calls* calls) : log(calls) {}
