@@ -48,8 +48,7 @@ bool DotInFileName(const Separators& s) {
 }
 
 const char* Answer(std::string_view part, bool addSlash = false) {
-  std::memcpy(partBuffer, part.data(), part.size());
-  size_t end = part.size();
+  size_t end = part.copy(partBuffer, part.size());
   if (addSlash)
     partBuffer[end++] = '/';
   partBuffer[end] = '\0';
@@ -95,7 +94,7 @@ const char* PathName::Directory(bool addSlash) const {
   std::string_view text = PathText(*this);
   Separators s = Scan(text);
   if (s.lastSlash == npos)
-    return Answer(text, addSlash);
+    return Answer(text, addSlash && !text.empty());
   if (addSlash)
     return Answer(text.substr(0, s.lastSlash + 1));
   return Answer(text.substr(0, FolderLength(s.lastSlash)));

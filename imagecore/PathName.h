@@ -17,8 +17,8 @@
 class PathName : public TextString {
  public:
   PathName() = default;
-  PathName(const char* text);        // NOLINT: converts like a text literal
-  PathName(const TextString& text);  // NOLINT
+  PathName(const char* text);
+  PathName(const TextString& text);
   PathName(const PathName& other);
   PathName& operator=(const PathName& other);
 
@@ -26,7 +26,8 @@ class PathName : public TextString {
   const char* Drive() const;
   // The text up to the last '/'. With `addSlash` it ends in '/' (a path without
   // one comes back whole with '/' added); without, the trailing '/' is removed
-  // except from the root "/" (a path without '/' comes back whole).
+  // except from the root "/" (a path without '/' comes back whole). An empty or
+  // refused path answers an empty text, never the root.
   const char* Directory(bool addSlash) const;
   // The part after the last '/'; the whole text when there is none.
   const char* FileName() const;

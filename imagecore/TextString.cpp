@@ -238,7 +238,7 @@ int TextString::Find(const TextString& pattern, int* position, bool ignoreCase) 
   // One block: the byte offset of every pattern character, then the failure table.
   auto* table = static_cast<int32_t*>(Allocate(2 * (characters + 1) * sizeof(int32_t)));
   if (!table) {
-    SetError(1);
+    Invalidate();
     return 0;
   }
   int32_t* offset = table;

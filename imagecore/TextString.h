@@ -16,7 +16,7 @@
 class TextString {
  public:
   TextString();
-  TextString(const char* text);  // NOLINT: converts like a text literal
+  TextString(const char* text);
   TextString(char character, int count);
   TextString(const TextString& other);
   virtual ~TextString();
@@ -82,6 +82,9 @@ class TextString {
   virtual void Dump() const;
   virtual bool IsValid() const;
   virtual void Compact();
+  // Heap blocks come from the C heap. A subclass may refuse blocks in Allocate,
+  // but what it hands out must be free-able by the base Deallocate: the base
+  // destructor gives the last block back.
   virtual void* Allocate(size_t bytes);
   virtual void Deallocate(void* block);
 
