@@ -46,7 +46,11 @@ class TextString {
   // Byte 0 of the buffer: the character count clamped to 255 at the last Assign.
   unsigned char LengthByte() const;
   bool HasError() const { return error_ != 0; }
-  void SetError(int value) { error_ = value; }
+  // Sets the error flag; the flag is never cleared, so 0 changes nothing.
+  void SetError(int value) {
+    if (value != 0)
+      error_ = value;
+  }
 
   // The character at `index`; out of range (or with the error flag set) a
   // zero byte shared by the calling thread, cleared on every such call.

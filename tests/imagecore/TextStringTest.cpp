@@ -340,6 +340,7 @@ void ExpectHarmless(FailingString& s, const char* how) {
   static_cast<TextString&>(s) = TextString("copied");
   s += "appended";
   s.Compact();
+  s.SetError(0);
   EXPECT_STREQ(s.Text(), "");
   EXPECT_TRUE(s.HasError());
 
