@@ -160,8 +160,9 @@ TEST_F(FileTest, TimesAreSecondsSince1970) {
   ASSERT_TRUE(GetFileInfo(path, info));
   EXPECT_EQ(info.accessed, 1000000000);
   EXPECT_EQ(info.modified, 1200000000);
+  // time() reads a coarse clock that may trail the file system's stamp a little.
   const int64_t now = time(nullptr);
-  EXPECT_LE(info.created, now);
+  EXPECT_LE(info.created, now + 2);
   EXPECT_GT(info.created, now - 3600) << "created is the birth or change time, not the set times";
   EXPECT_FALSE(GetFileInfo(dir / "absent", info));
 }
