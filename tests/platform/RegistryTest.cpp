@@ -1,0 +1,571 @@
+#include "platform/Registry.h"
+#include "platform/ProgramDir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform;
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A value read the way callers do: size first, then the data.
+struct Read {
+  int code = -1;
+  uint32_t type = 0;
+  std::string bytes;
+};
+
+Read Query(RegKey key, const char* name) {
+  Read r;
+  uint32_t size = 0;
+  r.code = RegQueryValue(key, name, &r.type, nullptr, &size);
+  if (r.code != kRegOk)
+    return r;
+  r.bytes.resize(size);
+  r.code = RegQueryValue(key, name, nullptr, r.bytes.data(), &size);
+  r.bytes.resize(size);
+  return r;
+}
+
+RegKey Create(RegKey parent, const char* path) {
+  RegKey key{};
+  EXPECT_EQ(RegCreateKey(parent, path, &key), kRegOk) << path;
+  return key;
+}
+
+std::vector<std::string> SubkeyNames(RegKey key) {
+  std::vector<std::string> names;
+  char name[300];
+  for (uint32_t i = 0;; ++i) {
+    uint32_t size = sizeof name;
+    const int code = RegEnumKey(key, i, name, &size);
+    if (code != kRegOk) {
+      EXPECT_EQ(code, kRegNoMoreItems);
+      return names;
+    }
+    names.emplace_back(name, size);
+  }
+}
+
+std::string Dword(uint32_t v) {
+  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
+// Each test has its own folder and hive files, named through the environment.
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "/registry-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    userHive_ = dir_ + "/user.reg";
+    machineHive_ = dir_ + "/machine.reg";
+    setenv("SNAPDECK_USER_HIVE", userHive_.c_str(), 1);
+    setenv("SNAPDECK_MACHINE_HIVE", machineHive_.c_str(), 1);
+    RegistryResetForTests();
+  }
+
+  void TearDown() override {
+    RegistryResetForTests();
+    unsetenv("SNAPDECK_USER_HIVE");
+    unsetenv("SNAPDECK_MACHINE_HIVE");
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string dir_, userHive_, machineHive_;
+};
+
+TEST(RegistryHive, HandWrittenFileReadsAsDocumented) {
+  const std::string text =
+      "SNAPDECK REGISTRY 1\r\n"
+      "; comment\n"
+      "\n"
+      "[Software\\Corvane Japan\\Snapdeck Suite]\n"
+      "\"Last Folder\"=\"/home/me/\\\"x\\\"\\\\y\\n\\x01\xc3\xa9\"\n"
+      "\"Com Port\"=dword:0000000A\n"
+      "\"Blob\"=hex:01,00,ff\n"
+      "\"Empty\"=hex:\n"
+      "[Software]\n"  // made by the path above but not yet named in a section
+      "\"\"=\"unnamed\"\n";
+  RegistryHive hive;
+  std::string error;
+  ASSERT_TRUE(hive.Parse(text, &error)) << error;
+  const auto* suite = hive.Root().Find({"software", "CORVANE JAPAN", "Snapdeck Suite"});
+  ASSERT_NE(suite, nullptr);
+  ASSERT_EQ(suite->values.size(), 4u);
+  EXPECT_EQ(suite->Value("last folder")->data, "/home/me/\"x\"\\y\n\x01\xc3\xa9");
+  EXPECT_EQ(suite->Value("Com Port")->type, kRegDword);
+  EXPECT_EQ(suite->Value("Com Port")->data, Dword(10));
+  EXPECT_EQ(suite->Value("Blob")->data, std::string("\x01\x00\xff", 3));
+  EXPECT_EQ(suite->Value("Empty")->type, kRegBinary);
+  EXPECT_EQ(suite->Value("Empty")->data, "");
+  EXPECT_EQ(hive.Root().Find({"Software"})->Value("")->data, "unnamed");
+
+  RegistryHive again;
+  ASSERT_TRUE(again.Parse(hive.Serialize(), &error)) << error;
+  EXPECT_EQ(again.Serialize(), hive.Serialize());
+}
+
+TEST(RegistryHive, DamagedTextIsRefusedWithItsLineAndTheTreeKept) {
+  const std::string head = "SNAPDECK REGISTRY 1\n[A]\n";
+  struct Case {
+    std::string text;
+    int line;
+  };
+  const std::vector<Case> cases = {
+      {"", 1},
+      {"SNAPDECK REGISTRY 2\n", 1},
+      {"SNAPDECK REGISTRY 1\n\"a\"=dword:00000001\n", 2},  // value before any key
+      {head + "\"a\"=dword:0000001\n", 3},
+      {head + "\"a\"=dword:000000001\n", 3},
+      {head + "\"a\"=dword:0000000g\n", 3},
+      {head + "\"a\"=dword:+0000001\n", 3},
+      {head + "\"a\"=hex:0\n", 3},
+      {head + "\"a\"=hex:01,,02\n", 3},
+      {head + "\"a\"=hex:01;02\n", 3},
+      {head + "\"a\"=hex:0102\n", 3},
+      {head + "\"a\"=hex:01,\n", 3},
+      {head + "\"a\"=\"x\\q\"\n", 3},
+      {head + "\"a\"=\"x\\x4\"\n", 3},
+      {head + "\"a\"=\"x\\x00\"\n", 3},
+      {head + "\"a\"=\"x\\", 3},
+      {head + "\"a\"=\"unterminated\n", 3},
+      {head + "\"a\"=\"x\"junk\n", 3},
+      {head + "\"a\"=\"x\ty\"\n", 3},
+      {head + "\"a\"=qword:00000001\n", 3},
+      {head + "\"a\"\n", 3},
+      {head + "a=\"x\"\n", 3},
+      {head + "\"a\"=dword:00000001\n\"A\"=dword:00000002\n", 4},
+      {head + "[B]\n[a]\n", 4},
+      {head + "[B\\\\C]\n", 3},
+      {head + "[]\n", 3},
+      {head + "[B\n", 3},
+      {head + " [B]\n", 3},
+      {head + "[" + std::string(kRegMaxKeyName + 1, 'k') + "]\n", 3},
+      {head + "[B\x01]\n", 3},
+      {head + "\"" + std::string(kRegMaxValueName + 1, 'n') + "\"=dword:00000001\n", 3},
+      {head + "\"a\"=\"" + std::string(kRegMaxValueData + 1, 't') + "\"\n", 3},
+      {head + "\"a\"=hex:00" + [] {
+         std::string more;
+         for (size_t i = 0; i < kRegMaxValueData; ++i)
+           more += ",00";
+         return more;
+       }() + "\n", 3},
+      {head + "\"a\"=\"" + std::string(5u << 20, 'x') + "\"\n", 3},  // longer than any line written
+  };
+  for (const Case& c : cases) {
+    RegistryHive hive;
+    hive.Root().AddSubkey("Kept");
+    std::string error;
+    EXPECT_FALSE(hive.Parse(c.text, &error)) << c.text.substr(0, 80);
+    EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << error << " for " << c.text.substr(0, 80);
+    EXPECT_NE(hive.Root().Subkey("Kept"), nullptr) << "a failed parse must leave the tree alone";
+  }
+}
+
+TEST_F(RegistryTest, TypedValuesRoundTripThroughTheFile) {
+  struct Case {
+    const char* name;
+    uint32_t type;
+    std::string data;  // as RegSetValue takes it
+    std::string read;  // as RegQueryValue gives it back
+  };
+  const std::string awkward = "quote\" back\\slash\nline\r\ttab \x01\x7f caf\xc3\xa9 \xe5\x86\x99";
+  const std::vector<Case> cases = {
+      {"Text", kRegSz, awkward + '\0', awkward + '\0'},
+      {"No Terminator", kRegSz, "abc", std::string("abc\0", 4)},
+      {"Empty Text", kRegSz, std::string(1, '\0'), std::string(1, '\0')},
+      {"", kRegSz, std::string("unnamed\0", 8), std::string("unnamed\0", 8)},
+      {"Zero", kRegDword, Dword(0), Dword(0)},
+      {"All Ones", kRegDword, Dword(0xFFFFFFFFu), Dword(0xFFFFFFFFu)},
+      {"Binary", kRegBinary, std::string("\0\x01\0\xff\0", 5), std::string("\0\x01\0\xff\0", 5)},
+      {"Empty Binary", kRegBinary, "", ""},
+      {"name \"with\" \\ and \n", kRegDword, Dword(7), Dword(7)},
+  };
+  RegKey key = Create(HKEY_CURRENT_USER, "Software\\Round Trip");
+  for (const Case& c : cases)
+    ASSERT_EQ(RegSetValue(key, c.name, c.type, c.data.data(), static_cast<uint32_t>(c.data.size())), kRegOk)
+        << c.name;
+  RegCloseKey(key);
+
+  RegistryResetForTests();  // everything below comes from the file
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\Round Trip", &key), kRegOk);
+  for (const Case& c : cases) {
+    const Read r = Query(key, c.name);
+    EXPECT_EQ(r.code, kRegOk) << c.name;
+    EXPECT_EQ(r.type, c.type) << c.name;
+    EXPECT_EQ(r.bytes, c.read) << c.name;
+  }
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, QueryAnswersSizesAndShortBuffersLikeWindows) {
+  RegKey key = Create(HKEY_CURRENT_USER, "Software\\Sizes");
+  ASSERT_EQ(RegSetString(key, "Path", "/tmp/x"), kRegOk);
+
+  uint32_t type = 0, size = 0;
+  EXPECT_EQ(RegQueryValue(key, "Path", &type, nullptr, &size), kRegOk);
+  EXPECT_EQ(type, kRegSz);
+  EXPECT_EQ(size, 7u) << "a text counts its terminator";
+
+  char small[4] = {'#', '#', '#', '#'};
+  size = sizeof small;
+  EXPECT_EQ(RegQueryValue(key, "Path", nullptr, small, &size), kRegMoreData);
+  EXPECT_EQ(size, 7u);
+  EXPECT_EQ(std::string(small, 4), "####") << "a short buffer is not written";
+
+  EXPECT_EQ(RegQueryValue(key, "Missing", nullptr, nullptr, &size), kRegNotFound);
+  EXPECT_EQ(RegQueryValue(key, "Path", nullptr, nullptr, nullptr), kRegOk) << "existence alone";
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheCaseTheyWereMadeWith) {
+  RegKey made = Create(HKEY_CURRENT_USER, "Software\\MiXed Case");
+  ASSERT_EQ(RegSetDword(made, "ValueName", 1), kRegOk);
+
+  RegKey opened{};
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "SOFTWARE\\mixed case", &opened), kRegOk);
+  EXPECT_EQ(Query(opened, "VALUENAME").bytes, Dword(1));
+  ASSERT_EQ(RegSetDword(opened, "valuename", 2), kRegOk);
+  bool created = true;
+  RegKey again{};
+  ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "software\\MIXED CASE", &again, &created), kRegOk);
+  EXPECT_FALSE(created);
+
+  RegistryResetForTests();
+  RegKey software{};
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software", &software), kRegOk);
+  EXPECT_EQ(SubkeyNames(software), std::vector<std::string>{"MiXed Case"});
+  ASSERT_EQ(RegOpenKey(software, "mixed CASE", &opened), kRegOk);
+  char name[32];
+  uint32_t nameSize = sizeof name;
+  ASSERT_EQ(RegEnumValue(opened, 0, name, &nameSize, nullptr, nullptr, nullptr), kRegOk);
+  EXPECT_EQ(std::string(name, nameSize), "ValueName");
+  EXPECT_EQ(Query(opened, "valueNAME").bytes, Dword(2));
+}
+
+TEST_F(RegistryTest, SubkeysEnumerateSortedWithoutRegardToCase) {
+  RegKey parent = Create(HKEY_CURRENT_USER, "Software\\Sorted");
+  for (const char* name : {"delta", "Alpha", "charlie", "Bravo", "echo10", "Echo2", "_under"})
+    RegCloseKey(Create(parent, name));
+  // Names compare folded to upper case, so '_' (0x5F) sorts after the letters.
+  EXPECT_EQ(SubkeyNames(parent),
+            (std::vector<std::string>{"Alpha", "Bravo", "charlie", "delta", "echo10", "Echo2", "_under"}));
+
+  RegKeyInfo info;
+  ASSERT_EQ(RegQueryInfoKey(parent, &info), kRegOk);
+  EXPECT_EQ(info.subkeys, 7u);
+  EXPECT_EQ(info.maxSubkeyName, 7u);
+
+  char name[8];
+  uint32_t size = 6;  // "charlie" wants 8 with its terminator
+  EXPECT_EQ(RegEnumKey(parent, 2, name, &size), kRegMoreData);
+  EXPECT_EQ(size, 8u);
+  size = sizeof name;
+  EXPECT_EQ(RegEnumKey(parent, 2, name, &size), kRegOk);
+  EXPECT_EQ(size, 7u);
+  EXPECT_STREQ(name, "charlie");
+  EXPECT_EQ(RegEnumKey(parent, 7, name, &size), kRegNoMoreItems);
+}
+
+TEST_F(RegistryTest, ValuesEnumerateInTheOrderFirstSetWithTheirData) {
+  RegKey key = Create(HKEY_CURRENT_USER, "Software\\Values");
+  ASSERT_EQ(RegSetDword(key, "zeta", 1), kRegOk);
+  ASSERT_EQ(RegSetString(key, "alpha", "text"), kRegOk);
+  ASSERT_EQ(RegSetBinary(key, "mid", "\0\0", 2), kRegOk);
+  ASSERT_EQ(RegSetDword(key, "ZETA", 5), kRegOk);  // changes, does not move
+  RegistryResetForTests();
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\Values", &key), kRegOk);
+
+  RegKeyInfo info;
+  ASSERT_EQ(RegQueryInfoKey(key, &info), kRegOk);
+  EXPECT_EQ(info.values, 3u);
+  EXPECT_EQ(info.maxValueName, 5u);
+  EXPECT_EQ(info.maxValueData, 5u);  // "text" and its terminator
+
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"zeta", Dword(5)}, {"alpha", std::string("text\0", 5)}, {"mid", std::string(2, '\0')}};
+  for (uint32_t i = 0; i < expected.size(); ++i) {
+    char name[16];
+    char data[16];
+    uint32_t nameSize = sizeof name, dataSize = sizeof data;
+    ASSERT_EQ(RegEnumValue(key, i, name, &nameSize, nullptr, data, &dataSize), kRegOk);
+    EXPECT_EQ(std::string(name, nameSize), expected[i].first);
+    EXPECT_EQ(std::string(data, dataSize), expected[i].second);
+  }
+  char name[16];
+  uint32_t nameSize = sizeof name;
+  EXPECT_EQ(RegEnumValue(key, 3, name, &nameSize, nullptr, nullptr, nullptr), kRegNoMoreItems);
+}
+
+TEST_F(RegistryTest, FreshUserHiveHoldsSoftwareAndIsWrittenOnlyByAChange) {
+  RegKey key{};
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software", &key), kRegOk);
+  EXPECT_EQ(SubkeyNames(HKEY_CURRENT_USER), std::vector<std::string>{"Software"});
+  EXPECT_FALSE(std::filesystem::exists(userHive_)) << "reading must not make the file";
+
+  RegCloseKey(Create(key, "Corvane Japan\\Snapdeck Suite"));
+  EXPECT_TRUE(std::filesystem::exists(userHive_));
+  RegistryResetForTests();
+  EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\Corvane Japan\\Snapdeck Suite", &key), kRegOk);
+  EXPECT_EQ(RegistryHiveError(HKEY_CURRENT_USER), "");
+}
+
+TEST_F(RegistryTest, MachineHiveIsReadOnly) {
+  const std::string machine =
+      "SNAPDECK REGISTRY 1\n"
+      "[Software\\Vistrel\\Catalog Servers\\Disk]\n"
+      "\"Type\"=dword:00000001\n"
+      "\"ServerPath\"=\"libCorvaneDiskServer.so\"\n";
+  WriteBytes(machineHive_, machine);
+
+  RegKey servers{};
+  ASSERT_EQ(RegOpenKey(HKEY_LOCAL_MACHINE, "Software\\Vistrel\\Catalog Servers", &servers), kRegOk);
+  EXPECT_EQ(SubkeyNames(servers), std::vector<std::string>{"Disk"});
+  RegKey disk{};
+  ASSERT_EQ(RegOpenKey(servers, "disk", &disk), kRegOk);
+  EXPECT_EQ(Query(disk, "ServerPath").bytes, std::string("libCorvaneDiskServer.so\0", 24));
+
+  RegKey made{};
+  EXPECT_EQ(RegSetDword(disk, "Type", 16), kRegAccessDenied);
+  EXPECT_EQ(RegDeleteValue(disk, "Type"), kRegAccessDenied);
+  EXPECT_EQ(RegCreateKey(servers, "New", &made), kRegAccessDenied);
+  EXPECT_EQ(RegDeleteKey(servers, "Disk"), kRegAccessDenied);
+  bool created = true;
+  EXPECT_EQ(RegCreateKey(servers, "Disk", &made, &created), kRegOk) << "an existing key opens";
+  EXPECT_FALSE(created);
+  EXPECT_EQ(FileBytes(machineHive_), machine);
+  EXPECT_FALSE(std::filesystem::exists(machineHive_ + ".lock"));
+
+  std::filesystem::remove(machineHive_);
+  EXPECT_EQ(RegOpenKey(HKEY_LOCAL_MACHINE, "Software", &made), kRegNotFound) << "no file: an empty hive";
+}
+
+TEST_F(RegistryTest, DeletingAKeyTakesItsSubkeysAndLeavesOpenHandlesStale) {
+  RegKey deep = Create(HKEY_CURRENT_USER, "Software\\Top\\Middle\\Deep");
+  ASSERT_EQ(RegSetDword(deep, "v", 1), kRegOk);
+  RegKey middle{};
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\Top\\Middle", &middle), kRegOk);
+  RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Topper"));
+
+  EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "software\\TOP"), kRegOk);
+  EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\Top"), kRegNotFound);
+  RegistryResetForTests();
+  RegKey software{};
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software", &software), kRegOk);
+  EXPECT_EQ(SubkeyNames(software), std::vector<std::string>{"Topper"});
+
+  // Handles opened before the delete (made again after the reset).
+  deep = Create(HKEY_CURRENT_USER, "Software\\Top\\Middle\\Deep");
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\Top\\Middle", &middle), kRegOk);
+  ASSERT_EQ(RegDeleteKey(software, "Top"), kRegOk);
+  uint32_t size = 0;
+  EXPECT_EQ(RegQueryValue(deep, "v", nullptr, nullptr, &size), kRegKeyDeleted);
+  EXPECT_EQ(RegSetDword(middle, "v", 1), kRegKeyDeleted);
+  RegKey sub{};
+  EXPECT_EQ(RegCreateKey(middle, "Again", &sub), kRegKeyDeleted);
+  EXPECT_EQ(RegCloseKey(deep), kRegOk);
+  EXPECT_EQ(RegCloseKey(deep), kRegInvalidHandle);
+}
+
+TEST_F(RegistryTest, BadArgumentsAreRefused) {
+  RegKey key = Create(HKEY_CURRENT_USER, "Software\\Args");
+  RegKey out{};
+  for (const std::string& path : {std::string("A\\\\B"), std::string("\\A"), std::string("A\\"),
+                                  std::string(kRegMaxKeyName + 1, 'k'), std::string("bad\x01name")}) {
+    EXPECT_EQ(RegCreateKey(key, path.c_str(), &out), kRegInvalidParameter) << path;
+    EXPECT_EQ(RegOpenKey(key, path.c_str(), &out), kRegInvalidParameter) << path;
+  }
+  std::string deep;
+  for (size_t i = 0; i < kRegMaxDepth; ++i)
+    deep += "d\\";
+  deep += "d";
+  EXPECT_EQ(RegCreateKey(HKEY_CURRENT_USER, deep.c_str(), &out), kRegInvalidParameter);
+
+  const uint32_t three = 3;
+  EXPECT_EQ(RegSetValue(key, "n", kRegDword, &three, 3), kRegInvalidParameter);
+  EXPECT_EQ(RegSetValue(key, "n", 7, &three, 4), kRegInvalidParameter);
+  EXPECT_EQ(RegSetValue(key, "n", kRegBinary, nullptr, 4), kRegInvalidParameter);
+  const std::string huge(kRegMaxValueData + 1, 'x');
+  EXPECT_EQ(RegSetBinary(key, "n", huge.data(), static_cast<uint32_t>(huge.size())), kRegInvalidParameter);
+  EXPECT_EQ(RegSetDword(HKEY_CURRENT_USER, "OnRoot", 1), kRegAccessDenied);
+  EXPECT_EQ(RegDeleteKey(key, ""), kRegInvalidParameter);
+  EXPECT_EQ(RegSetDword(static_cast<RegKey>(12345), "n", 1), kRegInvalidHandle);
+  EXPECT_EQ(RegOpenKey(static_cast<RegKey>(12345), nullptr, &out), kRegInvalidHandle);
+  EXPECT_EQ(RegOpenKey(key, "Missing", &out), kRegNotFound);
+  EXPECT_EQ(out, RegKey{});
+}
+
+TEST_F(RegistryTest, DamagedHiveIsReportedReadAsMissingAndNeverOverwritten) {
+  const std::string damaged =
+      "SNAPDECK REGISTRY 1\n"
+      "[Software\\Corvane Japan\\Snapdeck Suite]\n"
+      "\"Com Port\"=dword:2\n";
+  WriteBytes(userHive_, damaged);
+
+  RegKey key{};
+  EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software", &key), kRegCorrupt);
+  const std::string error = RegistryHiveError(HKEY_CURRENT_USER);
+  EXPECT_NE(error.find(userHive_), std::string::npos) << error;
+  EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+  EXPECT_EQ(GetProfileString("windows", "device", "none"), "none");
+  EXPECT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\New", &key), kRegCorrupt);
+  EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software"), kRegCorrupt);
+  EXPECT_EQ(RegEnumKey(HKEY_CURRENT_USER, 0, nullptr, nullptr), kRegCorrupt);
+  EXPECT_EQ(FileBytes(userHive_), damaged);
+
+  // Put right by hand, the file is used again without a restart.
+  WriteBytes(userHive_, "SNAPDECK REGISTRY 1\n[Software\\Corvane Japan\\Snapdeck Suite]\n\"Com Port\"=dword:00000002\n");
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\Corvane Japan\\Snapdeck Suite", &key), kRegOk);
+  EXPECT_EQ(Query(key, "Com Port").bytes, Dword(2));
+  EXPECT_EQ(RegistryHiveError(HKEY_CURRENT_USER), "");
+}
+
+TEST_F(RegistryTest, UnreadableHiveIsReportedAndNotReplaced) {
+  std::filesystem::create_directory(userHive_);  // a folder where the file should be
+  RegKey key{};
+  EXPECT_NE(RegOpenKey(HKEY_CURRENT_USER, "Software", &key), kRegOk);
+  EXPECT_NE(RegistryHiveError(HKEY_CURRENT_USER), "");
+  EXPECT_NE(RegCreateKey(HKEY_CURRENT_USER, "Software\\X", &key), kRegOk);
+  EXPECT_TRUE(std::filesystem::is_directory(userHive_));
+}
+
+TEST_F(RegistryTest, ChangesOfOtherWritersAreSeenByLaterReads) {
+  RegKey key = Create(HKEY_CURRENT_USER, "Software\\Seen");
+  ASSERT_EQ(RegSetDword(key, "mine", 1), kRegOk);
+  // Another process replaces the file with a version that holds one more value.
+  const std::string text = FileBytes(userHive_);
+  WriteBytes(userHive_ + ".new", text + "\"theirs\"=dword:00000002\n");
+  std::filesystem::rename(userHive_ + ".new", userHive_);
+  EXPECT_EQ(Query(key, "theirs").bytes, Dword(2));
+  ASSERT_EQ(RegSetDword(key, "mine", 3), kRegOk);
+  RegistryResetForTests();
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\Seen", &key), kRegOk);
+  EXPECT_EQ(Query(key, "theirs").bytes, Dword(2)) << "a write must start from the file as it is";
+  EXPECT_EQ(Query(key, "mine").bytes, Dword(3));
+}
+
+constexpr int kWriters = 4;
+constexpr int kValuesEach = 40;
+
+// Writes this writer's values, each through its own open, set and close.
+int WriteOwnValues(int writer) {
+  int failures = 0;
+  for (int i = 0; i < kValuesEach; ++i) {
+    RegKey key{};
+    failures += RegCreateKey(HKEY_CURRENT_USER, "Software\\Shared", &key) != kRegOk;
+    const std::string name = "writer" + std::to_string(writer) + "-" + std::to_string(i);
+    failures += RegSetDword(key, name.c_str(), static_cast<uint32_t>(writer * 1000 + i)) != kRegOk;
+    RegCloseKey(key);
+  }
+  return failures;
+}
+
+void ExpectEveryWritersValues() {
+  RegistryResetForTests();
+  RegKey key{};
+  ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\Shared", &key), kRegOk);
+  RegKeyInfo info;
+  ASSERT_EQ(RegQueryInfoKey(key, &info), kRegOk);
+  EXPECT_EQ(info.values, static_cast<uint32_t>(kWriters * kValuesEach));
+  for (int writer = 0; writer < kWriters; ++writer)
+    for (int i = 0; i < kValuesEach; ++i) {
+      const std::string name = "writer" + std::to_string(writer) + "-" + std::to_string(i);
+      EXPECT_EQ(Query(key, name.c_str()).bytes, Dword(static_cast<uint32_t>(writer * 1000 + i))) << name;
+    }
+}
+
+TEST_F(RegistryTest, ProcessesWritingTheSameHiveKeepEachOthersValues) {
+  std::vector<pid_t> children;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      RegistryResetForTests();
+      _exit(WriteOwnValues(writer) == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer process failed";
+  }
+  ExpectEveryWritersValues();
+}
+
+TEST_F(RegistryTest, ThreadsWritingTheSameHiveKeepEachOthersValues) {
+  std::vector<std::thread> threads;
+  std::vector<int> failures(kWriters);
+  for (int writer = 0; writer < kWriters; ++writer)
+    threads.emplace_back([writer, &failures] { failures[writer] = WriteOwnValues(writer); });
+  for (std::thread& t : threads)
+    t.join();
+  EXPECT_EQ(failures, std::vector<int>(kWriters, 0));
+  ExpectEveryWritersValues();
+}
+
+TEST_F(RegistryTest, WinIniValuesLiveUnderTheUserHive) {
+  RegKey windows = Create(HKEY_CURRENT_USER, "WIN.INI\\windows");
+  ASSERT_EQ(RegSetString(windows, "device", "Printer,driver,/dev/lp0"), kRegOk);
+  ASSERT_EQ(RegSetDword(windows, "number", 1), kRegOk);
+  EXPECT_EQ(GetProfileString("Windows", "DEVICE", ""), "Printer,driver,/dev/lp0");
+  EXPECT_EQ(GetProfileString("windows", "missing", "fallback"), "fallback");
+  EXPECT_EQ(GetProfileString("windows", "number", "fallback"), "fallback") << "only texts are profile values";
+  EXPECT_EQ(GetProfileString("other", "device", "fallback"), "fallback");
+  EXPECT_EQ(GetProfileString("windows\\..", "device", "fallback"), "fallback");
+}
+
+TEST_F(RegistryTest, HiveLocationsFollowTheEnvironment) {
+  struct SavedEnv {
+    const char* name;
+    std::optional<std::string> value;
+    ~SavedEnv() { value ? setenv(name, value->c_str(), 1) : unsetenv(name); }
+  };
+  const auto save = [](const char* name) {
+    const char* v = std::getenv(name);
+    return SavedEnv{name, v ? std::optional<std::string>(v) : std::nullopt};
+  };
+  const SavedEnv home = save("HOME"), config = save("XDG_CONFIG_HOME");
+  unsetenv("SNAPDECK_USER_HIVE");
+  unsetenv("SNAPDECK_MACHINE_HIVE");
+
+  setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+  RegistryResetForTests();
+  EXPECT_EQ(RegistryHivePath(HKEY_CURRENT_USER), dir_ + "/config/snapdeck/user.reg");
+  RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Made"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/config/snapdeck/user.reg")) << "the folders are made by a write";
+
+  setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+  setenv("HOME", (dir_ + "/home").c_str(), 1);
+  RegistryResetForTests();
+  EXPECT_EQ(RegistryHivePath(HKEY_CURRENT_USER), dir_ + "/home/.config/snapdeck/user.reg");
+
+  const std::string exeDir = ProgramDir();
+  const std::string installed = exeDir + "/../etc/snapdeck/machine.reg";
+  EXPECT_EQ(RegistryHivePath(HKEY_LOCAL_MACHINE),
+            std::filesystem::exists(installed) ? installed : exeDir + "/machine.reg");
+}
+
+}  // namespace
