@@ -42,9 +42,10 @@ class DiskFile : public FileStream {
   bool IsReadOnly() override;
   bool ClearReadOnly() override;
   bool SetReadOnly() override;
-  // Opens with a FileOpenMode; an open stream is closed first. Over an
-  // existing read-only file a safe save fails with 5. A path that was too
-  // long for a PathName fails with 206.
+  // Opens with a FileOpenMode; an open stream is closed first. A safe save's
+  // temporary file is open for reading and writing whatever the access bits.
+  // Over an existing read-only file a safe save fails with 5. A path that was
+  // too long for a PathName fails with 206.
   bool Open(uint32_t mode) override;
   // Closes. A safe save is committed, or with `discard` thrown away; after a
   // failed write it is thrown away and the write's error returned. Without a

@@ -95,6 +95,16 @@ TEST_F(DiskFileTest, NewFileIsCreatedDirectly) {
   EXPECT_EQ(ReadWholeFile(fresh), "new");
 }
 
+TEST_F(DiskFileTest, CloseOfAFileWrittenDirectlyReportsAFailedSync) {
+  DiskFile file((dir / "fresh.jpg").c_str());
+  ASSERT_TRUE(file.Open(kOpenCreate | kOpenWrite));
+  platform::InjectDiskFull(3);  // the data fit, the sync finds the disk full
+  EXPECT_EQ(file.Write("new", 3), 3);
+  EXPECT_EQ(file.Close(false), 112u);
+  EXPECT_EQ(file.GetError(), 112u);
+  EXPECT_EQ(file.GetHandle(), -1);
+}
+
 TEST_F(DiskFileTest, FailuresDuringASaveKeepTheOldFileAndAreReportedByClose) {
   struct Case {
     const char* what;
