@@ -1,8 +1,11 @@
 #include "platform/Registry.h"
+#include "platform/FaultInjection.h"
 #include "platform/ProgramDir.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -449,6 +452,24 @@ TEST_F(RegistryTest, UnreadableHiveIsReportedAndNotReplaced) {
   EXPECT_NE(RegistryHiveError(HKEY_CURRENT_USER), "");
   EXPECT_NE(RegCreateKey(HKEY_CURRENT_USER, "Software\\X", &key), kRegOk);
   EXPECT_TRUE(std::filesystem::is_directory(userHive_));
+}
+
+TEST_F(RegistryTest, FailedWriteIsReportedAndLeavesFileAndReadsAsBefore) {
+  RegKey key = Create(HKEY_CURRENT_USER, "Software\\Faults");
+  ASSERT_EQ(RegSetDword(key, "v", 1), kRegOk);
+  const std::string before = FileBytes(userHive_);
+  const std::vector<std::function<void()>> faults = {[] { InjectRenameFailure(EIO); }, [] { InjectDiskFull(0); }};
+  for (const auto& inject : faults) {
+    inject();
+    EXPECT_NE(RegSetDword(key, "v", 2), kRegOk);
+    inject();
+    RegKey made{};
+    EXPECT_NE(RegCreateKey(key, "Sub", &made), kRegOk);
+    ClearInjectedFaults();
+    EXPECT_EQ(Query(key, "v").bytes, Dword(1)) << "the unsaved change must not be read back";
+    EXPECT_EQ(RegOpenKey(key, "Sub", &made), kRegNotFound);
+    EXPECT_EQ(FileBytes(userHive_), before);
+  }
 }
 
 TEST_F(RegistryTest, ChangesOfOtherWritersAreSeenByLaterReads) {
