@@ -45,11 +45,11 @@ test: build
 	  ctest -L gui -j $(JOBS) --output-on-failure; \
 	  status=$$?; rm -rf $$tmp_home; exit $$status
 
-# The core and camera tests again, built with AddressSanitizer and UBSan.
+# The core, camera and fuzz-replay tests again, built with AddressSanitizer and UBSan.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DSNAPDECK_SANITIZE=ON -DSNAPDECK_GUI=OFF -DSNAPDECK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest -L 'core|camera' -j $(JOBS) --output-on-failure
+	cd $(ASAN_BUILD) && ctest -L 'core|camera|fuzz' -j $(JOBS) --output-on-failure
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
