@@ -78,18 +78,25 @@ class ErrorCarry {
     }
   }
 
-  // Keeps the errors of one block row: `next` (count pixels) for the row below,
-  // `rightOfRow` and `rightOfNext` for the pixel right of the block in this
-  // row and the next.
-  void Leave(int row, int column, int count, const int32_t* next, const int32_t* rightOfRow,
-             const int32_t* rightOfNext) {
+  // Keeps the errors of one block row. `row` and `next` hold count + 2 pixels:
+  // the block's pixels with one guard pixel at each end. The right guards are
+  // meant for the first pixel of the block to the right, in this row and the
+  // next. The left guards point into the block to the left, which is done, so
+  // inside the picture their error goes to the pixel below the block's first
+  // pixel instead of being lost.
+  void Leave(int row, int column, int count, const int32_t* rowCells, int32_t* nextCells) {
     if (row < 0 || column < 0 || columns_.size() < static_cast<size_t>(column + count))
       return;
+    if (column > 0)
+      for (int k = 0; k < K; ++k)
+        nextCells[K + k] += rowCells[k] + nextCells[k];
     for (int x = 0; x < count; ++x) {
       Column& c = columns_[column + x];
       c.row = row + 1;
-      std::copy(next + K * x, next + K * x + K, c.error.begin());
+      std::copy(nextCells + K * (x + 1), nextCells + K * (x + 2), c.error.begin());
     }
+    const int32_t* rightOfRow = rowCells + K * (count + 1);
+    const int32_t* rightOfNext = nextCells + K * (count + 1);
     try {
       Error& same = side_[Key(row, column + count)];
       for (int k = 0; k < K; ++k)
@@ -155,7 +162,7 @@ void BilevelDiffusionDitherer::DitherRow(uint8_t* data, int columns, int32_t str
     carry_->Take(row + k, column, columns, current + 1);
     std::fill(next, next + width, 0);
     DiffuseBilevelRow(data, columns, ((row + k) & 1) != 0);
-    carry_->Leave(row + k, column, columns, next + 1, current + columns + 1, next + columns + 1);
+    carry_->Leave(row + k, column, columns, current, next);
   }
 }
 
@@ -242,8 +249,7 @@ void PaletteDiffusionDitherer::DitherRows(const uint8_t* source, int32_t sourceS
       colours[i] = std::clamp(colours[i], 0, 255);
     std::fill(next, next + width, 0);
     DiffusePaletteRow(target, targetStep, columns);
-    carry_->Leave(row + k, column, columns, next + 3, colours + 3 * (columns + 1),
-                  next + 3 * (columns + 1));
+    carry_->Leave(row + k, column, columns, colours, next);
   }
 }
 
