@@ -59,6 +59,14 @@ std::string RegistryPortPath(int /*port*/) { return {}; }
 
 }  // namespace
 
+uint32_t SerialPort::BaudOf(speed_t code) {
+  for (const BaudCode& b : kBaudCodes) {
+    if (b.code == code)
+      return b.baud;
+  }
+  return 0;
+}
+
 std::string SerialPort::DevicePath(int port) {
   if (port < kFirstPort || port > kLastPort)
     return {};

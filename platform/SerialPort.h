@@ -21,6 +21,9 @@ class SerialPort {
   // The device path of COM<port>; empty for a port outside 1..4.
   static std::string DevicePath(int port);
 
+  // Bits per second of a termios speed code; 0 for a code it does not use.
+  static uint32_t BaudOf(speed_t code);
+
   SerialPort() = default;
   ~SerialPort();
   SerialPort(const SerialPort&) = delete;
