@@ -98,42 +98,31 @@ uint32_t TagEntry::TypeSize() const { return TagTypeSize(type_); }
 uint64_t TagEntry::ByteSize() const { return TagByteSize(type_, count_); }
 uint16_t TagEntry::ValueKind() const { return kind_; }
 
-bool TagEntry::PrepareSet(uint16_t kind) {
+template <typename T>
+int32_t TagEntry::StoreInline(uint16_t kind, T& slot, T value) {
   FreeValue();
-  return kind_ == kind;
-}
-
-int32_t TagEntry::SetByte(uint8_t value) {
-  if (!PrepareSet(kValueByte))
+  if (kind_ != kind)
     return kTagWrongKind;
-  byteValue_ = value;
-  dataOwned_ = 0;
+  slot = value;
   valueSet_ = 1;
   return kTagOk;
 }
 
-int32_t TagEntry::SetShort(uint16_t value) {
-  if (!PrepareSet(kValueShort))
+template <typename T, typename Out>
+int32_t TagEntry::Fetch(uint16_t kind, const T& slot, Out& value) const {
+  if (!valueSet_ || kind_ != kind)
     return kTagWrongKind;
-  shortValue_ = value;
-  dataOwned_ = 0;
-  valueSet_ = 1;
+  value = slot;
   return kTagOk;
 }
 
-int32_t TagEntry::SetLong(uint32_t value) {
-  if (!PrepareSet(kValueLong))
-    return kTagWrongKind;
-  longValue_ = value;
-  dataOwned_ = 0;
-  valueSet_ = 1;
-  return kTagOk;
-}
+int32_t TagEntry::SetByte(uint8_t value) { return StoreInline(kValueByte, byteValue_, value); }
+int32_t TagEntry::SetShort(uint16_t value) { return StoreInline(kValueShort, shortValue_, value); }
+int32_t TagEntry::SetLong(uint32_t value) { return StoreInline(kValueLong, longValue_, value); }
 
 int32_t TagEntry::SetData(const void* value) {
-  if (!PrepareSet(kValueData))
-    return kTagWrongKind;
-  if (!value)
+  FreeValue();
+  if (kind_ != kValueData || !value)
     return kTagWrongKind;
   data_ = CopyTerminated(value, ByteSize());
   if (!data_)
@@ -143,33 +132,10 @@ int32_t TagEntry::SetData(const void* value) {
   return kTagOk;
 }
 
-int32_t TagEntry::GetByte(uint8_t& value) const {
-  if (!valueSet_ || kind_ != kValueByte)
-    return kTagWrongKind;
-  value = byteValue_;
-  return kTagOk;
-}
-
-int32_t TagEntry::GetShort(uint16_t& value) const {
-  if (!valueSet_ || kind_ != kValueShort)
-    return kTagWrongKind;
-  value = shortValue_;
-  return kTagOk;
-}
-
-int32_t TagEntry::GetLong(uint32_t& value) const {
-  if (!valueSet_ || kind_ != kValueLong)
-    return kTagWrongKind;
-  value = longValue_;
-  return kTagOk;
-}
-
-int32_t TagEntry::GetData(const uint8_t*& data) const {
-  if (!valueSet_ || kind_ != kValueData)
-    return kTagWrongKind;
-  data = data_;
-  return kTagOk;
-}
+int32_t TagEntry::GetByte(uint8_t& value) const { return Fetch(kValueByte, byteValue_, value); }
+int32_t TagEntry::GetShort(uint16_t& value) const { return Fetch(kValueShort, shortValue_, value); }
+int32_t TagEntry::GetLong(uint32_t& value) const { return Fetch(kValueLong, longValue_, value); }
+int32_t TagEntry::GetData(const uint8_t*& data) const { return Fetch(kValueData, data_, data); }
 
 int32_t TagEntry::GetInteger(uint32_t& value) const {
   if (!valueSet_ || count_ != 1 || type_ == kTagFloat)

@@ -109,8 +109,12 @@ class TagEntry final {
   const char* AsciiText() const;
 
  private:
-  // Common start of every setter: releases the value and checks the kind.
-  bool PrepareSet(uint16_t kind);
+  // Inline setters and all getters: release or check, then copy one slot.
+  // FreeValue has already cleared the data-owned flag for the inline kinds.
+  template <typename T>
+  int32_t StoreInline(uint16_t kind, T& slot, T value);
+  template <typename T, typename Out>
+  int32_t Fetch(uint16_t kind, const T& slot, Out& value) const;
 
   TagEntry* previous_ = nullptr;
   TagEntry* next_ = nullptr;

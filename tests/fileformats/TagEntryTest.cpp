@@ -4,8 +4,15 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
+
+std::pair<uint32_t, uint32_t> RawSpan(const TagEntry& entry) {
+  uint32_t position = 0xFFFF, length = 0xFFFF;
+  entry.GetRawSpan(position, length);
+  return {position, length};
+}
 
 TEST(TagEntry, ANewEntryHasNoKeyValueOrList) {
   TagEntry entry;
@@ -16,10 +23,7 @@ TEST(TagEntry, ANewEntryHasNoKeyValueOrList) {
   EXPECT_FALSE(entry.HasValue());
   EXPECT_EQ(entry.List(), nullptr);
   EXPECT_EQ(entry.Next(), nullptr);
-  uint32_t position = 1, length = 1;
-  entry.GetRawSpan(position, length);
-  EXPECT_EQ(position, 0u);
-  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(RawSpan(entry), std::make_pair(0u, 0u));
 }
 
 TEST(TagEntry, DefineChoosesTheKindFromTypeAndCount) {
@@ -202,10 +206,7 @@ TEST(TagEntry, DefineReleasesTheValueButKeepsTheRawSpan) {
   entry.Define(0x169286, kTagAscii, 3);
   EXPECT_FALSE(entry.HasValue());
   EXPECT_EQ(entry.AsciiText(), nullptr);
-  uint32_t position = 0, length = 0;
-  entry.GetRawSpan(position, length);
-  EXPECT_EQ(position, 1234u);
-  EXPECT_EQ(length, 125u);
+  EXPECT_EQ(RawSpan(entry), std::make_pair(1234u, 125u));
 }
 
 TEST(TagEntry, ACopyOwnsItsOwnBufferAndIsNotLinked) {
@@ -222,10 +223,7 @@ TEST(TagEntry, ACopyOwnsItsOwnBufferAndIsNotLinked) {
   EXPECT_EQ(copy.ValueKind(), kValueData);
   ASSERT_NE(copy.AsciiText(), nullptr);
   EXPECT_STREQ(copy.AsciiText(), "Model");
-  uint32_t position = 0, length = 0;
-  copy.GetRawSpan(position, length);
-  EXPECT_EQ(position, 40u);
-  EXPECT_EQ(length, 6u);
+  EXPECT_EQ(RawSpan(copy), std::make_pair(40u, 6u));
   EXPECT_EQ(copy.List(), nullptr);
 
   TagEntry inlineOriginal;
