@@ -39,6 +39,11 @@ ImageStatus MakeStandardPalette(Palette** palette, int32_t kind) {
   return kStatusOk;
 }
 
+std::unique_ptr<Palette> imagecore::StandardPalette(int32_t kind) {
+  Palette* made = nullptr;
+  return std::unique_ptr<Palette>(MakeStandardPalette(&made, kind) == kStatusOk ? made : nullptr);
+}
+
 int CubeLevelIndex(int component) {
   return component >= 0 && component <= 255 && component % 51 == 0 ? component / 51 : -1;
 }

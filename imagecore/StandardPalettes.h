@@ -2,6 +2,7 @@
 // The system's two standard palettes and the tests that recognise them.
 
 #include <cstdint>
+#include <memory>
 
 #include "imagecore/ImageTypes.h"
 #include "imagecore/Palette.h"
@@ -15,6 +16,11 @@ inline constexpr int32_t kVgaPalette = 4;
 // A new palette of that kind in `*palette` (the caller owns it): 0; 11 for any
 // other kind, `*palette` untouched.
 ImageStatus MakeStandardPalette(Palette** palette, int32_t kind);
+
+namespace imagecore {
+// The same, owned: null for another kind or when out of memory.
+std::unique_ptr<Palette> StandardPalette(int32_t kind);
+}  // namespace imagecore
 
 // At least 216 entries holding every cube colour, and otherwise only greys.
 bool IsWebCubePalette(const Palette& palette);

@@ -12,11 +12,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::unique_ptr<Palette> Standard(int32_t kind) {
-  Palette* made = nullptr;
-  EXPECT_EQ(MakeStandardPalette(&made, kind), kStatusOk);
-  return std::unique_ptr<Palette>(made);
-}
+using imagecore::StandardPalette;
 
 Bytes DitherGrey(Ditherer& ditherer, Bytes grey, int columns, int row = 0, int column = 0) {
   const int rows = static_cast<int>(grey.size()) / columns;
@@ -63,7 +59,7 @@ TEST(BayerDitherer, PatternFollowsTheImagePositionOfTheBlock) {
 }
 
 TEST(CubeOrderedDitherer, RedAndMiddleGrey) {
-  const auto cube = Standard(kCubePalette);
+  const auto cube = StandardPalette(kCubePalette);
   CubeOrderedDitherer ordered;
   const Bytes red = DitherRgb(ordered, *cube, [] {
     Bytes rgb;
@@ -83,13 +79,13 @@ TEST(CubeOrderedDitherer, RedAndMiddleGrey) {
 }
 
 TEST(NearestColorDitherer, PicksTheNearestVgaColour) {
-  const auto vga = Standard(kVgaPalette);
+  const auto vga = StandardPalette(kVgaPalette);
   NearestColorDitherer nearest;
   EXPECT_EQ(DitherRgb(nearest, *vga, {200, 0, 0, 100, 100, 100}, 2), (Bytes{9, 8}));
 }
 
 TEST(NearestColorDitherer, WritesIndexesOverItsOwnRgbRows) {
-  const auto vga = Standard(kVgaPalette);
+  const auto vga = StandardPalette(kVgaPalette);
   NearestColorDitherer nearest;
   Bytes rows = {255, 0, 0, 0, 0, 255, 0, 255, 0, 255, 255, 255};  // two rows of two pixels
   ASSERT_TRUE(nearest.Begin(2, vga->InverseTable(), vga->Entries()));
@@ -98,7 +94,7 @@ TEST(NearestColorDitherer, WritesIndexesOverItsOwnRgbRows) {
 }
 
 TEST(PaletteDitherers, DoNothingWithoutAnInverseTable) {
-  const auto vga = Standard(kVgaPalette);
+  const auto vga = StandardPalette(kVgaPalette);
   for (int option : {0, 2}) {
     auto ditherer = imagecore::MakePaletteDitherer(option);
     Bytes rgb = {200, 0, 0};
@@ -110,7 +106,7 @@ TEST(PaletteDitherers, DoNothingWithoutAnInverseTable) {
 }
 
 TEST(PaletteDiffusionDitherer, PaletteColoursSpreadNoError) {
-  const auto cube = Standard(kCubePalette);
+  const auto cube = StandardPalette(kCubePalette);
   Bytes rgb;
   Bytes expected;
   for (int i = 0; i < 226; ++i) {
@@ -126,7 +122,7 @@ TEST(PaletteDiffusionDitherer, PaletteColoursSpreadNoError) {
 // The mean of the dithered picture matches the mean of the input, for dark and
 // light greys alike: the error of both signs is carried.
 TEST(PaletteDiffusionDitherer, KeepsTheMeanOfDarkAndLightAreas) {
-  const auto vga = Standard(kVgaPalette);
+  const auto vga = StandardPalette(kVgaPalette);
   for (int level : {20, 70, 160, 230}) {
     PaletteDiffusionDitherer diffusion;
     const Bytes indexes = DitherRgb(diffusion, *vga, Bytes(64 * 64 * 3, static_cast<uint8_t>(level)), 64);
@@ -192,7 +188,7 @@ TEST(BilevelDiffusionDitherer, CarriesErrorAcrossBlocks) {
 }
 
 TEST(PaletteDiffusionDitherer, CarriesErrorAcrossBlocks) {
-  const auto vga = Standard(kVgaPalette);
+  const auto vga = StandardPalette(kVgaPalette);
   const int size = 64, block = 4, level = 40;  // between black and dark grey 128
   const Bytes rgb(size * size * 3, level);
   Bytes indexes(size * size);

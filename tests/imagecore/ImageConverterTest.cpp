@@ -13,11 +13,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::unique_ptr<Palette> Standard(int32_t kind) {
-  Palette* made = nullptr;
-  EXPECT_EQ(MakeStandardPalette(&made, kind), kStatusOk);
-  return std::unique_ptr<Palette>(made);
-}
+using imagecore::StandardPalette;
 
 constexpr ImageType kRealTypes[] = {kImageBilevel, kImageGrey,  kImagePalette, kImageRgb,
                                     kImageBgr,     kImageHsv,   kImageYcbcr,   kImageFourChannel};
@@ -44,7 +40,7 @@ Bytes WhiteBlackRow(ImageType type) {
 }
 
 TEST(CreateImageConverter, EveryPairOfImageTypesConverts) {
-  const auto vga = Standard(kVgaPalette);
+  const auto vga = StandardPalette(kVgaPalette);
   for (ImageType from : kRealTypes)
     for (ImageType to : kRealTypes)
       for (int32_t option : {0, 2, 3}) {
@@ -69,7 +65,7 @@ TEST(CreateImageConverter, EveryPairOfImageTypesConverts) {
 }
 
 TEST(CreateImageConverter, RefusesWhatCannotConvert) {
-  const auto vga = Standard(kVgaPalette);
+  const auto vga = StandardPalette(kVgaPalette);
   struct Case {
     int from, to;
     bool palettes;
@@ -216,7 +212,7 @@ TEST(ImageConverter, BottomUpRowsWithNegativeStride) {
 }
 
 TEST(ImageConverter, PaletteIndexesPastTheCountGiveBlack) {
-  const auto vga = Standard(kVgaPalette);
+  const auto vga = StandardPalette(kVgaPalette);
   EXPECT_EQ(Convert(kImagePalette, kImageRgb, {9, 200}, 2, vga.get()),
             (Bytes{255, 0, 0, 0, 0, 0}));
 }
@@ -227,7 +223,7 @@ TEST(ImageConverter, FourChannelsDropAndGainTheFourthByte) {
 }
 
 TEST(ImageConverter, DithersThroughTheOptionsDitherer) {
-  const auto cube = Standard(kCubePalette);
+  const auto cube = StandardPalette(kCubePalette);
   EXPECT_EQ(Convert(kImageRgb, kImagePalette, {255, 0, 0, 255, 0, 0}, 2, cube.get(), 3),
             (Bytes{180, 180}));
   // Ordered bilevel dither of grey 128, first row: white, black, white, ...

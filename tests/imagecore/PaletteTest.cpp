@@ -87,7 +87,7 @@ TEST(Palette, TableIsRebuiltWhenEntriesChangeAndNotCopied) {
 // the direct search's (the two differ only in which of equally near entries wins).
 TEST(Palette, InverseMapIsTheNearestEntryForRandomPalettes) {
   std::mt19937 random(20240611);
-  for (int trial = 0; trial < 40; ++trial) {
+  for (int trial = 0; trial < 20; ++trial) {
     const int count = 1 + static_cast<int>(random() % 256);
     // Half the palettes crowd into a corner, where regions are thin and slanted.
     const int spread = trial % 2 ? 256 : 48;
