@@ -11,6 +11,22 @@ using Bytes = std::vector<uint8_t>;
 // Bit i of a packed row (the first pixel in the most significant bit).
 int Bit(const Bytes& row, int i) { return (row[i / 8] >> (7 - i % 8)) & 1; }
 
+TEST(SharedTables, ChannelCountsWeightsAndClamp) {
+  EXPECT_EQ(ChannelCount(0x87), 4);
+  EXPECT_EQ(ChannelCount(0x80), 1);
+  EXPECT_EQ(ChannelCount(0), 0);
+  EXPECT_EQ(ChannelCount(0x10007), 3) << "only the low 16 bits count";
+  EXPECT_EQ(ByteBitCount(0xA5), 4);
+  const int masks[] = {0, 1, 127, 128, 254, 255};
+  const int weights[] = {0, 1, 127, 129, 255, 256};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(AlphaScaleTable()[masks[i]], weights[i]) << masks[i];
+  const int indexes[] = {-256, -1, 0, 77, 255, 256, 511};
+  const int clamped[] = {0, 0, 0, 77, 255, 255, 255};
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(ClampTable()[indexes[i]], clamped[i]) << indexes[i];
+}
+
 TEST(BlendRowThroughMask, WeighsTheSourceByTheMaskForEveryPixelSize) {
   struct Case {
     PixelFormat format;
