@@ -69,4 +69,52 @@ TEST_F(StringTable, ANewTableReplacesTheOldAndNoTableHasNoTexts) {
   EXPECT_EQ(FindString(2), nullptr);
 }
 
+// Tables that a library adds are searched after the module's own table, in
+// the order they were added, and survive a new module table.
+TEST(StringTableAdded, AddedTablesAreSearchedAfterTheModulesOwnTable) {
+  static constexpr StringTableEntry own[] = {{1, "own"}, {3, nullptr}};
+  static constexpr StringTableEntry library[] = {{1, "library"}, {2, "library two"}, {3, "library three"}};
+  static constexpr StringTableEntry later[] = {{2, "later"}, {4, "later four"}};
+  SetStringTable(own, std::size(own));
+  EXPECT_TRUE(AddStringTable(library, std::size(library)));
+  EXPECT_TRUE(AddStringTable(later, std::size(later)));
+  EXPECT_TRUE(AddStringTable(library, std::size(library))) << "adding again changes nothing";
+  EXPECT_FALSE(AddStringTable(nullptr, 3));
+  EXPECT_FALSE(AddStringTable(later, 0));
+
+  EXPECT_STREQ(FindString(1), "own");
+  EXPECT_STREQ(FindString(2), "library two");
+  EXPECT_STREQ(FindString(3), "library three") << "an entry without text does not hide the others";
+  EXPECT_STREQ(FindString(4), "later four");
+  char buffer[8];
+  EXPECT_EQ(LoadString(4, buffer, sizeof buffer), 7);
+  EXPECT_STREQ(buffer, "later f");
+
+  SetStringTable(nullptr, 0);
+  EXPECT_STREQ(FindString(1), "library");
+
+  RemoveStringTable(library);
+  EXPECT_STREQ(FindString(2), "later");
+  EXPECT_EQ(FindString(1), nullptr);
+  RemoveStringTable(later);
+  EXPECT_EQ(FindString(4), nullptr);
+}
+
+TEST(StringTableAdded, TheNumberOfAddedTablesIsBounded) {
+  static StringTableEntry tables[16][1];
+  size_t added = 0;
+  for (auto& table : tables) {
+    table[0] = {1, "x"};
+    if (AddStringTable(table, 1))
+      ++added;
+  }
+  EXPECT_GE(added, 4u);
+  EXPECT_LT(added, std::size(tables));
+  for (auto& table : tables)
+    RemoveStringTable(table);
+  EXPECT_EQ(FindString(1), nullptr);
+  EXPECT_TRUE(AddStringTable(tables[15], 1)) << "removing makes room again";
+  RemoveStringTable(tables[15]);
+}
+
 }  // namespace
