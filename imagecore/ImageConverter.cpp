@@ -138,13 +138,24 @@ class StagedConverter : public ImageConverter {
       return kStatusOk;
     const bool greyMiddle = source_ == kImageBilevel || source_ == kImageGrey;
     const int middleBytes = greyMiddle ? 1 : 3;
-    // Scratch: the middle rows, then rows for the target's own intermediate step.
-    uint8_t* scratch = Scratch(rows, columns * (middleBytes + 3));
-    if (!scratch)
-      return kStatusNoMemory;
-    uint8_t* second = scratch + static_cast<size_t>(rows) * columns * middleBytes;
     const bool straight = (greyMiddle && target_ == kImageGrey) ||
                           (!greyMiddle && target_ == kImageRgb);
+    // Scratch: the middle rows when the source is not read as it is and the
+    // target is not the middle form, then rows for the target's own step
+    // (grey to dither, or RGB made from grey).
+    const bool readAsIs = source_ == kImageGrey || source_ == kImageRgb ||
+                          source_ == kImageFourChannel;
+    const int middleRowBytes = readAsIs || straight ? 0 : columns * middleBytes;
+    const int secondRowBytes = target_ == kImageBilevel ? columns
+                               : greyMiddle && !straight && target_ != kImageRgb &&
+                                       target_ != kImageBgr
+                                   ? columns * 3
+                                   : 0;
+    uint8_t* scratch = nullptr;
+    if (middleRowBytes + secondRowBytes > 0 &&
+        !(scratch = Scratch(rows, middleRowBytes + secondRowBytes)))
+      return kStatusNoMemory;
+    uint8_t* second = scratch ? scratch + static_cast<size_t>(rows) * middleRowBytes : nullptr;
     uint8_t* out = straight ? target : scratch;
     const int32_t outStride = straight ? targetStride : columns * middleBytes;
     const int outStep = straight ? targetStep : middleBytes;
