@@ -114,6 +114,9 @@ TEST_F(CameraTest, BusyCameraRefusesCommandsWithDc1) {
   EXPECT_TRUE(camera_->IsBusy());
   EXPECT_EQ(host_->Exchange(kReadBattery, 1), Bytes{DC1});
   EXPECT_EQ(host_->Exchange({0x00}, 1), Bytes{NAK});
+  camera_->EndBusyNow();
+  EXPECT_EQ(host_->Answer(1), Bytes{0x05});
+  EXPECT_EQ(host_->Exchange(kReadBattery, 10), kBattery100);
 }
 
 TEST_F(CameraTest, SwitchedOffCameraIgnoresAllButTheProbeThatWakesIt) {

@@ -39,7 +39,8 @@ TEST(Scenario, OptionsParseAndBadOnesAreRefused) {
   camsim::Scenario s;
   std::string error;
   ASSERT_TRUE(camsim::ParseScenario({"--personality", "echo", "--busy", "forever", "--seed", "9", "--pace",
-                                     "--register", "16=42", "--fault", "silence@probe", "--for", "10"},
+                                     "--register", "16=42", "--fault", "silence@probe", "--for", "10",
+                                     "--resend", "250:3"},
                                     &s, &error))
       << error;
   EXPECT_EQ(s.options.personality, camsim::Personality::Echo);
@@ -50,9 +51,11 @@ TEST(Scenario, OptionsParseAndBadOnesAreRefused) {
   EXPECT_EQ(s.registers[0], (std::pair<int, uint32_t>{16, 42}));
   ASSERT_EQ(s.faults.size(), 1u);
   EXPECT_EQ(s.runMs, 10);
+  EXPECT_EQ(s.options.resendMs, 250);
+  EXPECT_EQ(s.options.resends, 3);
   const std::vector<std::vector<std::string>> bad = {
       {"--personality", "dog"}, {"--register", "92=1"}, {"--register", "5"}, {"--busy", "-3"},
-      {"--fault", "x"},         {"--for"},              {"--bogus"},
+      {"--fault", "x"},         {"--for"},              {"--bogus"},         {"--resend", "250"},
   };
   for (const auto& args : bad)
     EXPECT_FALSE(camsim::ParseScenario(args, &s, &error)) << args[0];

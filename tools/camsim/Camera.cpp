@@ -141,6 +141,16 @@ std::vector<uint8_t> Camera::Data(int reg) const {
   return it == data_.end() ? std::vector<uint8_t>{} : it->second;
 }
 
+void Camera::EndBusyNow() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!busy_)
+      return;
+    busyEnd_ = Clock::now();
+  }
+  Wake();
+}
+
 void Camera::SwitchOff() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (on_ && !unplugged_)
@@ -450,6 +460,7 @@ void Camera::Respond(Answer answer, const std::vector<FaultHit>& hits, bool rese
       case Fault::Reply:
         bytes = {static_cast<uint8_t>(hit.param)};
         kind = ItemKind::Byte;
+        answer.awaitAck = false;  // the camera meant this byte
         break;
       case Fault::DropOut:
         if (!bytes.empty())
@@ -466,6 +477,7 @@ void Camera::Respond(Answer answer, const std::vector<FaultHit>& hits, bool rese
         const uint32_t n = hit.param < 0 ? kDefaultOversize : static_cast<uint32_t>(hit.param);
         bytes = {camlink::kTypeLastData, 0, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
         kind = ItemKind::Oversized;
+        answer.awaitAck = false;
         break;
       }
       case Fault::Noise:

@@ -39,8 +39,8 @@ struct CameraOptions {
   Personality personality = Personality::Camera;
   bool pace = false;          // put bytes on the line no faster than its speed allows
   int actionBusyMs = 20;      // how long an action keeps the camera busy; kBusyForever: it never ends
-  int resendMs = 300;         // an unacknowledged packet goes again after this much silence
-  int resends = 2;            // that many times, then the camera gives up
+  int resendMs = 300;         // an unacknowledged packet goes again after this much silence,
+  int resends = 0;            // that many times; then the camera gives up
   int partialPacketMs = 200;  // a packet that stops coming is dropped after this much silence
   uint32_t seed = 1;          // of the chance faults and the noise
 };
@@ -68,6 +68,9 @@ class Camera {
   // write to it stored.
   void SetData(int reg, std::vector<uint8_t> bytes);
   std::vector<uint8_t> Data(int reg) const;
+
+  // Ends a busy period now, as if its time were up.
+  void EndBusyNow();
 
   // Sends 0xFF and switches off; the next probe byte wakes it at 19200.
   void SwitchOff();

@@ -75,6 +75,11 @@ bool ParseScenario(const std::vector<std::string>& args, Scenario* scenario, std
     } else if (arg == "--busy") {
       ok = value == "forever" ? (s.options.actionBusyMs = kBusyForever, true)
                               : ParseNumber(value, &s.options.actionBusyMs) && s.options.actionBusyMs >= 0;
+    } else if (arg == "--resend") {
+      const size_t colon = value.find(':');
+      ok = colon != std::string::npos && ParseNumber(value.substr(0, colon), &s.options.resendMs) &&
+           ParseNumber(value.substr(colon + 1), &s.options.resends) && s.options.resendMs >= 0 &&
+           s.options.resends >= 0;
     } else if (arg == "--seed") {
       ok = ParseNumber(value, &s.options.seed);
     } else if (arg == "--fault") {
@@ -117,6 +122,8 @@ std::string ScenarioHelp() {
          "  --register R=V                    register R holds V (repeatable)\n"
          "  --busy MS|forever                 how long an action keeps the camera busy\n"
          "  --pace                            send no faster than the line's speed\n"
+         "  --resend MS:COUNT                 send an unacknowledged packet again after\n"
+         "                                    MS of silence, up to COUNT times (0 by default)\n"
          "  --seed N                          seed of the chance faults and the noise\n"
          "  --fault SPEC                      a fault (repeatable), as\n"
          "      FAULT@EVENT[:NUMBER][,skip=K][,times=T][,chance=P][,param=V]\n"
