@@ -198,6 +198,21 @@ bool Cut(std::string_view& rest, char delimiter, std::string_view& piece) {
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
 
+// The locale's date, and time when asked, of a date-time text.
+TextString FormatParsed(const char* text, bool withTime) {
+  std::tm time;
+  if (!ParseTagDateTime(text, time))
+    return TextString();
+  char date[kLocaleTextSize];
+  std::string result = FormatLocaleDate(date, sizeof date, time, kLocaleShortDate);
+  if (withTime) {
+    char clock[kLocaleTextSize];
+    result += ' ';
+    result += FormatLocaleTime(clock, sizeof clock, time, 0);
+  }
+  return TextString(result.c_str());
+}
+
 }  // namespace
 
 namespace fileformats {
@@ -303,24 +318,6 @@ int ParseTagDateTime(const char* text, std::tm& time) {
   time = broken;
   return 1;
 }
-
-namespace {
-
-TextString FormatParsed(const char* text, bool withTime) {
-  std::tm time;
-  if (!ParseTagDateTime(text, time))
-    return TextString();
-  char date[kLocaleTextSize];
-  std::string result = FormatLocaleDate(date, sizeof date, time, kLocaleShortDate);
-  if (withTime) {
-    char clock[kLocaleTextSize];
-    result += ' ';
-    result += FormatLocaleTime(clock, sizeof clock, time, 0);
-  }
-  return TextString(result.c_str());
-}
-
-}  // namespace
 
 TextString FormatTagDateTime(const char* text) { return FormatParsed(text, true); }
 TextString FormatTagDate(const char* text) { return FormatParsed(text, false); }
