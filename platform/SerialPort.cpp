@@ -1,9 +1,12 @@
 #include "platform/SerialPort.h"
 
+#include "platform/Paths.h"
+#include "platform/Registry.h"
 #include "platform/Ticks.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -52,10 +55,21 @@ bool SizeFlag(int dataBits, tcflag_t* flag) {
   }
 }
 
-// The user hive's Platform\Ports value "COM<port>"; empty while none is set.
-// The registry layer is not in yet, so only the environment and the default
-// name ports for now.
-std::string RegistryPortPath(int /*port*/) { return {}; }
+// The user hive's Platform\Ports value "COM<port>"; empty when it is not a text.
+std::string RegistryPortPath(const std::string& name) {
+  RegKey key{};
+  if (RegOpenKey(HKEY_CURRENT_USER, "Platform\\Ports", &key) != kRegOk)
+    return {};
+  std::string path(kMaxPath, '\0');
+  uint32_t type = 0;
+  uint32_t size = static_cast<uint32_t>(path.size());
+  const int result = RegQueryValue(key, name.c_str(), &type, path.data(), &size);
+  RegCloseKey(key);
+  if (result != kRegOk || type != kRegSz)
+    return {};
+  path.resize(strnlen(path.data(), size));
+  return path;
+}
 
 }  // namespace
 
@@ -73,7 +87,7 @@ std::string SerialPort::DevicePath(int port) {
   const std::string name = "COM" + std::to_string(port);
   if (const char* env = std::getenv(("SNAPDECK_" + name).c_str()); env && *env)
     return env;
-  if (std::string path = RegistryPortPath(port); !path.empty())
+  if (std::string path = RegistryPortPath(name); !path.empty())
     return path;
   return "/dev/ttyS" + std::to_string(port - 1);
 }

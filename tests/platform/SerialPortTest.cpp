@@ -1,8 +1,10 @@
+#include "platform/Registry.h"
 #include "platform/SerialPort.h"
 #include "platform/Ticks.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -58,15 +60,34 @@ class SerialPortTest : public ::testing::Test {
   std::string path_;
 };
 
-TEST_F(SerialPortTest, DevicePathComesFromTheEnvironmentElseTheDefaultName) {
-  struct Case { int port; const char* expected; };
-  const Case cases[] = {
-      {1, path_.c_str()}, {2, "/dev/ttyS1"}, {4, "/dev/ttyS3"}, {0, ""}, {5, ""}, {-1, ""},
-  };
+TEST_F(SerialPortTest, DevicePathComesFromTheEnvironmentThenTheUserHiveThenTheDefault) {
+  char folder[] = "/tmp/serialportXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string hive = std::string(folder) + "/user.reg";
+  setenv("SNAPDECK_USER_HIVE", hive.c_str(), 1);
+  platform::RegistryResetForTests();
+  platform::RegKey ports{};
+  ASSERT_EQ(platform::RegCreateKey(platform::HKEY_CURRENT_USER, "Platform\\Ports", &ports), platform::kRegOk);
+  ASSERT_EQ(platform::RegSetString(ports, "COM1", "/dev/hive-one"), platform::kRegOk);
+  ASSERT_EQ(platform::RegSetString(ports, "com3", "/dev/hive-three"), platform::kRegOk);
+  ASSERT_EQ(platform::RegSetDword(ports, "COM4", 7), platform::kRegOk);  // not a path: ignored
+  platform::RegCloseKey(ports);
   unsetenv("SNAPDECK_COM2");
+  unsetenv("SNAPDECK_COM3");
   unsetenv("SNAPDECK_COM4");
+
+  struct Case { int port; std::string expected; };
+  const Case cases[] = {
+      {1, path_}, {2, "/dev/ttyS1"}, {3, "/dev/hive-three"}, {4, "/dev/ttyS3"}, {0, ""}, {5, ""}, {-1, ""},
+  };
   for (const Case& c : cases)
     EXPECT_EQ(SerialPort::DevicePath(c.port), c.expected) << "COM" << c.port;
+
+  unsetenv("SNAPDECK_USER_HIVE");
+  platform::RegistryResetForTests();
+  std::remove(hive.c_str());
+  std::remove((hive + ".lock").c_str());
+  rmdir(folder);
 }
 
 TEST_F(SerialPortTest, EveryByteValueCrossesUnchangedBothWays) {
