@@ -230,6 +230,33 @@ TEST_F(TmmSpillTest, FailedPageAllocationsAskThePurgeCallbackAndNeverEvictALocke
   EXPECT_EQ(ReadTile(source, 0), TileBytes(0));
 }
 
+TEST_F(TmmSpillTest, PurgeCallbackFreeingTheSourceOfADuplicateBeingCopiedFailsItWithMinus6) {
+  Start(kThreePagesKB, Purge);
+  const TmmHandle source = WrittenRow(3);
+  std::vector<TmmHandle> copies(254);
+  for (TmmHandle& copy : copies)
+    ASSERT_EQ(TmmDuplicateImage(&copy, source), 0);
+  // The next duplicate needs copies of its own, and memory for them.
+  gPurgeAction = [source](int) { return TmmFreeImage(source) == 0 ? 1 : 0; };
+  TmmHandle last = 0;
+  EXPECT_EQ(TmmDuplicateImage(&last, source), 9);
+  EXPECT_EQ(tmm::LastStatus(), tmm::kBadHandle);
+  EXPECT_EQ(last, tmm::kBadHandle);
+  EXPECT_TRUE(TheStore().SelfCheck());
+  EXPECT_EQ(TheStore().ShareCount(TheStore().Record(copies[0])->Tiles()[0]), 254);
+  EXPECT_EQ(ReadTile(copies[253], 2), TileBytes(2));
+}
+
+TEST_F(TmmSpillTest, SwapOutOnePageSucceedsWhenThePurgeCallbackFreesThePageInstead) {
+  Start(kThreePagesKB, Purge, 0, 0xFFFFFFFF);
+  const TmmHandle undo = WrittenRow(1);
+  gPurgeAction = [undo](int) { return TmmFreeImage(undo) == 0 ? 1 : 0; };
+  EXPECT_EQ(TmmSwapOutOnePage(), 0);
+  EXPECT_EQ(gReasons, std::vector<int>{2});
+  EXPECT_EQ(Stats().residentPages, 0u);
+  EXPECT_EQ(Stats().pagesWritten, 0u);
+}
+
 TEST_F(TmmSpillTest, WithoutSpillingAFullBudgetAnswersMinus2) {
   for (int which = 0; which < 2; ++which) {
     SCOPED_TRACE(which == 0 ? "spill disabled" : "swapping not allowed");
