@@ -1,0 +1,31 @@
+#pragma once
+// CCITT one-dimensional modified Huffman coding (TIFF compression 2, and 3
+// with an EOL code after each row) with the code tables of ITU-T T.4.
+// Pixels are bits, most significant first; a 0 bit is white, a 1 bit black.
+// Every row starts on a byte boundary of the input and the output.
+//
+// `rowPixels` is the number of pixels coded per row: 1 to rowBytes x 8 (0, or
+// a larger value, means rowBytes x 8, so the fill bits of a row's last byte
+// are coded as pixels too).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fileformats/TifByteIo.h"
+
+// Decodes bytes / rowBytes rows into `destination`; pixels past rowPixels in
+// a row's last byte are 0. 0, or -1 on bad data (a run past the row end, an
+// EOL or an invalid code inside a row, a missing EOL in EOL mode) or when the
+// input ends or fails.
+int16_t TifMhDecode(TifByteIo& io, uint8_t* destination, size_t rowBytes, uint32_t rowPixels,
+                    size_t bytes, bool eolMode);
+
+// Encodes bytes / rowBytes rows. Without EOL mode a row ends with zero fill to
+// its last byte; in EOL mode it is followed by fill and an EOL code that ends
+// on a byte boundary. 0, or -1 on a write error.
+int16_t TifMhEncode(TifByteIo& io, const uint8_t* source, size_t rowBytes, uint32_t rowPixels,
+                    size_t bytes, bool eolMode);
+
+// Consumes input from the next byte boundary up to and including the next
+// EOL code (eleven or more 0 bits and a 1 bit). 0, or -1 when the input ends.
+int16_t TifSkipToEol(TifByteIo& io);
