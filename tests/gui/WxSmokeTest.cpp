@@ -5,26 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "WxTestEnvironment.h"
+
 namespace {
-
-class WxEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static char name[] = "gui_tests";
-    static char* args[] = {name, nullptr};
-    int argc = 1;
-    wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, args));
-    ASSERT_TRUE(wxTheApp && wxTheApp->CallOnInit());
-  }
-  void TearDown() override {
-    if (wxTheApp)
-      wxTheApp->OnExit();
-    wxEntryCleanup();
-  }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 TEST(WxSmoke, DrawsIntoAMemoryBitmap) {
   wxBitmap bitmap(8, 8, 24);
