@@ -1,0 +1,51 @@
+#include "fileformats/RegisterFileFormats.h"
+
+#include <iterator>
+
+#include "fileformats/BMPImageDocFile.h"
+#include "fileformats/FileFormatRegistry.h"
+#include "platform/StringTable.h"
+
+namespace {
+
+constexpr unsigned kJpegDescriptionId = 35000;
+constexpr unsigned kTiffDescriptionId = 35001;
+constexpr unsigned kBmpDescriptionId = 35002;
+constexpr unsigned kExifJpegDescriptionId = 35003;
+constexpr unsigned kExifTiffDescriptionId = 35004;
+
+constexpr platform::StringTableEntry kDescriptions[] = {
+    {kJpegDescriptionId, "JPEG Images (*.jpg)"},
+    {kTiffDescriptionId, "TIFF Images (*.tif)"},
+    {kBmpDescriptionId, "BMP Images (*.bmp)"},
+    {kExifJpegDescriptionId, "Exif(JPEG) Images (*.jpg)"},
+    {kExifTiffDescriptionId, "Exif(TIFF) Images (*.tif)"},
+};
+
+struct Registration {
+  SDXDocumentFileFactory factory;
+  FileFormatId id;
+  unsigned descriptionId;
+  const char* extension;
+};
+
+// JPEG (kFileFormatJpeg, kJpegDescriptionId, ".jpg") and then TIFF
+// (kFileFormatTiff, kTiffDescriptionId, ".tif") come first, before BMP; Exif
+// JPEG (kFileFormatExifJpeg, kExifJpegDescriptionId, ".jpg") and then Exif
+// TIFF (kFileFormatExifTiff, kExifTiffDescriptionId, ".tif") follow BMP. Each
+// joins this table with its class's factory when that class exists.
+constexpr Registration kRegistrations[] = {
+    {SDXBMPImageDocFile::CreateSDXBMPImageDocFile, kFileFormatBmp, kBmpDescriptionId, ".bmp"},
+};
+
+}  // namespace
+
+int32_t RegisterFileFormats() {
+  platform::AddStringTable(kDescriptions, std::size(kDescriptions));
+  int32_t result = 1;
+  for (const Registration& r : kRegistrations) {
+    if (!RegisterFileFormatById(r.factory, r.id, r.descriptionId, r.extension))
+      result = 0;
+  }
+  return result;
+}
