@@ -166,6 +166,19 @@ TEST_F(CameraTest, DataWriteCollectsTheCommandAndItsDataPackets) {
   EXPECT_EQ(camera_->Data(22), (Bytes{'X', 'Y', 'Z', '!'}));
 }
 
+TEST_F(CameraTest, PacedCameraSendsTheSameBytes) {
+  CameraOptions options;
+  options.pace = true;
+  Start(options);
+  Bytes text(100);
+  for (size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<uint8_t>(i * 7);
+  camera_->SetData(48, text);
+  const Bytes got = host_->Exchange(kReadMaker, 106);
+  ASSERT_EQ(got.size(), 106u);
+  EXPECT_EQ(Bytes(got.begin() + 4, got.end() - 2), text);
+}
+
 TEST_F(CameraTest, HostCanCloseAndReopenThePort) {
   host_->Close();
   ASSERT_TRUE(host_->Open());
