@@ -1,0 +1,237 @@
+// Reading JPEG files: information, pixels, resolution, scaled decodes, and
+// files that lie, end early or hold what the class cannot show.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+
+#include "JpegTesting.h"
+#include "fileformats/SDXJPEGImageDocFile.h"
+#include "imagecore/Progress.h"
+
+using namespace jpegtest;
+
+namespace {
+
+Bytes PlainRgb(int width = 320, int height = 240) {
+  auto image = MakeImage(kImageRgb, width, height);
+  return Encode(*image);
+}
+
+// The offset of the first byte of the first segment with `marker`.
+size_t SegmentOffset(const Bytes& bytes, uint8_t marker) {
+  for (const Segment& segment : Segments(bytes))
+    if (segment.marker == marker)
+      return segment.offset;
+  ADD_FAILURE() << "no segment " << int{marker};
+  return 0;
+}
+
+// A four-component (CMYK) file made with libjpeg directly.
+Bytes CmykFile() {
+  jpeg_compress_struct record{};
+  jpeg_error_mgr errors{};
+  record.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&record);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&record, &out, &size);
+  record.image_width = 16;
+  record.image_height = 16;
+  record.input_components = 4;
+  record.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&record);
+  jpeg_start_compress(&record, TRUE);
+  std::vector<uint8_t> row(16 * 4, 100);
+  while (record.next_scanline < record.image_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&record, rows, 1);
+  }
+  jpeg_finish_compress(&record);
+  jpeg_destroy_compress(&record);
+  Bytes bytes(out, out + size);
+  free(out);
+  return bytes;
+}
+
+class CancellingSink : public ProgressSink {
+ public:
+  void Open() override {}
+  int IsCancelled() override { return 1; }
+};
+
+}  // namespace
+
+TEST(JpegReadTest, ReadsSizeKindAndPixelsOfWhatItWrote) {
+  for (const ImageType type : {kImageRgb, kImageGrey}) {
+    auto image = MakeImage(type, 320, 240);
+    const Bytes bytes = Encode(*image, [](SDXJPEGImageDocFile& file) { file.SetAnyQuality(100); });
+    auto file = JpegOver(bytes);
+    EXPECT_EQ(320, file->GetWidth());
+    EXPECT_EQ(240, file->GetHeight());
+    EXPECT_EQ(type, file->GetColorKind());
+    EXPECT_EQ(kFileFormatJpeg, file->GetFormatId());
+    auto decoded = MakeImage(type, 320, 240, [](int, int, int) { return 0; });
+    ASSERT_EQ(kStatusOk, file->ReadImage(*decoded, nullptr)) << file->GetLastError();
+    EXPECT_LE(MaxDifference(Pixels(*image), Pixels(*decoded)), type == kImageRgb ? 12 : 2);
+  }
+}
+
+TEST(JpegReadTest, JfifDensityOutsideUsualRangeReadsAs72) {
+  struct Case {
+    uint16_t density;
+    int16_t expected;
+  } const cases[] = {{10, 72}, {15, 72}, {16, 16}, {300, 300}, {4096, 4096}, {4097, 72}};
+  const Bytes plain = PlainRgb(32, 16);
+  const size_t app0 = SegmentOffset(plain, 0xE0);
+  for (const Case& c : cases) {
+    Bytes bytes = plain;
+    // JFIF APP0: FF E0, length, "JFIF\0", version (2), unit, x density, y density.
+    bytes[app0 + 12] = static_cast<uint8_t>(c.density >> 8);
+    bytes[app0 + 13] = static_cast<uint8_t>(c.density);
+    bytes[app0 + 14] = static_cast<uint8_t>(c.density >> 8);
+    bytes[app0 + 15] = static_cast<uint8_t>(c.density);
+    auto file = JpegOver(bytes);
+    ASSERT_EQ(kStatusOk, file->ReadInfo(nullptr));
+    int16_t x = 0;
+    int16_t y = 0;
+    ASSERT_EQ(1, file->GetResolution(1, x, y));
+    EXPECT_EQ(c.expected, x) << c.density;
+    EXPECT_EQ(c.expected, y) << c.density;
+  }
+}
+
+TEST(JpegReadTest, HostileFilesGiveErrorsNotPictures) {
+  const Bytes plain = PlainRgb(64, 48);
+  const size_t sof = SegmentOffset(plain, 0xC0);
+  const size_t sos = SegmentOffset(plain, 0xDA);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int32_t infoError;   // after ReadInfo
+    int32_t imageError;  // after ReadImage (when the information was read)
+  };
+  std::vector<Case> cases;
+  cases.push_back({"empty file", {}, 4, 0});
+  cases.push_back({"SOI only", Bytes(plain.begin(), plain.begin() + 2), 4, 0});
+  cases.push_back({"not a JPEG", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}, 4, 0});
+  cases.push_back({"cut inside the frame header", Bytes(plain.begin(), plain.begin() + sof + 6), 4, 0});
+  cases.push_back({"cut in the scan", Bytes(plain.begin(), plain.begin() + (sos + plain.size()) / 2), 0, 4});
+  {
+    Bytes bytes = plain;
+    bytes[sof + 1] = 0x01;  // a marker that may not stand there
+    cases.push_back({"bad marker", bytes, 4, 0});
+  }
+  {
+    Bytes bytes = plain;
+    bytes[SegmentOffset(plain, 0xE0) + 2] = 0xFF;  // APP0 claims 65535 bytes
+    bytes[SegmentOffset(plain, 0xE0) + 3] = 0xFF;
+    cases.push_back({"segment length past the end", bytes, 4, 0});
+  }
+  {
+    Bytes bytes = plain;
+    bytes[SegmentOffset(plain, 0xE0) + 2] = 0;  // APP0 length 1: libjpeg steps over the
+    bytes[SegmentOffset(plain, 0xE0) + 3] = 1;  // segment to the next marker
+    cases.push_back({"segment length below 2", bytes, 0, 0});
+  }
+  {
+    Bytes bytes = plain;
+    bytes[sof + 5] = 0;  // height 0
+    bytes[sof + 6] = 0;
+    cases.push_back({"height 0", bytes, 4, 0});
+  }
+  {
+    Bytes bytes = plain;
+    bytes[sof + 7] = 0x90;  // width 36864: more than an image can hold
+    cases.push_back({"width beyond 32767", bytes, 5, 0});
+  }
+  cases.push_back({"four components", CmykFile(), 5, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = JpegOver(c.bytes);
+    const int32_t status = file->ReadInfo(nullptr);
+    EXPECT_EQ(c.infoError, file->GetLastError());
+    EXPECT_EQ(c.infoError == 0 ? kStatusOk : kStatusWrongType, status);
+    if (c.infoError != 0)
+      continue;
+    auto target = MakeImage(kImageRgb, file->GetWidth(), file->GetHeight());
+    EXPECT_EQ(c.imageError == 0 ? kStatusOk : kStatusWrongType, file->ReadImage(*target, nullptr));
+    EXPECT_EQ(c.imageError, file->GetLastError());
+  }
+}
+
+TEST(JpegReadTest, PictureThatChangedSinceItsInformationIsRefused) {
+  auto file = JpegOver(PlainRgb(64, 48));
+  ASSERT_EQ(kStatusOk, file->ReadInfo(nullptr));
+  // Another picture under the same object: the information is not read again.
+  Bind(*file, PlainRgb(48, 64));
+  auto target = MakeImage(kImageRgb, 64, 48);
+  EXPECT_EQ(kStatusWrongType, file->ReadImage(*target, nullptr));
+  EXPECT_EQ(4, file->GetLastError());
+}
+
+TEST(JpegReadTest, TargetThatRefusesTheRowsGives11) {
+  auto file = JpegOver(PlainRgb(64, 48));
+  auto grey = MakeImage(kImageGrey, 64, 48);
+  EXPECT_EQ(kStatusWrongType, file->ReadImage(*grey, nullptr));
+  EXPECT_EQ(11, file->GetLastError());
+}
+
+TEST(JpegReadTest, CancelStopsTheDecode) {
+  auto file = JpegOver(PlainRgb(64, 48));
+  auto target = MakeImage(kImageRgb, 64, 48);
+  CancellingSink sink;
+  EXPECT_EQ(kStatusCancelled, file->ReadImage(*target, &sink));
+  EXPECT_EQ(1, file->GetLastError());
+}
+
+TEST(JpegReadTest, WithoutAFileTheReadsGive6) {
+  std::unique_ptr<SDXDocumentFile> object(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile());
+  auto& file = static_cast<SDXJPEGImageDocFile&>(*object);
+  EXPECT_EQ(0, file.GetWidth());
+  EXPECT_EQ(6, file.GetLastError());
+  auto target = MakeImage(kImageRgb, 8, 8);
+  EXPECT_EQ(kStatusWrongType, file.ReadImage(*target, nullptr));
+  EXPECT_EQ(6, file.GetLastError());
+}
+
+TEST(JpegReadTest, DctScaleKeepsTheScaledPictureTwiceTheBox) {
+  struct Case {
+    int width, height, boxWidth, boxHeight, denominator;
+  } const cases[] = {
+      {4000, 3000, 160, 160, 8},  // 500 x 375 still covers 320 x 320
+      {4000, 3000, 96, 96, 8},
+      {1280, 960, 160, 160, 2},   // 1/4 would give 320 x 240, below 320 high
+      {640, 480, 160, 160, 1},    // 1/2 gives 320 x 240: too low for twice the box
+      {640, 480, 96, 96, 2},
+      {200, 200, 160, 160, 1},    // the box is more than half the picture
+      {100, 50, 160, 160, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.denominator, SDXJPEGImageDocFile::DctScaleForBox(c.width, c.height, c.boxWidth, c.boxHeight))
+        << c.width << "x" << c.height << " in " << c.boxWidth << "x" << c.boxHeight;
+  int w = 0;
+  int h = 0;
+  SDXJPEGImageDocFile::ScaledSize(4001, 3001, 8, w, h);
+  EXPECT_EQ(501, w);
+  EXPECT_EQ(376, h);
+}
+
+TEST(JpegReadTest, ScaledDecodeFillsATargetOfTheScaledSize) {
+  // Flat quarters of different colours survive a 1/4 decode as flat quarters.
+  const auto quarters = [](int x, int y, int c) {
+    return static_cast<uint8_t>((x < 320 ? 40 : 200) + (y < 240 ? 0 : 30) + c * 5);
+  };
+  auto image = MakeImage(kImageRgb, 640, 480, quarters);
+  auto file = JpegOver(Encode(*image));
+  ASSERT_EQ(kStatusOk, file->ReadInfo(nullptr));
+  file->SetDecodeScale(4);
+  auto target = MakeImage(kImageRgb, 160, 120, [](int, int, int) { return 0; });
+  ASSERT_EQ(kStatusOk, file->ReadImage(*target, nullptr)) << file->GetLastError();
+  const Bytes pixels = Pixels(*target);
+  for (const auto& [x, y] : {std::pair{10, 10}, std::pair{150, 10}, std::pair{10, 110}, std::pair{150, 110}})
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(quarters(x * 4, y * 4, c), pixels[static_cast<size_t>((y * 160 + x) * 3 + c)], 4)
+          << x << "," << y << " channel " << c;
+}

@@ -1,0 +1,148 @@
+#pragma once
+// Helpers of the JPEG tests: pictures in memory, files in memory streams, and
+// a walk over the segments of a written file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "fileformats/SDXJPEGImageDocFile.h"
+#include "imagecore/FileStream.h"
+#include "imagecore/GlobalMemoryImage.h"
+#include "imagecore/MemoryFile.h"
+
+namespace jpegtest {
+
+using Bytes = std::vector<uint8_t>;
+
+// Sample of a picture at (x, y), channel c.
+using SampleFunction = std::function<uint8_t(int x, int y, int c)>;
+
+inline uint8_t Gradient(int x, int y, int c) {
+  return static_cast<uint8_t>(c == 0 ? x * 255 / 639 : c == 1 ? y * 255 / 479 : (x + y) / 5);
+}
+
+inline std::unique_ptr<GlobalMemoryImage> MakeImage(ImageType type, int width, int height,
+                                                    const SampleFunction& sample = Gradient) {
+  auto image = std::make_unique<GlobalMemoryImage>();
+  EXPECT_EQ(kStatusOk, image->Create(type, static_cast<int16_t>(width), static_cast<int16_t>(height), nullptr));
+  const int channels = type == kImageRgb ? 3 : 1;
+  std::vector<uint8_t> row(static_cast<size_t>(width * channels));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < channels; ++c)
+        row[static_cast<size_t>(x * channels + c)] = sample(x, y, c);
+    const ShortRect rect(0, static_cast<int16_t>(y), static_cast<int16_t>(width), static_cast<int16_t>(y + 1));
+    EXPECT_EQ(kStatusOk, image->WriteRect(row.data(), static_cast<int32_t>(row.size()), rect, 0, 1, false));
+  }
+  return image;
+}
+
+// The pixels of an image, row after row.
+inline Bytes Pixels(Image& image) {
+  const int channels = image.Type() == kImageRgb ? 3 : 1;
+  Bytes pixels(static_cast<size_t>(image.Width() * image.Height() * channels));
+  EXPECT_EQ(kStatusOk, image.ReadRect(pixels.data(), image.Width() * channels, image.Bounds(), 0, 1));
+  return pixels;
+}
+
+inline std::unique_ptr<MemoryFile> MemoryFileOf(const Bytes& bytes) {
+  auto file = std::make_unique<MemoryFile>();
+  file->Open(kOpenCreate);
+  if (!bytes.empty())
+    file->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+  file->Rewind();
+  return file;
+}
+
+inline Bytes ReadAll(FileStream& stream) {
+  Bytes bytes(static_cast<size_t>(stream.GetSize()));
+  stream.Rewind();
+  if (!bytes.empty()) {
+    EXPECT_EQ(static_cast<int32_t>(bytes.size()), stream.Read(bytes.data(), static_cast<int32_t>(bytes.size())));
+  }
+  return bytes;
+}
+
+// Binds `file` to a copy of `bytes`.
+inline void Bind(SDXDocumentFile& file, const Bytes& bytes) {
+  auto stream = MemoryFileOf(bytes);
+  EXPECT_TRUE(file.SetFile(stream.get()));
+}
+
+// A plain JPEG object bound to a copy of `bytes`.
+inline std::unique_ptr<SDXJPEGImageDocFile> JpegOver(const Bytes& bytes) {
+  std::unique_ptr<SDXJPEGImageDocFile> file(
+      static_cast<SDXJPEGImageDocFile*>(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile()));
+  Bind(*file, bytes);
+  return file;
+}
+
+// Writes `image` through `file` (bound to a new memory stream) and answers
+// the bytes written; `status` receives the result.
+inline Bytes WriteThrough(SDXJPEGImageDocFile& file, Image& image, int32_t* status = nullptr) {
+  MemoryFile empty;
+  empty.Open(kOpenCreate);
+  EXPECT_TRUE(file.SetFile(&empty));
+  const int32_t result = file.WriteImage(image, nullptr);
+  if (status)
+    *status = result;
+  else
+    EXPECT_EQ(kStatusOk, result) << "last error " << file.GetLastError();
+  return ReadAll(*file.GetFile());
+}
+
+inline Bytes Encode(Image& image, const std::function<void(SDXJPEGImageDocFile&)>& setUp = {}) {
+  std::unique_ptr<SDXDocumentFile> file(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile());
+  auto& jpeg = static_cast<SDXJPEGImageDocFile&>(*file);
+  if (setUp)
+    setUp(jpeg);
+  return WriteThrough(jpeg, image);
+}
+
+// One marker segment: its marker, the offset of the FF, and its data (after
+// the length) as offset and size.
+struct Segment {
+  uint8_t marker;
+  size_t offset;
+  size_t data;
+  size_t size;
+};
+
+// The segments from SOI to SOS.
+inline std::vector<Segment> Segments(const Bytes& bytes) {
+  std::vector<Segment> segments;
+  size_t at = 2;
+  while (at + 4 <= bytes.size() && bytes[at] == 0xFF) {
+    const uint8_t marker = bytes[at + 1];
+    const size_t length = static_cast<size_t>(bytes[at + 2] << 8 | bytes[at + 3]);
+    segments.push_back({marker, at, at + 4, length - 2});
+    if (marker == 0xDA)
+      break;
+    at += 2 + length;
+  }
+  return segments;
+}
+
+inline std::vector<uint8_t> Markers(const Bytes& bytes) {
+  std::vector<uint8_t> markers;
+  for (const Segment& segment : Segments(bytes))
+    markers.push_back(segment.marker);
+  return markers;
+}
+
+// The largest difference between two pixel buffers of one size.
+inline int MaxDifference(const Bytes& a, const Bytes& b) {
+  EXPECT_EQ(a.size(), b.size());
+  int worst = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    worst = std::max(worst, std::abs(int{a[i]} - int{b[i]}));
+  return worst;
+}
+
+}  // namespace jpegtest
