@@ -178,6 +178,8 @@ void EncodeRow(const uint8_t* row, uint8_t* stored, int bits, int32_t width, int
     case 1:
       used = (width + 7) / 8;
       std::memcpy(stored, row, used);
+      if (width % 8)  // the bits past the last pixel
+        stored[used - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
       break;
     default:
       used = width;
