@@ -1,5 +1,6 @@
 #include "camlink/SnaplinkTest.h"
 
+#include "camlink/ComPort.h"
 #include "platform/Ticks.h"
 
 extern "C" void snaplink_test_set_clock(SnaplinkTickSource tick, SnaplinkDelayHook delay, void* context) {
@@ -11,4 +12,8 @@ extern "C" void snaplink_test_set_clock(SnaplinkTickSource tick, SnaplinkDelayHo
     platform::SetDelayHook([delay, context](uint32_t ms) { delay(context, ms); });
   else
     platform::SetDelayHook({});
+}
+
+extern "C" void snaplink_test_set_write_observer(SnaplinkWriteObserver observer, void* context) {
+  camlink::SetWriteObserver(observer, context);
 }

@@ -30,6 +30,7 @@ camsim::CameraOptions Personality(camsim::Personality p) {
 TEST(Snaplink32, ExportsExactlyItsNameTable) {
   std::set<std::string> expected(std::begin(snaplink32::kExportNames), std::end(snaplink32::kExportNames));
   expected.insert("snaplink_test_set_clock");
+  expected.insert("snaplink_test_set_write_observer");
   FILE* nm = popen("nm -D --defined-only " SNAPLINK32_LIBRARY, "r");
   ASSERT_NE(nm, nullptr);
   std::set<std::string> exported;
@@ -122,7 +123,8 @@ TEST_F(LinkTest, ReadBufToQuietTakesWhatWaitsAndChecksItsArguments) {
   char byte;
   EXPECT_EQ(ComReadBufToQuiet(1, &byte, 1, 1), 0);  // a silent line
   ASSERT_EQ(ComWrite(1, "hello", 5), 1);
-  EXPECT_EQ(ComReadBufToQuiet(1, &byte, 1, 1), 5);
+  EXPECT_EQ(ComReadTimed(1, &byte, 1, kTicks500ms), 1);  // the echo has begun
+  EXPECT_EQ(ComReadBufToQuiet(1, &byte, 1, 1), 4);
   EXPECT_EQ(byte, 'o');
   EXPECT_EQ(ComReadBufToQuiet(1, &byte, 1, 0), -1);
   EXPECT_EQ(ComReadBufToQuiet(2, &byte, 1, 1), -1);
@@ -145,6 +147,8 @@ TEST_F(LinkTest, ReadBufToQuietEndsOnALineThatNeverFallsQuiet) {
         break;
     }
   });
+  pollfd flooding{ComGetHandle(1), POLLIN, 0};
+  EXPECT_EQ(poll(&flooding, 1, 5000), 1);
   char byte;
   const int n = ComReadBufToQuiet(1, &byte, 1, 1);
   stop = true;

@@ -78,6 +78,10 @@ TEST_F(LinkTest, RegisterReadOutcomes) {
       {"answered", {}, kCamOk, 1, kCamStateReady},
       {"bad checksum", {Always(Fault::Corrupt, Event::RegisterRead), Always(Fault::Corrupt, Event::HostNak)},
        kCamRetriesUsedUp, 1, kCamStateError},
+      // n inverted to 251: the check must not look past the ten bytes that came.
+      {"length past the answer",
+       {Always(Fault::Corrupt, Event::RegisterRead, 10, 2), Always(Fault::Corrupt, Event::HostNak, -1, 2)},
+       kCamRetriesUsedUp, 1, kCamStateError},
       {"refused", {Always(Fault::Reply, Event::RegisterRead, 10, DC1)}, kCamRetriesUsedUp, 4, kCamStateError},
       {"silent", {Always(Fault::Silence, Event::RegisterRead, 10)}, kCamRetriesUsedUp, 4, kCamStateError},
       {"garbage", {Always(Fault::Reply, Event::RegisterRead, 10, 0x42)}, kCamRetriesUsedUp, 4, kCamStateError},
@@ -203,6 +207,7 @@ TEST_F(LinkTest, CommandWaitsForTheEndOfAnAction) {
 }
 
 TEST_F(LinkTest, BusyStateIsPolledAtMostEveryTwoSeconds) {
+  clock_.SetFast(false);  // only Advance moves the clock far
   camsim::CameraOptions neverReady;
   neverReady.actionBusyMs = camsim::kBusyForever;
   camsim::Camera& camera = OpenSession(neverReady);

@@ -2,10 +2,11 @@
 // The link library against simulated cameras on COM1 to COM4.
 //
 // The library's clock is replaced by one that runs at wall-clock speed while
-// any camera has something to do, and many times faster while every camera
-// waits for the host: then nothing the camera does can depend on the time, so
-// the library's time-outs pass quickly without changing what happens on the
-// line. Waits the library prescribes (its delay hook) only move this clock.
+// any camera has something to do, and many times faster once every camera
+// has waited for the host for a while with nothing on its way in either
+// direction: then nothing the camera does can depend on the time, so the
+// library's time-outs pass quickly without changing what happens on the line.
+// Waits the library prescribes (its delay hook) only move this clock.
 
 #include <chrono>
 #include <cstdlib>
@@ -26,13 +27,29 @@ namespace camlink_test {
 class TestClock {
  public:
   static constexpr int kFastFactor = 20;
+  // Bytes just written may reach the other end a little later: the clock runs
+  // at wall-clock speed this long after anything went on the line.
+  static constexpr std::chrono::milliseconds kSettle{50};
 
-  TestClock() { snaplink_test_set_clock(&TestClock::TickOf, &TestClock::DelayOf, this); }
-  ~TestClock() { snaplink_test_set_clock(nullptr, nullptr, nullptr); }
+  TestClock() {
+    snaplink_test_set_clock(&TestClock::TickOf, &TestClock::DelayOf, this);
+    snaplink_test_set_write_observer(&TestClock::WroteOf, this);
+  }
+  ~TestClock() {
+    snaplink_test_set_write_observer(nullptr, nullptr);
+    snaplink_test_set_clock(nullptr, nullptr, nullptr);
+  }
 
   void Watch(const camsim::Camera* camera) {
     std::lock_guard<std::mutex> lock(mutex_);
     cameras_.push_back(camera);
+  }
+
+  // Off: the clock keeps to wall-clock speed, for tests that look at the time
+  // closely.
+  void SetFast(bool fast) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fast_ = fast;
   }
 
   // Moves the clock on by `ms` at once.
@@ -46,9 +63,9 @@ class TestClock {
     const auto real = std::chrono::steady_clock::now();
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(real - lastReal_).count();
     lastReal_ = real;
-    bool quiet = true;
+    bool quiet = fast_ && real - lastHostWrite_ >= kSettle;
     for (const camsim::Camera* camera : cameras_)
-      quiet = quiet && camera->Quiescent();
+      quiet = quiet && camera->Quiescent() && real - camera->LastActivity() >= kSettle;
     virtualUs_ += static_cast<uint64_t>(us) * (quiet ? kFastFactor : 1);
     return static_cast<uint32_t>(kStart + virtualUs_ / 1000);
   }
@@ -59,10 +76,17 @@ class TestClock {
 
   static uint32_t TickOf(void* self) { return static_cast<TestClock*>(self)->Now(); }
   static void DelayOf(void* self, uint32_t ms) { static_cast<TestClock*>(self)->Advance(ms); }
+  static void WroteOf(void* self, int /*count*/) {
+    auto* clock = static_cast<TestClock*>(self);
+    std::lock_guard<std::mutex> lock(clock->mutex_);
+    clock->lastHostWrite_ = std::chrono::steady_clock::now();
+  }
 
   std::mutex mutex_;
   std::vector<const camsim::Camera*> cameras_;
   std::chrono::steady_clock::time_point lastReal_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastHostWrite_{};
+  bool fast_ = true;
   uint64_t virtualUs_ = 0;
 };
 

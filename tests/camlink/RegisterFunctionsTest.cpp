@@ -182,25 +182,25 @@ TEST_F(LinkTest, ActionsSendTheirCodeAndArgument) {
 TEST_F(LinkTest, EraseAllIsBusyForItsPictureCount) {
   camsim::CameraOptions neverReady;
   neverReady.actionBusyMs = camsim::kBusyForever;
-  struct Case { uint32_t pictures; uint32_t stillBusyAfter; };
-  // 40 pictures: 42000 ms. A count of 0xFFFFFFFF must not wrap to a short deadline.
-  for (const Case& c : {Case{40, 41000}, Case{0xFFFFFFFFu, 30u * 24 * 3600 * 1000 / 2}}) {
-    SCOPED_TRACE(c.pictures);
-    Cam_reset_dll();
-    camsim::Camera& camera = OpenSession(neverReady);
-    camera.SetRegister(10, c.pictures);
-    EXPECT_EQ(Cam_erase_all(), kCamOk);
-    EXPECT_EQ(Cam_get_state(), kCamStateBusy);
-    clock_.Advance(c.stillBusyAfter - 1000);
-    EXPECT_EQ(Cam_get_state(), kCamStateBusy);
-  }
-  // Past the 40 pictures' deadline the link gives up on the camera.
-  Cam_reset_dll();
+  // 40 pictures: 42000 ms. Just before, the clock keeps to the wall clock, so
+  // that only Advance moves it far.
+  clock_.SetFast(false);
   camsim::Camera& camera = OpenSession(neverReady);
   camera.SetRegister(10, 40);
   EXPECT_EQ(Cam_erase_all(), kCamOk);
-  clock_.Advance(42000);
-  EXPECT_NE(Cam_get_state(), kCamStateBusy);
+  clock_.Advance(40000);
+  EXPECT_EQ(Cam_get_state(), kCamStateBusy);
+  clock_.SetFast(true);
+  clock_.Advance(2000);
+  EXPECT_NE(Cam_get_state(), kCamStateBusy);  // past the deadline the link gives up on the camera
+
+  // A count of 0xFFFFFFFF must not wrap to a short deadline.
+  Cam_reset_dll();
+  camsim::Camera& full = OpenSession(neverReady);
+  full.SetRegister(10, 0xFFFFFFFFu);
+  EXPECT_EQ(Cam_erase_all(), kCamOk);
+  clock_.Advance(15u * 24 * 3600 * 1000);
+  EXPECT_EQ(Cam_get_state(), kCamStateBusy);
 }
 
 }  // namespace

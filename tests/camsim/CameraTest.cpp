@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "SimHost.h"
 
@@ -244,6 +246,8 @@ TEST_F(CameraTest, ByteLostOnTheWayLeavesTheCameraWaitingForTheRest) {
   camera_->SetRegister(16, 100);
   camera_->AddFault({Fault::DropIn, Event::RegisterRead, -1, 0, 1, 1.0, 7});
   EXPECT_EQ(host_->Exchange(kReadBattery, 0), Bytes{});
+  for (int i = 0; i < 1000 && camera_->GetTranscript().Items().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // until the camera gives up on the packet
   EXPECT_EQ(host_->Exchange(kReadBattery, 10), kBattery100);
   const camsim::LineItem shortened = {From::Host, ItemKind::Partial, Bytes(kReadBattery.begin(), kReadBattery.end() - 1)};
   EXPECT_EQ(camera_->GetTranscript().Items()[0], shortened);
@@ -255,7 +259,7 @@ TEST_F(CameraTest, UnplugHangsUpTheHostsPort) {
   EXPECT_EQ(host_->LastRead(), -1);
   EXPECT_TRUE(camera_->IsUnplugged());
   host_->Close();
-  EXPECT_FALSE(host_->Open());
+  EXPECT_FALSE(host_->Open());  // the device is gone; its number stays taken while the camera lives
 }
 
 TEST_F(CameraTest, RulesSkipAndCountTheirEvents) {

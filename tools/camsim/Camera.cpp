@@ -204,6 +204,8 @@ std::vector<FaultHit> Camera::FaultLog() const {
 
 bool Camera::Quiescent() const { return idle_ && pty_.PendingInput() == 0; }
 
+Camera::Clock::time_point Camera::LastActivity() const { return Clock::time_point(Clock::duration(lastActivity_)); }
+
 void Camera::Run() {
   for (;;) {
     int timeout;
@@ -255,6 +257,7 @@ int Camera::NextTimeoutMs(Clock::time_point now) const {
 
 void Camera::OnInput(const uint8_t* bytes, size_t count) {
   lastInput_ = Clock::now();
+  lastActivity_ = lastInput_.time_since_epoch().count();
   if (options_.personality == Personality::Echo)
     pty_.Write(bytes, count);
   if (options_.personality == Personality::Camera) {
@@ -553,6 +556,7 @@ void Camera::Send(const std::vector<uint8_t>& bytes, ItemKind kind) {
   transcript_.Add({From::Camera, kind, bytes});
   if (!options_.pace) {
     pty_.Write(bytes.data(), bytes.size());
+    lastActivity_ = Clock::now().time_since_epoch().count();
     return;
   }
   // Ten bits a byte at the camera's speed.
@@ -562,6 +566,7 @@ void Camera::Send(const std::vector<uint8_t>& bytes, ItemKind kind) {
     pty_.Write(bytes.data() + at, n);
     std::this_thread::sleep_until(due);
   }
+  lastActivity_ = Clock::now().time_since_epoch().count();
 }
 
 void Camera::DoSwitchOff() {
@@ -575,7 +580,7 @@ void Camera::DoSwitchOff() {
 }
 
 void Camera::DoUnplug() {
-  pty_.Close();
+  pty_.Unplug();
   unplugged_ = true;
   busyEnd_.reset();
   AbandonTransfers();

@@ -94,6 +94,9 @@ class Camera {
   // change what it does.
   bool Quiescent() const;
 
+  // When the camera last took bytes from the line or put bytes on it.
+  std::chrono::steady_clock::time_point LastActivity() const;
+
  private:
   using Clock = std::chrono::steady_clock;
 
@@ -154,6 +157,7 @@ class Camera {
   mutable std::mutex mutex_;
   bool stop_ = false;
   std::atomic<bool> idle_{false};
+  std::atomic<Clock::rep> lastActivity_{0};
 
   // Camera state, guarded by mutex_.
   bool on_ = true;

@@ -90,12 +90,16 @@ bool PseudoTerminal::Write(const uint8_t* bytes, size_t count) {
   return sent == count;
 }
 
+void PseudoTerminal::Unplug() {
+  if (const int master = master_.exchange(-1); master >= 0)
+    ::close(master);
+}
+
 void PseudoTerminal::Close() {
+  Unplug();
   if (device_ >= 0)
     ::close(device_);
   device_ = -1;
-  if (const int master = master_.exchange(-1); master >= 0)
-    ::close(master);
 }
 
 }  // namespace camsim

@@ -39,7 +39,12 @@ class PseudoTerminal {
   // Writes every byte, waiting while the host is slow to read.
   bool Write(const uint8_t* bytes, size_t count);
 
-  // Ends the pair: the host's port hangs up and the device path goes away.
+  // Ends the camera's side: the host's port hangs up and the device path goes
+  // away. The device stays held, so that its number is not given to another
+  // pseudo-terminal (which the host might then open) until Close.
+  void Unplug();
+
+  // Ends the pair.
   void Close();
 
  private:
