@@ -125,7 +125,7 @@ std::string ScenarioHelp() {
          "  --resend MS:COUNT                 send an unacknowledged packet again after\n"
          "                                    MS of silence, up to COUNT times (0 by default)\n"
          "  --seed N                          seed of the chance faults and the noise\n"
-         "  --fault SPEC                      a fault (repeatable), as\n"
+         "  --fault RULE                      a fault (repeatable), as\n"
          "      FAULT@EVENT[:NUMBER][,skip=K][,times=T][,chance=P][,param=V]\n"
          "      FAULT: silence switch-off unplug drop-in reply drop-out corrupt\n"
          "             duplicate oversized noise\n"
