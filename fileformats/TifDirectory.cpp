@@ -230,6 +230,33 @@ bool TifIfdChain::Next(uint32_t& offset, uint16_t& entryCount) {
   return true;
 }
 
+namespace {
+
+// The kind of the IFD at the offset, judged by its first entry; -1 when that
+// entry cannot be read, has a count other than 1, or is a subfile type of the
+// wrong width.
+int64_t IfdKind(TifContext& context, FileStream* file, uint32_t offset) {
+  uint8_t raw[kEntryBytes];
+  if (!TifReadAt(file, uint64_t{offset} + 2, raw, kEntryBytes))
+    return -1;
+  const TifEntry first = DecodeEntry(context, raw);
+  if (first.count != 1)
+    return -1;
+  if (first.tag == kTifTagNewSubfileType)
+    return TagTypeSize(first.type) == 4 ? int64_t{TifEntryOffset(first)} : -1;
+  if (first.tag == kTifTagSubfileType) {
+    if (TagTypeSize(first.type) != 2)
+      return -1;
+    const uint32_t value = TifEntryNumber(first);
+    return value == 2 ? 1 : value == 3 ? 2 : 0;
+  }
+  return 0;
+}
+
+bool CountsAsPage(int64_t kind) { return kind == kTifFullImage || kind == kTifPage; }
+
+}  // namespace
+
 int16_t TifFindIfd(TifContext& context, FileStream* file, uint32_t type, TifIfdLocation& location,
                    uint32_t page) {
   TifIfdChain chain(context, file);
@@ -241,24 +268,10 @@ int16_t TifFindIfd(TifContext& context, FileStream* file, uint32_t type, TifIfdL
   uint32_t offset;
   uint16_t count;
   while (chain.Next(offset, count)) {
-    uint8_t raw[kEntryBytes];
-    if (!TifReadAt(file, uint64_t{offset} + 2, raw, kEntryBytes))
+    const int64_t kind = IfdKind(context, file, offset);
+    if (kind < 0)
       return -1;
-    const TifEntry first = DecodeEntry(context, raw);
-    if (first.count != 1)
-      return -1;
-    uint32_t kind = 0;
-    if (first.tag == kTifTagNewSubfileType) {
-      if (TagTypeSize(first.type) != 4)
-        return -1;
-      kind = TifEntryOffset(first);
-    } else if (first.tag == kTifTagSubfileType) {
-      if (TagTypeSize(first.type) != 2)
-        return -1;
-      const uint32_t value = TifEntryNumber(first);
-      kind = value == 2 ? 1 : value == 3 ? 2 : 0;
-    }
-    if (kind == kTifFullImage || kind == kTifPage)
+    if (CountsAsPage(kind))
       ++pages;
     if (kind == kTifMask)
       ++masks;
@@ -277,6 +290,24 @@ int16_t TifFindIfd(TifContext& context, FileStream* file, uint32_t type, TifIfdL
     return -1;
   location.linkPosition = chain.LinkPosition();
   return 0;
+}
+
+uint32_t TifCountPages(TifContext& context, FileStream* file) {
+  TifIfdChain chain(context, file);
+  uint32_t pages = 0;
+  uint32_t found = 0;
+  uint32_t offset;
+  uint16_t count;
+  while (chain.Next(offset, count)) {
+    const int64_t kind = IfdKind(context, file, offset);
+    if (kind < 0)
+      break;
+    if (CountsAsPage(kind))
+      ++pages;
+    if (kind == kTifPage && pages == found + 1)
+      ++found;
+  }
+  return found;
 }
 
 int16_t TifFindTag(TifContext& context, FileStream* file, uint32_t type, uint16_t tag,
@@ -301,6 +332,31 @@ uint32_t TifTagByteSize(TifContext& context, FileStream* file, uint32_t type, ui
   if (!TifFindTag(context, file, type, tag, entry, page))
     return 0;
   return static_cast<uint32_t>(std::min<uint64_t>(TifEntryByteSize(entry), 0xFFFFFFFF));
+}
+
+bool TifEntryFirstValue(TifContext& context, FileStream* file, const TifEntry& entry,
+                        uint32_t& value) {
+  if (entry.count == 0)
+    return false;
+  TifEntry first = entry;
+  first.count = 1;
+  if (!ValuesFitInEntry(entry)) {
+    const uint32_t size = TagTypeSize(entry.type);
+    uint8_t bytes[4] = {0, 0, 0, 0};
+    if (size > 4 || !TifReadAt(file, TifEntryOffset(entry), bytes, size))
+      return false;
+    TifSwapValues(context, bytes, entry.type, size);
+    std::memcpy(first.value, bytes, 4);
+  }
+  value = TifEntryNumber(first);
+  return true;
+}
+
+bool TifGetTagNumber(TifContext& context, FileStream* file, uint32_t type, uint16_t tag,
+                     uint32_t& value, uint32_t page) {
+  TifEntry entry;
+  return TifFindTag(context, file, type, tag, entry, page) &&
+         TifEntryFirstValue(context, file, entry, value);
 }
 
 uint32_t TifGetTagValue(TifContext& context, FileStream* file, uint32_t type, uint16_t tag,

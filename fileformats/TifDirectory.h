@@ -114,6 +114,12 @@ int16_t TifReadEntry(TifContext& context, FileStream* file, TifEntry& entry);
 uint32_t TifReadValues(TifContext& context, FileStream* file, const TifEntry& entry,
                        void* destination, size_t size);
 
+// The first value of the entry as a number (as TifEntryNumber), read from the
+// file when the values lie out of line. False for an empty entry or one that
+// cannot be read.
+bool TifEntryFirstValue(TifContext& context, FileStream* file, const TifEntry& entry,
+                        uint32_t& value);
+
 // Follows the IFD chain from the header, one directory a call.
 class TifIfdChain {
  public:
@@ -161,6 +167,13 @@ int16_t TifFindTag(TifContext& context, FileStream* file, uint32_t type, uint16_
 // Type size x count of the tag's value (at most 0xFFFFFFFF); 0 when absent.
 uint32_t TifTagByteSize(TifContext& context, FileStream* file, uint32_t type, uint16_t tag,
                         uint32_t page);
+// The first value of the tag as a number (TifEntryFirstValue); false when the
+// tag is absent or unreadable.
+bool TifGetTagNumber(TifContext& context, FileStream* file, uint32_t type, uint16_t tag,
+                     uint32_t& value, uint32_t page);
+// The pages 1, 2, ... that TifFindIfd finds for type 2, counted in one walk
+// of the chain up to the first page missing.
+uint32_t TifCountPages(TifContext& context, FileStream* file);
 // Copies the tag's value, swapped per element, cut to `size` bytes; a value
 // of 2 bytes read into 4 becomes a 32-bit number. The bytes copied, 0 when
 // the tag is absent or its value cannot be read.

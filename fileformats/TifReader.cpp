@@ -43,24 +43,6 @@ uint32_t NumberOr(const TifIfd& ifd, uint16_t tag, uint32_t fallback) {
   return index < 0 ? fallback : TifEntryNumber(ifd.entries[index]);
 }
 
-// The first value of an entry whose values may lie out of line.
-bool FirstValue(TifContext& context, FileStream* file, const TifEntry& entry, uint32_t& value) {
-  if (entry.count == 0)
-    return false;
-  TifEntry one = entry;
-  if (TifEntryByteSize(entry) > 4) {
-    one.count = 1;
-    uint8_t bytes[4] = {0, 0, 0, 0};
-    if (TagTypeSize(entry.type) > 4 ||
-        !TifReadAt(file, TifEntryOffset(entry), bytes, TagTypeSize(entry.type)))
-      return false;
-    TifSwapValues(context, bytes, entry.type, 4);
-    std::memcpy(one.value, bytes, 4);
-  }
-  value = TifEntryNumber(one);
-  return true;
-}
-
 // Up to `needed` values of a SHORT or LONG array, widened to 32 bits.
 bool ReadOffsetArray(TifContext& context, FileStream* file, const TifEntry& entry, uint32_t needed,
                      std::vector<uint32_t>& values) {
@@ -112,7 +94,7 @@ bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
   image.samplesPerPixel = static_cast<uint16_t>(NumberOr(ifd, kTifTagSamplesPerPixel, 1));
   uint32_t bits = 1;
   const int bitsEntry = TifFindEntry(ifd, kTifTagBitsPerSample);
-  if (bitsEntry >= 0 && !FirstValue(context, file, ifd.entries[bitsEntry], bits))
+  if (bitsEntry >= 0 && !TifEntryFirstValue(context, file, ifd.entries[bitsEntry], bits))
     return false;
   if (image.samplesPerPixel == 0 || bits == 0 || bits > 0xFFFF)
     return false;
