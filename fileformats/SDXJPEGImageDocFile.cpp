@@ -20,6 +20,7 @@
 #include "imagecore/Image.h"
 #include "imagecore/MemoryFile.h"
 #include "imagecore/Progress.h"
+#include "imagecore/ReductionImage.h"
 
 using jpegglue::JpegDecoder;
 using jpegglue::JpegEncoder;
@@ -38,6 +39,8 @@ constexpr uint8_t kExifIdentifier[6] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr uint8_t kJfxxIdentifier[6] = {'J', 'F', 'X', 'X', 0, 0x10};
 constexpr size_t kThumbnailScan = 1024;
 constexpr uint32_t kOpenSafeCreate = kOpenCreate | kOpenSafeSave | kOpenWrite;
+// The bound of the thumbnails made from the whole picture.
+constexpr int16_t kFullImageThumbnailSide = 96;
 
 // A JFIF density outside 16..4096 dots is no real resolution.
 int16_t ResolutionOf(unsigned density) {
@@ -504,6 +507,47 @@ void SDXJPEGImageDocFile::ScaledSize(int width, int height, int denominator, int
 
 void SDXJPEGImageDocFile::SetDecodeScale(int denominator) {
   decodeScale_ = denominator == 2 || denominator == 4 || denominator == 8 ? denominator : 1;
+}
+
+int32_t SDXJPEGImageDocFile::ReadFullImageAsThumbnail(ProgressSink* progress) {
+  return ReadReducedThumbnail(kFullImageThumbnailSide, kFullImageThumbnailSide, progress);
+}
+
+int32_t SDXJPEGImageDocFile::ReadReducedThumbnail(int16_t maxWidth, int16_t maxHeight, ProgressSink* progress) {
+  if (const int32_t status = ReadInfo(progress); status != kStatusOk)
+    return status;
+  const int denominator = DctScaleForBox(width_, height_, maxWidth, maxHeight);
+  int scaledWidth = 0;
+  int scaledHeight = 0;
+  ScaledSize(width_, height_, denominator, scaledWidth, scaledHeight);
+  ReductionImage reduction;
+  const ImageType type = static_cast<ImageType>(colorKind_);
+  if (reduction.Setup(type, static_cast<int16_t>(scaledWidth), static_cast<int16_t>(scaledHeight), 0, maxWidth,
+                      maxHeight) != kStatusOk)
+    return SetError(kImageErrorNoMemory);
+  const int32_t kept = decodeScale_;
+  decodeScale_ = denominator;
+  const int32_t status = ReadImage(reduction, progress);
+  decodeScale_ = kept;
+  if (status != kStatusOk)
+    return status;
+
+  auto thumbnail = std::unique_ptr<GlobalMemoryImage>(new (std::nothrow) GlobalMemoryImage);
+  if (!thumbnail)
+    return SetError(kImageErrorNoMemory);
+  if (thumbnail->Create(type, reduction.ReducedWidth(), reduction.ReducedHeight(), nullptr) != kStatusOk)
+    return SetError(kImageErrorThumbnailCreate);
+  const int32_t rowBytes = reduction.ReducedRowBytes();
+  std::unique_ptr<uint8_t[]> pixels(
+      new (std::nothrow) uint8_t[static_cast<size_t>(rowBytes) * static_cast<size_t>(reduction.ReducedHeight())]);
+  if (!pixels)
+    return SetError(kImageErrorNoMemory);
+  const ShortRect all = thumbnail->Bounds();
+  if (reduction.CopyOut(pixels.get(), rowBytes, all, 0, 1) != kStatusOk ||
+      thumbnail->WriteRect(pixels.get(), rowBytes, all, 0, 1, false) != kStatusOk)
+    return SetError(kImageErrorThumbnailCreate);
+  SetThumbnail(thumbnail.release());
+  return SetError(kImageErrorNone);
 }
 
 // ---------------------------------------------------------------------------

@@ -235,3 +235,35 @@ TEST(JpegReadTest, ScaledDecodeFillsATargetOfTheScaledSize) {
       EXPECT_NEAR(quarters(x * 4, y * 4, c), pixels[static_cast<size_t>((y * 160 + x) * 3 + c)], 4)
           << x << "," << y << " channel " << c;
 }
+
+TEST(JpegReadTest, ThumbnailFromThePictureAveragesAScaledDecode) {
+  const auto quarters = [](int x, int y, int c) {
+    return static_cast<uint8_t>((x < 640 ? 40 : 200) + (y < 480 ? 0 : 30) + c * 5);
+  };
+  auto image = MakeImage(kImageRgb, 1280, 960, quarters);
+  const Bytes bytes = Encode(*image);
+  struct Case {
+    int16_t box;
+    int width, height;
+  } const cases[] = {{160, 160, 120}, {96, 96, 72}, {2000, 1280, 960}};
+  for (const Case& c : cases) {
+    auto file = JpegOver(bytes);
+    const int32_t status = c.box == 96 ? file->ReadFullImageAsThumbnail(nullptr)
+                                       : file->ReadReducedThumbnail(c.box, c.box, nullptr);
+    ASSERT_EQ(kStatusOk, status) << file->GetLastError();
+    Image* thumbnail = file->GetThumbnail();
+    ASSERT_NE(nullptr, thumbnail);
+    ASSERT_EQ(c.width, thumbnail->Width()) << c.box;
+    ASSERT_EQ(c.height, thumbnail->Height()) << c.box;
+    EXPECT_EQ(1280, file->GetWidth());
+    const Bytes pixels = Pixels(*thumbnail);
+    for (const auto& [fx, fy] : {std::pair{0.1, 0.1}, std::pair{0.9, 0.1}, std::pair{0.1, 0.9}, std::pair{0.9, 0.9}}) {
+      const int x = static_cast<int>(fx * c.width);
+      const int y = static_cast<int>(fy * c.height);
+      for (int ch = 0; ch < 3; ++ch)
+        EXPECT_NEAR(quarters(static_cast<int>(fx * 1280), static_cast<int>(fy * 960), ch),
+                    pixels[static_cast<size_t>((y * c.width + x) * 3 + ch)], 4)
+            << c.box << ": " << x << "," << y;
+    }
+  }
+}
