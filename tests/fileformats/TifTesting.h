@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fileformats/TifContext.h"
+#include "imagecore/Image.h"
 #include "imagecore/MemoryFile.h"
 #include "platform/GlobalMemory.h"
 
@@ -201,6 +202,36 @@ class TiffBuilder {
   Bytes bytes_;
   std::vector<std::vector<EntryData>> ifds_;
   int loopTo_ = -1;
+};
+
+// A destination that records every band written into it.
+class RecordingImage : public Image {
+ public:
+  RecordingImage(int16_t width, int16_t height, PixelFormat channels) {
+    type_ = kImageRgb;
+    width_ = width;
+    height_ = height;
+    format_ = channels;
+  }
+  struct Band {
+    ShortRect rect;
+    PixelFormat format;
+    int32_t stride;
+    Bytes rows;
+  };
+  ImageStatus WriteRect(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
+                        int, bool) override {
+    bands.push_back({rect, format, stride, Bytes(buffer, buffer + stride * (rect.bottom - rect.top))});
+    return kStatusOk;
+  }
+  // Rows whose bytes are all the row number.
+  ImageStatus ReadRect(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat,
+                       int) override {
+    for (int16_t row = rect.top; row < rect.bottom; ++row)
+      std::memset(buffer + (row - rect.top) * stride, row, stride);
+    return kStatusOk;
+  }
+  std::vector<Band> bands;
 };
 
 }  // namespace tiftest

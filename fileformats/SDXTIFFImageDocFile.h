@@ -1,0 +1,87 @@
+#pragma once
+// TIFF files (FileFormatId 0x10001). Read: bilevel, 4- and 8-bit grey and
+// palette, RGB and RGBA (delivered as RGB) pictures, uncompressed, modified
+// Huffman, LZW (with Predictor 2) and PackBits, with their reduced-resolution
+// thumbnail, up to four transparency masks and the second image of a
+// two-image picture as extra channels, and text tags as properties. Written:
+// one uncompressed little-endian image with its text properties.
+//
+// The TIFF module state of an operation lives in a context the object makes
+// at the start of each read or write, so objects on different threads never
+// share it.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fileformats/SDXRasterImageDocFile.h"
+
+struct TifContext;
+
+class SDXTiffImageDocFile : public SDXRasterImageDocFile {
+ public:
+  SDXTiffImageDocFile();
+  // Copies the object's description and the Exif mode.
+  SDXTiffImageDocFile(const SDXTiffImageDocFile& other);
+  ~SDXTiffImageDocFile() override;
+
+  // The exported factory: a new object without a file; null when memory is
+  // short.
+  static SDXDocumentFile* CreateSDXTiffImageDocFile();
+
+  SDXDocumentFile* Clone() const override;
+  // Bilevel, grey, palette and RGB as they are; kind 1 as grey, others as RGB.
+  // In Exif mode only grey and RGB, others as RGB.
+  int32_t MapColorKind(int32_t kind, int32_t& stored) override;
+  // DateTimeOriginal is kept as DateTime.
+  TagEntry* GetProperty(PropertyKey key) override;
+  // DateTimeOriginal is kept as DateTime. Setting the user comment of a file
+  // whose comment bytes are known rewrites them in the file, in place.
+  int32_t SetProperty(PropertyKey key, uint16_t type, uint32_t count, const void* value,
+                      int32_t reserved) override;
+
+  int16_t BeginWrite(RasterJob& job) override;
+  int16_t WriteImageHeader(RasterJob& job) override;
+  int16_t WriteRows(RasterJob& job) override;
+  int16_t EndImageWrite(RasterJob& job) override;
+  int16_t EndWrite(RasterJob& job) override;
+  int16_t ReadHeader(RasterJob& job) override;
+  int16_t BeginImageRead(RasterJob& job) override;
+  int16_t ReadRows(RasterJob& job) override;
+  int16_t EndImageRead(RasterJob& job) override;
+  int16_t EndRead(RasterJob& job) override;
+  int16_t ReadInfoHeader(FileStream& stream, RasterSubimage& picture,
+                         PaletteRecord& palette) override;
+  int16_t ReadThumbnailData(FileStream& stream, RasterSubimage& thumbnail,
+                            platform::GlobalHandle& pixels) override;
+
+  // Marks the object as the base of an Exif TIFF file.
+  virtual void SetExifMode();
+  bool IsExifMode() const { return exifMode_ != 0; }
+  // Width and height of the reduced-resolution image read last.
+  int16_t GetThumbnailWidth() const { return thumbWidth_; }
+  int16_t GetThumbnailHeight() const { return thumbHeight_; }
+
+ private:
+  // Reads the header into the job on the stream of a fresh context.
+  int16_t ReadHeaderFrom(FileStream* stream, RasterJob& job);
+  void ReadTextProperty(FileStream* stream, uint16_t tag, PropertyKey key);
+  int16_t SetTags(RasterJob& job);
+  int16_t FlushBand(RasterJob& job);
+  void RewriteUserComment(PropertyKey key);
+
+  uint32_t subfileType_ = 0;
+  int16_t rowsPerBand_ = 0;  // rows of one written strip
+  int16_t nextRow_ = 0;      // first row of the next strip to write
+  std::vector<uint8_t> band_;  // written: the band; read: one wide row
+  int16_t rowsInBand_ = 0;
+  int32_t invert_ = 0;  // PhotometricInterpretation 0: every byte read is inverted
+  int16_t storedBits_ = 0;
+  int16_t bitsPerPixel_ = 0;
+  int16_t page_ = 0;
+  int16_t thumbWidth_ = 0;
+  int16_t thumbHeight_ = 0;
+  int32_t exifMode_ = 0;
+  bool palettePicture_ = false;
+  std::unique_ptr<TifContext> tif_;
+};

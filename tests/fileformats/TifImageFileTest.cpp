@@ -1,0 +1,477 @@
+#include "fileformats/SDXTIFFImageDocFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "TifTesting.h"
+#include "fileformats/TagEntry.h"
+#include "fileformats/TagList.h"
+#include "fileformats/TifDirectory.h"
+#include "imagecore/AppHelpers.h"
+#include "imagecore/DiskFile.h"
+#include "imagecore/GlobalMemoryImage.h"
+#include "imagecore/PathName.h"
+
+namespace {
+
+using tiftest::Bytes;
+using tiftest::TiffBuilder;
+
+int64_t RowBytesOf(const Image& image) {
+  return imagecore::RowBytes(image.Type(), image.Width(), image.Format());
+}
+
+Bytes PixelsOf(Image& image) {
+  const int64_t rowBytes = RowBytesOf(image);
+  Bytes pixels(size_t(rowBytes) * size_t(image.Height()));
+  EXPECT_EQ(image.ReadRect(pixels.data(), static_cast<int32_t>(rowBytes), image.Bounds(), 0, 1),
+            kStatusOk);
+  return pixels;
+}
+
+// A picture whose bytes follow a pattern of stripes and noise.
+std::unique_ptr<GlobalMemoryImage> Picture(ImageType type, int16_t width, int16_t height,
+                                           const Palette* palette = nullptr) {
+  auto image = std::make_unique<GlobalMemoryImage>();
+  EXPECT_EQ(image->Create(type, width, height, palette), kStatusOk);
+  const int64_t rowBytes = RowBytesOf(*image);
+  Bytes pixels(size_t(rowBytes) * size_t(height));
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    seed = seed * 1103515245 + 12345;
+    pixels[i] = (i / 7) % 2 ? static_cast<uint8_t>(seed >> 16) : static_cast<uint8_t>(i / 3);
+  }
+  if (type == kImagePalette)
+    for (uint8_t& index : pixels)
+      index = static_cast<uint8_t>(index % palette->Count());
+  if (type == kImageBilevel && width % 8)
+    for (int16_t row = 0; row < height; ++row)
+      pixels[size_t(row + 1) * size_t(rowBytes) - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
+  EXPECT_EQ(image->WriteRect(pixels.data(), static_cast<int32_t>(rowBytes), image->Bounds(), 0, 1,
+                             false),
+            kStatusOk);
+  return image;
+}
+
+int32_t Save(const std::string& path, Image& image, SDXTiffImageDocFile& tiff) {
+  DiskFile file{PathName(path.c_str())};
+  tiff.SetFile(&file);
+  tiff.SetImageInfo(&image);
+  return tiff.WriteImage(image, nullptr);
+}
+
+// Reads the bound file into a new image of the kind it reports.
+std::unique_ptr<GlobalMemoryImage> Load(SDXTiffImageDocFile& tiff, int32_t* status = nullptr) {
+  if (tiff.ReadInfo(nullptr) != kStatusOk)
+    return nullptr;
+  auto image = std::make_unique<GlobalMemoryImage>();
+  if (image->Create(static_cast<ImageType>(tiff.GetColorKind()), tiff.GetWidth(), tiff.GetHeight(),
+                    tiff.GetPalette()) != kStatusOk)
+    return nullptr;
+  const int32_t result = tiff.ReadImage(*image, nullptr);
+  if (status)
+    *status = result;
+  return result == kStatusOk ? std::move(image) : nullptr;
+}
+
+std::unique_ptr<GlobalMemoryImage> LoadFile(const std::string& path) {
+  DiskFile file{PathName(path.c_str())};
+  SDXTiffImageDocFile tiff;
+  tiff.SetFile(&file);
+  return Load(tiff);
+}
+
+Palette Colours(int count) {
+  Palette palette(count);
+  for (int i = 0; i < count; ++i)
+    palette.SetEntry(i, {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(255 - i),
+                         static_cast<uint8_t>(i * 3)});
+  return palette;
+}
+
+struct RoundTripCase {
+  const char* name;
+  ImageType type;
+  int16_t width;
+  int16_t height;
+  int paletteCount;
+};
+
+TEST(TifImageFile, RoundTripsEveryWrittenKindPixelForPixel) {
+  const RoundTripCase cases[] = {
+      {"bilevel", kImageBilevel, 203, 97, 0},
+      {"grey", kImageGrey, 300, 250, 0},
+      {"palette of 256", kImagePalette, 120, 90, 256},
+      {"palette of 16", kImagePalette, 33, 20, 16},
+      {"RGB", kImageRgb, 640, 480, 0},
+      {"RGB of one pixel", kImageRgb, 1, 1, 0},
+  };
+  TempFolder folder;
+  for (const RoundTripCase& c : cases) {
+    const Palette palette = Colours(c.paletteCount ? c.paletteCount : 1);
+    auto picture = Picture(c.type, c.width, c.height, c.paletteCount ? &palette : nullptr);
+    const std::string path = folder / "picture.tif";
+    SDXTiffImageDocFile writer;
+    ASSERT_EQ(Save(path, *picture, writer), kStatusOk) << c.name;
+    auto back = LoadFile(path);
+    ASSERT_TRUE(back) << c.name;
+    EXPECT_EQ(back->Type(), c.type) << c.name;
+    EXPECT_EQ(PixelsOf(*back), PixelsOf(*picture)) << c.name;
+    if (c.paletteCount) {
+      // The ColorMap always holds 256 entries; the first ones are the palette's.
+      ASSERT_NE(back->GetPalette(), nullptr);
+      EXPECT_EQ(back->GetPalette()->Entry(5), palette.Entry(5)) << c.name;
+    }
+  }
+}
+
+struct FileOf {
+  explicit FileOf(const std::string& path) : file(PathName(path.c_str())) {
+    file.Open(kOpenRead);
+  }
+  ~FileOf() { file.Close(false); }
+  uint32_t Number(uint16_t tag) {
+    uint32_t value = 0;
+    EXPECT_TRUE(TifGetTagNumber(context, &file, 0, tag, value, 0)) << tag;
+    return value;
+  }
+  TifEntry Entry(uint16_t tag) {
+    TifEntry entry;
+    EXPECT_EQ(TifFindTag(context, &file, 0, tag, entry, 0), 1) << tag;
+    return entry;
+  }
+  Bytes Values(uint16_t tag) {
+    Bytes values(TifTagByteSize(context, &file, 0, tag, 0));
+    TifGetTagValue(context, &file, 0, tag, values.data(), values.size(), 0);
+    return values;
+  }
+  DiskFile file;
+  TifContext context;
+};
+
+TEST(TifImageFile, WritesAnRgbPictureInStripsOfAtMost32KB) {
+  TempFolder folder;
+  const std::string path = folder / "rgb.tif";
+  auto picture = Picture(kImageRgb, 640, 480);
+  SDXTiffImageDocFile writer;
+  ASSERT_EQ(Save(path, *picture, writer), kStatusOk);
+  FileOf file(path);
+  EXPECT_EQ(file.Number(kTifTagRowsPerStrip), 17u);  // 32768 / 1920
+  EXPECT_EQ(file.Number(kTifTagCompression), 1u);
+  EXPECT_EQ(file.Number(kTifTagPhotometric), 2u);
+  EXPECT_EQ(file.Values(kTifTagBitsPerSample), (Bytes{8, 0, 8, 0, 8, 0}));
+  const TifEntry counts = file.Entry(kTifTagStripByteCounts);
+  EXPECT_EQ(counts.count, 29u);
+  const Bytes values = file.Values(kTifTagStripByteCounts);
+  EXPECT_EQ(values[4 * 28], 4 * 1920 % 256);  // the last strip holds 4 rows
+  EXPECT_EQ(values[4 * 28 + 1], 4 * 1920 / 256);
+  // Header, tags, strips, then the two strip tables end the file.
+  EXPECT_EQ(TifEntryOffset(counts) + 29 * 4, file.file.GetSize());
+}
+
+TEST(TifImageFile, WritesAColorMapOf256EntriesForAnyPalette) {
+  TempFolder folder;
+  const Palette palette = Colours(16);
+  auto picture = Picture(kImagePalette, 10, 10, &palette);
+  SDXTiffImageDocFile writer;
+  ASSERT_EQ(Save(folder / "palette.tif", *picture, writer), kStatusOk);
+  FileOf file(folder / "palette.tif");
+  const TifEntry map = file.Entry(kTifTagColorMap);
+  EXPECT_EQ(map.type, kTagShort);
+  EXPECT_EQ(map.count, 768u);
+  EXPECT_EQ(file.Number(kTifTagPhotometric), 3u);
+}
+
+TEST(TifImageFile, TheCaptionGivesSoftwareAnEvenLength) {
+  TempFolder folder;
+  auto picture = Picture(kImageGrey, 4, 4);
+  for (const char* caption : {"Snapdeck", "Snap"}) {
+    imagecore::SetAppCaption(caption);
+    SDXTiffImageDocFile writer;
+    ASSERT_EQ(Save(folder / "grey.tif", *picture, writer), kStatusOk);
+    FileOf file(folder / "grey.tif");
+    Bytes expected(caption, caption + std::strlen(caption));
+    expected.resize(expected.size() + (expected.size() % 2 ? 1 : 2), 0);
+    EXPECT_EQ(file.Values(kTifTagSoftware), expected) << caption;
+  }
+  imagecore::SetAppCaption("");
+}
+
+TEST(TifImageFile, TextPropertiesTravelThroughTheFile) {
+  TempFolder folder;
+  auto picture = Picture(kImageGrey, 4, 4);
+  SDXTiffImageDocFile writer;
+  const char description[] = "A test picture";
+  const char make[] = "Corvane";
+  const char date[] = "2001:02:03 04:05:06";
+  writer.SetProperty(kPropImageDescription, kTagAscii, sizeof description, description, 0);
+  writer.SetProperty(kPropMake, kTagAscii, sizeof make, make, 0);
+  writer.SetProperty(kPropModel, kTagAscii, 1, "", 0);  // empty: not written
+  writer.SetProperty(kPropDateTimeOriginal, kTagAscii, sizeof date, date, 0);
+  ASSERT_NE(writer.GetProperty(kPropDateTime), nullptr);  // kept as DateTime
+  ASSERT_EQ(Save(folder / "text.tif", *picture, writer), kStatusOk);
+
+  DiskFile file{PathName((folder / "text.tif").c_str())};
+  SDXTiffImageDocFile reader;
+  reader.SetFile(&file);
+  ASSERT_TRUE(Load(reader));
+  ASSERT_NE(reader.GetProperty(kPropImageDescription), nullptr);
+  EXPECT_STREQ(reader.GetProperty(kPropImageDescription)->AsciiText(), description);
+  EXPECT_STREQ(reader.GetProperty(kPropMake)->AsciiText(), make);
+  EXPECT_EQ(reader.GetProperty(kPropModel), nullptr);
+  EXPECT_STREQ(reader.GetProperty(kPropDateTimeOriginal)->AsciiText(), date);
+}
+
+TEST(TifImageFile, ARowAbove65535BytesIsRefusedAndTheOldFileKept) {
+  TempFolder folder;
+  const std::string path = folder / "wide.tif";
+  std::ofstream(path) << "old";
+  auto picture = Picture(kImageRgb, 22000, 2);
+  SDXTiffImageDocFile writer;
+  EXPECT_EQ(Save(path, *picture, writer), 7);
+  EXPECT_EQ(writer.GetLastError(), kImageErrorUnsupported);
+  std::ifstream in(path);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            "old");
+}
+
+// A one-strip uncompressed picture of the given tags and stored rows.
+Bytes Tiff(const Bytes& rows, uint32_t width, uint32_t height,
+           const std::function<void(TiffBuilder&)>& tags, bool bigEndian = false) {
+  TiffBuilder builder(bigEndian);
+  const uint32_t data = builder.Data(rows);
+  builder.Ifd().Long(kTifTagImageWidth, {width}).Long(kTifTagImageLength, {height});
+  tags(builder);
+  builder.Long(kTifTagStripOffsets, {data}).Long(kTifTagStripByteCounts, {uint32_t(rows.size())});
+  return builder.Build();
+}
+
+struct ReadCase {
+  const char* name;
+  Bytes file;
+  ImageType kind;
+  Bytes pixels;
+};
+
+TEST(TifImageFile, DeliversStoredLayoutsAsTheImageKinds) {
+  const ReadCase cases[] = {
+      {"big-endian WhiteIsZero grey is inverted",
+       Tiff({0, 255, 10}, 3, 1, [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagPhotometric, {0}); }, true),
+       kImageGrey, {255, 0, 245}},
+      {"grey without Photometric is WhiteIsZero",
+       Tiff({0, 255}, 2, 1, [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}); }),
+       kImageGrey, {255, 0}},
+      {"4-bit grey becomes v x 17",
+       Tiff({0x0F, 0x80}, 3, 1, [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {4}).Short(kTifTagPhotometric, {1}); }),
+       kImageGrey, {0, 255, 136}},
+      {"RGBA drops the fourth sample",
+       Tiff({1, 2, 3, 4, 5, 6, 7, 8}, 2, 1, [](TiffBuilder& b) {
+         b.Short(kTifTagBitsPerSample, {8, 8, 8, 8}).Short(kTifTagPhotometric, {2}).Short(kTifTagSamplesPerPixel, {4});
+       }),
+       kImageRgb, {1, 2, 3, 5, 6, 7}},
+      {"RGB without Photometric is RGB",
+       Tiff({9, 8, 7}, 1, 1, [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8, 8, 8}).Short(kTifTagSamplesPerPixel, {3}); }),
+       kImageRgb, {9, 8, 7}},
+      {"bilevel BlackIsZero keeps set bits white",
+       Tiff({0xA0}, 3, 1, [](TiffBuilder& b) { b.Short(kTifTagPhotometric, {1}); }),
+       kImageBilevel, {0xA0}},
+      {"a lone page of page number 1",
+       Tiff({1, 2}, 2, 1, [](TiffBuilder& b) {
+         b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagPhotometric, {1}).Short(kTifTagPageNumber, {1, 1});
+       }),
+       kImageGrey, {1, 2}},
+  };
+  for (const ReadCase& c : cases) {
+    auto stream = tiftest::StreamOf(c.file);
+    SDXTiffImageDocFile tiff;
+    tiff.SetFile(stream.get());
+    auto image = Load(tiff);
+    ASSERT_TRUE(image) << c.name << ": error " << tiff.GetLastError();
+    EXPECT_EQ(image->Type(), c.kind) << c.name;
+    EXPECT_EQ(PixelsOf(*image), c.pixels) << c.name;
+  }
+}
+
+TEST(TifImageFile, AFourBitPaletteBecomesEightBitIndexes) {
+  std::vector<uint16_t> map(48, 0);
+  map[5] = 0xFF00;  // red of entry 5
+  TiffBuilder builder;
+  const uint32_t data = builder.Data({0x5A, 0xF0});
+  builder.Ifd().Long(kTifTagImageWidth, {3}).Long(kTifTagImageLength, {1});
+  builder.Short(kTifTagBitsPerSample, {4}).Short(kTifTagPhotometric, {3});
+  builder.Long(kTifTagStripOffsets, {data}).Short(kTifTagColorMap, map);
+  auto stream = tiftest::StreamOf(builder.Build());
+  SDXTiffImageDocFile tiff;
+  tiff.SetFile(stream.get());
+  auto image = Load(tiff);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Type(), kImagePalette);
+  EXPECT_EQ(PixelsOf(*image), (Bytes{5, 10, 15}));
+  ASSERT_EQ(tiff.GetPalette()->Count(), 16);
+  EXPECT_EQ(tiff.GetPalette()->Entry(5).red, 0xFF);
+}
+
+struct RefusedCase {
+  const char* name;
+  std::function<void(TiffBuilder&)> tags;
+  int32_t error;
+};
+
+TEST(TifImageFile, RefusesWhatItCannotReadWithTheRightError) {
+  const RefusedCase cases[] = {
+      {"Compression 3", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {3}); }, kImageErrorBadFile},
+      {"Compression 6", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {6}); }, kImageErrorUnsupported},
+      {"grey with alpha", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8, 8}).Short(kTifTagSamplesPerPixel, {2}); }, kImageErrorUnsupported},
+      {"16 bits a sample", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {16}); }, kImageErrorUnsupported},
+      {"YCbCr", [](TiffBuilder& b) {
+         b.Short(kTifTagBitsPerSample, {8, 8, 8}).Short(kTifTagPhotometric, {6}).Short(kTifTagSamplesPerPixel, {3});
+       }, kImageErrorUnsupported},
+      {"planar configuration 2", [](TiffBuilder& b) {
+         b.Short(kTifTagBitsPerSample, {8, 8, 8}).Short(kTifTagSamplesPerPixel, {3}).Short(kTifTagPlanarConfiguration, {2});
+       }, kImageErrorUnsupported},
+      {"CIELab", [](TiffBuilder& b) {
+         b.Short(kTifTagBitsPerSample, {8, 8, 8}).Short(kTifTagPhotometric, {8}).Short(kTifTagSamplesPerPixel, {3});
+       }, kImageErrorBadFile},
+      {"five samples", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagSamplesPerPixel, {5}); }, kImageErrorBadFile},
+      {"2 bits a sample", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {2}); }, kImageErrorBadFile},
+      {"CMYK", [](TiffBuilder& b) {
+         b.Short(kTifTagBitsPerSample, {8, 8, 8, 8}).Short(kTifTagPhotometric, {5}).Short(kTifTagSamplesPerPixel, {4});
+       }, kImageErrorBadFile},
+      {"a palette without ColorMap", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagPhotometric, {3}); }, kImageErrorBadFile},
+  };
+  for (const RefusedCase& c : cases) {
+    auto stream = tiftest::StreamOf(Tiff(Bytes(64, 0), 4, 4, c.tags));
+    SDXTiffImageDocFile tiff;
+    tiff.SetFile(stream.get());
+    GlobalMemoryImage target;
+    ASSERT_EQ(target.Create(kImageRgb, 4, 4, nullptr), kStatusOk);
+    EXPECT_EQ(tiff.ReadImage(target, nullptr), 7) << c.name;
+    EXPECT_EQ(tiff.GetLastError(), c.error) << c.name;
+  }
+}
+
+TEST(TifImageFile, MasksGoToTheirOwnChannelAndOnlyIntoTargetsThatHaveIt) {
+  TiffBuilder builder;
+  const uint32_t picture = builder.Data(Bytes(6, 0x11));
+  const uint32_t mask = builder.Data(Bytes(6, 0x22));
+  builder.Ifd().Long(kTifTagImageWidth, {2}).Long(kTifTagImageLength, {3});
+  builder.Short(kTifTagBitsPerSample, {8}).Short(kTifTagPhotometric, {1}).Long(kTifTagStripOffsets, {picture});
+  builder.Ifd().Long(kTifTagNewSubfileType, {4}).Long(kTifTagImageWidth, {2}).Long(kTifTagImageLength, {3});
+  builder.Short(kTifTagBitsPerSample, {8}).Short(kTifTagPhotometric, {1}).Long(kTifTagStripOffsets, {mask});
+  builder.Short(kTifTagPageNumber, {4, 0});
+  // The fourth mask page is the one that goes to the selection mask.
+  builder.Ifd().Long(kTifTagNewSubfileType, {4}).Long(kTifTagImageWidth, {2}).Long(kTifTagImageLength, {3});
+  builder.Short(kTifTagBitsPerSample, {8}).Short(kTifTagPhotometric, {1}).Long(kTifTagStripOffsets, {mask});
+  builder.Short(kTifTagPageNumber, {2, 0});
+  builder.Ifd().Long(kTifTagNewSubfileType, {4}).Long(kTifTagImageWidth, {2}).Long(kTifTagImageLength, {3});
+  builder.Short(kTifTagBitsPerSample, {8}).Short(kTifTagPhotometric, {1}).Long(kTifTagStripOffsets, {mask});
+  builder.Short(kTifTagPageNumber, {3, 0});
+  builder.Ifd().Long(kTifTagNewSubfileType, {4}).Long(kTifTagImageWidth, {2}).Long(kTifTagImageLength, {3});
+  builder.Short(kTifTagBitsPerSample, {8}).Short(kTifTagPhotometric, {1}).Long(kTifTagStripOffsets, {mask});
+  builder.Short(kTifTagPageNumber, {4, 0});
+  auto stream = tiftest::StreamOf(builder.Build());
+  SDXTiffImageDocFile tiff;
+  tiff.SetFile(stream.get());
+  tiftest::RecordingImage withMask(2, 3, kFormatOneChannel | kFormatMask);
+  ASSERT_EQ(tiff.ReadImage(withMask, nullptr), kStatusOk) << tiff.GetLastError();
+  ASSERT_EQ(withMask.bands.size(), 2u);
+  EXPECT_EQ(withMask.bands[0].format, kFormatOneChannel);
+  EXPECT_EQ(withMask.bands[0].rows, Bytes(6, 0x11));
+  EXPECT_EQ(withMask.bands[1].format, kFormatMask);
+  EXPECT_EQ(withMask.bands[1].rows, Bytes(6, 0x22));
+  tiftest::RecordingImage plain(2, 3, kFormatOneChannel);
+  ASSERT_EQ(tiff.ReadImage(plain, nullptr), kStatusOk);
+  EXPECT_EQ(plain.bands.size(), 1u);
+}
+
+TEST(TifImageFile, ReadsTheReducedResolutionImageAsAnRgbThumbnail) {
+  TiffBuilder builder;
+  const uint32_t full = builder.Data(Bytes(16, 0x40));
+  const uint32_t small = builder.Data({10, 20, 30, 40});
+  builder.Ifd().Long(kTifTagImageWidth, {4}).Long(kTifTagImageLength, {4});
+  builder.Short(kTifTagBitsPerSample, {8}).Short(kTifTagPhotometric, {1}).Long(kTifTagStripOffsets, {full});
+  builder.Ifd().Long(kTifTagNewSubfileType, {1}).Long(kTifTagImageWidth, {2}).Long(kTifTagImageLength, {2});
+  builder.Short(kTifTagBitsPerSample, {8}).Short(kTifTagPhotometric, {1}).Long(kTifTagStripOffsets, {small});
+  auto stream = tiftest::StreamOf(builder.Build());
+  SDXTiffImageDocFile tiff;
+  tiff.SetFile(stream.get());
+  ASSERT_EQ(tiff.ReadThumbnail(), kStatusOk) << tiff.GetLastError();
+  Image* thumbnail = tiff.GetThumbnail();
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_EQ(thumbnail->Type(), kImageRgb);
+  EXPECT_EQ(PixelsOf(*thumbnail), (Bytes{10, 10, 10, 20, 20, 20, 30, 30, 30, 40, 40, 40}));
+  EXPECT_EQ(tiff.GetThumbnailWidth(), 2);
+
+  auto none = tiftest::StreamOf(Tiff({1}, 1, 1, [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}); }));
+  SDXTiffImageDocFile plain;
+  plain.SetFile(none.get());
+  EXPECT_EQ(plain.ReadThumbnail(), 7);
+  EXPECT_EQ(plain.GetLastError(), kImageErrorBadFile);
+}
+
+struct MapCase {
+  int32_t kind;
+  int32_t normal;
+  int32_t normalAnswer;
+  int32_t exif;
+  int32_t exifAnswer;
+};
+
+TEST(TifImageFile, MapsColourKindsForNormalAndExifWriting) {
+  const MapCase cases[] = {
+      {0, 0, 1, 2, 0}, {1, 2, 0, 2, 0}, {2, 2, 1, 2, 1}, {3, 3, 1, 4, 0},
+      {4, 4, 1, 4, 1}, {5, 4, 0, 4, 0}, {10, 4, 0, 4, 0},
+  };
+  for (const MapCase& c : cases) {
+    SDXTiffImageDocFile normal;
+    SDXTiffImageDocFile exif;
+    exif.SetExifMode();
+    int32_t stored = -1;
+    EXPECT_EQ(normal.MapColorKind(c.kind, stored), c.normalAnswer) << c.kind;
+    EXPECT_EQ(stored, c.normal) << c.kind;
+    EXPECT_EQ(exif.MapColorKind(c.kind, stored), c.exifAnswer) << c.kind;
+    EXPECT_EQ(stored, c.exif) << c.kind;
+  }
+}
+
+TEST(TifImageFile, SettingTheUserCommentRewritesItsBytesInPlace) {
+  TempFolder folder;
+  const std::string path = folder / "comment.tif";
+  std::string content(40, 'x');
+  content.replace(10, 20, std::string(20, '#'));
+  std::ofstream(path, std::ios::binary) << content;
+  DiskFile file{PathName(path.c_str())};
+  SDXTiffImageDocFile tiff;
+  tiff.SetFile(&file);
+  auto* properties = new TagList;
+  properties->SetValue(kPropUserComment, kTagAscii, 4, "old");
+  properties->Find(kPropUserComment)->SetRawSpan(10, 20);
+  tiff.SetPropertySet(properties);
+  tiff.SetProperty(kPropUserComment, kTagAscii, 6, "hello", 0);
+  std::ifstream in(path, std::ios::binary);
+  const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(after, std::string(10, 'x') + std::string(8, '\0') + "hello" + std::string(7, ' ') +
+                       std::string(10, 'x'));
+}
+
+TEST(TifImageFile, ClonesKeepTheExifMode) {
+  SDXTiffImageDocFile tiff;
+  EXPECT_EQ(tiff.GetFormatId(), kFileFormatTiff);
+  tiff.SetExifMode();
+  std::unique_ptr<SDXDocumentFile> copy(tiff.Clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(static_cast<SDXTiffImageDocFile&>(*copy).IsExifMode());
+  std::unique_ptr<SDXDocumentFile> made(SDXTiffImageDocFile::CreateSDXTiffImageDocFile());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetFormatId(), kFileFormatTiff);
+}
+
+}  // namespace
