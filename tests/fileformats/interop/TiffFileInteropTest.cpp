@@ -1,0 +1,237 @@
+// The TIFF image file beside libtiff's tools and ImageMagick: the files it
+// writes pass tiffinfo and show the same pixels through tiffcp and convert;
+// files those tools write read back to the pixels convert sees in them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "fileformats/SDXTIFFImageDocFile.h"
+#include "imagecore/AppHelpers.h"
+#include "imagecore/DiskFile.h"
+#include "imagecore/GlobalMemoryImage.h"
+#include "imagecore/PathName.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr const char* kTiffcp = "/usr/bin/tiffcp";
+constexpr const char* kTiffinfo = "/usr/bin/tiffinfo";
+constexpr const char* kConvert = "/usr/bin/convert";
+
+bool HaveTools() {
+  return std::filesystem::exists(kTiffcp) && std::filesystem::exists(kTiffinfo) &&
+         std::filesystem::exists(kConvert);
+}
+
+bool RunTool(const std::string& command, const std::string& log) {
+  return std::system((command + " >" + log + " 2>&1").c_str()) == 0;
+}
+
+Bytes Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Text(const std::string& path) {
+  const Bytes bytes = Slurp(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::unique_ptr<GlobalMemoryImage> Picture(ImageType type, int16_t width, int16_t height,
+                                           const Palette* palette) {
+  auto image = std::make_unique<GlobalMemoryImage>();
+  EXPECT_EQ(image->Create(type, width, height, palette), kStatusOk);
+  const int64_t rowBytes = imagecore::RowBytes(type, width, image->Format());
+  Bytes pixels(size_t(rowBytes) * size_t(height));
+  uint32_t seed = 99;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    seed = seed * 1103515245 + 12345;
+    pixels[i] = (i / 9) % 2 ? static_cast<uint8_t>(seed >> 16) : static_cast<uint8_t>(i / 2);
+    if (type == kImagePalette)
+      pixels[i] = static_cast<uint8_t>(pixels[i] % palette->Count());
+  }
+  EXPECT_EQ(image->WriteRect(pixels.data(), static_cast<int32_t>(rowBytes), image->Bounds(), 0, 1,
+                             false),
+            kStatusOk);
+  return image;
+}
+
+// The picture as 8-bit RGB triples, as convert prints it with rgb:.
+Bytes AsRgb(Image& image) {
+  const int64_t rowBytes = imagecore::RowBytes(image.Type(), image.Width(), image.Format());
+  Bytes pixels(size_t(rowBytes) * size_t(image.Height()));
+  EXPECT_EQ(image.ReadRect(pixels.data(), static_cast<int32_t>(rowBytes), image.Bounds(), 0, 1),
+            kStatusOk);
+  Bytes rgb;
+  for (int16_t y = 0; y < image.Height(); ++y)
+    for (int16_t x = 0; x < image.Width(); ++x) {
+      const uint8_t* row = pixels.data() + y * rowBytes;
+      switch (image.Type()) {
+        case kImageBilevel: {
+          const uint8_t value = (row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
+          rgb.insert(rgb.end(), {value, value, value});
+          break;
+        }
+        case kImageGrey:
+          rgb.insert(rgb.end(), {row[x], row[x], row[x]});
+          break;
+        case kImagePalette: {
+          const PaletteEntry entry = image.GetPalette()->Entry(row[x]);
+          rgb.insert(rgb.end(), {entry.red, entry.green, entry.blue});
+          break;
+        }
+        default:
+          rgb.insert(rgb.end(), row + 3 * x, row + 3 * x + 3);
+      }
+    }
+  return rgb;
+}
+
+int32_t Save(const std::string& path, Image& image) {
+  DiskFile file{PathName(path.c_str())};
+  SDXTiffImageDocFile tiff;
+  tiff.SetFile(&file);
+  tiff.SetImageInfo(&image);
+  return tiff.WriteImage(image, nullptr);
+}
+
+// The file read with our class, as RGB triples; empty when it fails.
+Bytes LoadAsRgb(const std::string& path, std::string& why) {
+  DiskFile file{PathName(path.c_str())};
+  SDXTiffImageDocFile tiff;
+  tiff.SetFile(&file);
+  GlobalMemoryImage image;
+  if (tiff.ReadInfo(nullptr) != kStatusOk ||
+      image.Create(static_cast<ImageType>(tiff.GetColorKind()), tiff.GetWidth(), tiff.GetHeight(),
+                   tiff.GetPalette()) != kStatusOk ||
+      tiff.ReadImage(image, nullptr) != kStatusOk) {
+    why = "error " + std::to_string(tiff.GetLastError());
+    return {};
+  }
+  return AsRgb(image);
+}
+
+// What convert sees in the file, as RGB triples.
+Bytes ConvertAsRgb(const std::string& path, const std::string& scratch) {
+  const std::string raw = scratch + ".rgb";
+  if (!RunTool(std::string(kConvert) + " " + path + " -depth 8 rgb:" + raw, scratch + ".log"))
+    return {};
+  return Slurp(raw);
+}
+
+Palette Colours(int count) {
+  Palette palette(count);
+  for (int i = 0; i < count; ++i)
+    palette.SetEntry(i, {static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i ^ 0x5A),
+                         static_cast<uint8_t>(255 - i)});
+  return palette;
+}
+
+struct KindCase {
+  const char* name;
+  ImageType type;
+  int paletteCount;
+};
+
+TEST(TiffFileInterop, OurFilesPassTiffinfoAndShowTheirPixelsThroughTiffcpAndConvert) {
+  if (!HaveTools())
+    GTEST_SKIP() << "libtiff-tools or ImageMagick are not installed";
+  const KindCase cases[] = {
+      {"bilevel", kImageBilevel, 0},
+      {"grey", kImageGrey, 0},
+      {"palette of 16", kImagePalette, 16},
+      {"palette of 256", kImagePalette, 256},
+      {"RGB", kImageRgb, 0},
+  };
+  TempFolder folder;
+  imagecore::SetAppCaption("Snapdeck Suite");
+  for (const KindCase& c : cases) {
+    const Palette palette = Colours(c.paletteCount ? c.paletteCount : 1);
+    auto picture = Picture(c.type, 211, 157, c.paletteCount ? &palette : nullptr);
+    const Bytes expected = AsRgb(*picture);
+    const std::string ours = folder / "ours.tif";
+    const std::string log = folder / "log.txt";
+    ASSERT_EQ(Save(ours, *picture), kStatusOk) << c.name;
+    EXPECT_TRUE(RunTool(std::string(kTiffinfo) + " -D " + ours, log)) << c.name << Text(log);
+    // Software carries a second zero after an even-length caption (a value of
+    // even length), which tiffinfo notes as a warning; nothing else may be
+    // reported.
+    EXPECT_EQ(Text(log).find("Error"), std::string::npos) << c.name << Text(log);
+    EXPECT_EQ(ConvertAsRgb(ours, folder / "ours"), expected) << c.name;
+    const std::string copied = folder / "copied.tif";
+    ASSERT_TRUE(RunTool(std::string(kTiffcp) + " -c lzw " + ours + " " + copied, log)) << c.name;
+    std::string why;
+    EXPECT_EQ(LoadAsRgb(copied, why), expected) << c.name << " " << why;
+  }
+  imagecore::SetAppCaption("");
+}
+
+struct MadeCase {
+  const char* name;
+  std::string command;  // %in is the source, %out the file made
+  int tolerance = 0;    // ImageMagick's 16-bit colour maps: convert rounds, we take the high byte
+};
+
+bool Near(const Bytes& ours, const Bytes& reference, int tolerance) {
+  if (ours.size() != reference.size())
+    return false;
+  for (size_t i = 0; i < ours.size(); ++i)
+    if (std::abs(int{ours[i]} - int{reference[i]}) > tolerance)
+      return false;
+  return true;
+}
+
+std::string Expand(std::string command, const std::string& in, const std::string& out) {
+  command.replace(command.find("%in"), 3, in);
+  command.replace(command.find("%out"), 4, out);
+  return command;
+}
+
+TEST(TiffFileInterop, ReadsFilesMadeByTiffcpAndImageMagick) {
+  if (!HaveTools())
+    GTEST_SKIP() << "libtiff-tools or ImageMagick are not installed";
+  TempFolder folder;
+  const std::string tiffcp = kTiffcp;
+  const std::string convert = kConvert;
+  const MadeCase cases[] = {
+      {"tiffcp LZW", tiffcp + " -c lzw %in %out"},
+      {"tiffcp LZW with predictor", tiffcp + " -c lzw:2 %in %out"},
+      {"tiffcp PackBits", tiffcp + " -c packbits %in %out"},
+      {"tiffcp uncompressed", tiffcp + " -c none %in %out"},
+      {"tiffcp big-endian", tiffcp + " -B %in %out"},
+      {"tiffcp big-endian LZW in strips of 7", tiffcp + " -B -c lzw -r 7 %in %out"},
+      {"ImageMagick uncompressed", convert + " %in -compress None %out"},
+      {"ImageMagick LZW", convert + " %in -compress LZW %out"},
+      {"ImageMagick PackBits", convert + " %in -compress RLE %out"},
+      {"ImageMagick grey", convert + " %in -colorspace Gray -depth 8 %out"},
+      {"ImageMagick 4-bit palette", convert + " %in -colors 16 -type palette %out", 1},
+      {"ImageMagick 8-bit palette", convert + " %in -colors 200 -type palette -compress LZW %out", 1},
+      {"ImageMagick bilevel", convert + " %in -monochrome -depth 1 %out"},
+      {"ImageMagick bilevel PackBits", convert + " %in -monochrome -depth 1 -compress RLE %out"},
+      {"ImageMagick RGBA", convert + " %in -alpha set -compress LZW %out"},
+  };
+  auto source = Picture(kImageRgb, 173, 131, nullptr);
+  const std::string in = folder / "source.tif";
+  ASSERT_EQ(Save(in, *source), kStatusOk);
+  const std::string log = folder / "log.txt";
+  for (const MadeCase& c : cases) {
+    const std::string out = folder / "made.tif";
+    std::filesystem::remove(out);
+    ASSERT_TRUE(RunTool(Expand(c.command, in, out), log)) << c.name << Text(log);
+    const Bytes reference = ConvertAsRgb(out, folder / "made");
+    ASSERT_FALSE(reference.empty()) << c.name;
+    std::string why;
+    const Bytes ours = LoadAsRgb(out, why);
+    EXPECT_TRUE(Near(ours, reference, c.tolerance)) << c.name << " " << why;
+  }
+}
+
+}  // namespace
