@@ -18,6 +18,10 @@ constexpr uint16_t kBitmapType = 0x4D42;  // "BM"
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kCoreHeaderSize = 12;  // the older header with 16-bit sides
+constexpr uint32_t kRunLength8 = 1;       // compression: runs of 8-bit pixels
+constexpr uint32_t kRunLength4 = 2;       // compression: runs of 4-bit pixels
+constexpr uint32_t kBitFields = 3;        // compression: pixels by channel masks
+constexpr uint32_t kMasksSize = 12;       // red, green and blue masks
 constexpr int32_t kMaxSide = 32767;
 constexpr int16_t kDefaultDpi = 72;
 constexpr uint32_t kMaxTableEntries = 256;
@@ -154,6 +158,105 @@ struct RowDecoder {
   uint8_t Value(unsigned index) const {
     return greys ? greys[index].red : static_cast<uint8_t>(index);
   }
+};
+
+// The rows of a run-length compressed 8- or 4-bit bitmap, decoded in file
+// order (the bottom row first) into rows packed as uncompressed rows are.
+// Pixels the data skips or never reaches are index 0; pixels past the width
+// are dropped. Every step consumes data, so hostile data cannot loop.
+class RunLengthRows {
+ public:
+  RunLengthRows(FileStream& stream, int bits, int32_t width) : stream_(stream), bits_(bits), width_(width) {}
+
+  // Decodes the next `count` rows into `rows`, `stride` bytes apart. False
+  // when the data ends before those rows are complete.
+  bool Next(uint8_t* rows, int32_t stride, int32_t count) {
+    std::memset(rows, 0, size_t(count) * stride);
+    const int32_t first = delivered_;
+    delivered_ += count;
+    while (!ended_ && row_ < delivered_) {
+      const int count = Byte();
+      const int value = Byte();
+      if (count < 0 || value < 0)
+        return false;
+      uint8_t* row = rows + size_t(row_ - first) * stride;
+      if (count > 0) {
+        // A run of `count` pixels; 4-bit runs alternate the two halves.
+        for (int i = 0; i < count; ++i)
+          Put(row, bits_ == 8 ? value : (i % 2 ? value & 0x0F : value >> 4));
+        continue;
+      }
+      switch (value) {
+        case 0:  // end of the row
+          x_ = 0;
+          ++row_;
+          break;
+        case 1:  // end of the picture
+          ended_ = true;
+          break;
+        case 2: {  // move right and up
+          const int dx = Byte();
+          const int dy = Byte();
+          if (dx < 0 || dy < 0)
+            return false;
+          x_ = std::min(x_ + dx, width_);
+          row_ += dy;
+          break;
+        }
+        default: {  // `value` pixels as they are, padded to a whole word
+          const int bytes = bits_ == 8 ? value : (value + 1) / 2;
+          for (int i = 0; i < bytes; ++i) {
+            const int b = Byte();
+            if (b < 0)
+              return false;
+            if (bits_ == 8) {
+              Put(row, b);
+            } else {
+              Put(row, b >> 4);
+              if (2 * i + 1 < value)
+                Put(row, b & 0x0F);
+            }
+          }
+          if (bytes % 2 && Byte() < 0)
+            return false;
+          break;
+        }
+      }
+    }
+    return true;
+  }
+
+ private:
+  int Byte() {
+    if (position_ == size_) {
+      size_ = stream_.Read(buffer_, sizeof buffer_);
+      position_ = 0;
+      if (size_ <= 0)
+        return -1;
+    }
+    return buffer_[position_++];
+  }
+
+  void Put(uint8_t* row, int value) {
+    if (x_ == width_)
+      return;
+    if (bits_ == 8)
+      row[x_] = static_cast<uint8_t>(value);
+    else
+      row[x_ / 2] |= static_cast<uint8_t>(x_ % 2 ? value : value << 4);
+    ++x_;
+  }
+
+  FileStream& stream_;
+  const int bits_;
+  const int32_t width_;
+  int32_t x_ = 0;
+  int32_t row_ = 0;        // the row being decoded, counted in file order
+  int32_t delivered_ = 0;  // rows handed out so far
+  bool ended_ = false;
+  uint8_t buffer_[4096];
+  int32_t size_ = 0;
+  int32_t position_ = 0;
 };
 
 // How one picture row becomes one stored row; the padding is zeroed.
@@ -298,8 +401,29 @@ EImageError SDXBMPImageDocFile::ReadHeaders(FileStream& stream) {
   if (headerSize < kInfoHeaderSize || !ReadExact(stream, bytes + 4, kInfoHeaderSize - 4))
     return kImageErrorBadFile;
   const InfoHeader info = ParseInfoHeader(bytes);
-  if (info.planes > 1 || info.compression != 0)
+  if (info.planes > 1)
     return kImageErrorBadFile;
+  // Uncompressed, or 32 bits whose channel masks say plain blue, green, red
+  // and a fourth byte; the masks follow a 40-byte header and sit inside the
+  // longer ones.
+  int64_t masksAfterHeader = 0;
+  const bool compressed = (info.compression == kRunLength8 && info.bits == 8) ||
+                          (info.compression == kRunLength4 && info.bits == 4);
+  if (compressed) {
+    // Compressed rows are stored from the bottom.
+    if (info.height < 0)
+      return kImageErrorBadFile;
+  } else if (info.compression == kBitFields && info.bits == 32) {
+    uint8_t masks[kMasksSize];
+    if (!ReadExact(stream, masks, sizeof masks))
+      return kImageErrorBadFile;
+    if (LoadU32(masks) != 0x00FF0000 || LoadU32(masks + 4) != 0x0000FF00 || LoadU32(masks + 8) != 0x000000FF)
+      return kImageErrorUnsupported;
+    if (headerSize < kInfoHeaderSize + kMasksSize)
+      masksAfterHeader = kMasksSize;
+  } else if (info.compression != 0) {
+    return kImageErrorBadFile;
+  }
 
   int32_t kind;
   switch (info.bits) {
@@ -330,14 +454,17 @@ EImageError SDXBMPImageDocFile::ReadHeaders(FileStream& stream) {
     return kImageErrorBadFile;
   const uint32_t entries = info.bits <= 8 && info.colorsUsed == 0 ? maxEntries : info.colorsUsed;
 
-  const int64_t tableStart = int64_t{headerStart} + headerSize;
+  const int64_t tableStart = int64_t{headerStart} + headerSize + masksAfterHeader;
   const int64_t tableEnd = tableStart + 4 * int64_t{entries};
   const int32_t stride = RowStride(info.width, info.bits);
   // In memory the rows follow the table. A file's rows may not start inside
   // the headers, nor inside the table a palette picture needs.
   const int64_t dataOffset = inMemory ? tableEnd : fileDataOffset;
   const int64_t minOffset = info.bits <= 8 ? tableEnd : tableStart;
-  if (dataOffset < minOffset || dataOffset + height * stride > fileSize)
+  // Uncompressed rows must all be there; compressed ones are checked as they
+  // are decoded.
+  const int64_t rowBytes = compressed ? 2 : height * stride;
+  if (dataOffset < minOffset || dataOffset + rowBytes > fileSize)
     return kImageErrorBadFile;
 
   std::unique_ptr<Palette> palette;
@@ -375,6 +502,7 @@ EImageError SDXBMPImageDocFile::ReadHeaders(FileStream& stream) {
   dataOffset_ = static_cast<uint32_t>(dataOffset);
   invert_ = invert ? 1 : 0;
   topDown_ = info.height < 0 ? 1 : 0;
+  compressed_ = compressed ? 1 : 0;
   return kImageErrorNone;
 }
 
@@ -394,20 +522,25 @@ EImageError SDXBMPImageDocFile::ReadRows(FileStream& stream, Image& target, Prog
   Band band;
   if (!band.Allocate(colorKind_, width_, rowStride_))
     return kImageErrorNoMemory;
+  if (!SeekExact(stream, dataOffset_))
+    return kImageErrorBadFile;
 
+  RunLengthRows runs(stream, bitsPerPixel_, width_);
   const bool grey = colorKind_ == kImageGrey && palette_;
   const RowDecoder decoder{bitsPerPixel_, width_, invert_ != 0, grey ? palette_->Entries() : nullptr};
   ProgressScope scope(progress);
+  // Bands in file order, read one after the other: a bottom-up file holds the
+  // bottom band first, each band's last row first.
   for (int32_t done = 0; done < height_;) {
     const int32_t n = std::min(kBandRows, height_ - done);
-    const int32_t firstStored = topDown_ ? done : height_ - done - n;
-    if (!SeekExact(stream, int64_t{dataOffset_} + int64_t{firstStored} * rowStride_) ||
-        !ReadExact(stream, band.stored.get(), int64_t{n} * rowStride_))
+    const bool filled = compressed_ ? runs.Next(band.stored.get(), rowStride_, n)
+                                    : ReadExact(stream, band.stored.get(), int64_t{n} * rowStride_);
+    if (!filled)
       return kImageErrorBadFile;
-    // Bottom-up files hold the band's last row first.
     for (int32_t i = 0; i < n; ++i)
-      decoder.Decode(band.StoredRow(topDown_ ? i : n - 1 - i), band.PictureRow(i));
-    const ShortRect rect(0, static_cast<int16_t>(done), width_, static_cast<int16_t>(done + n));
+      decoder.Decode(band.StoredRow(i), band.PictureRow(topDown_ ? i : n - 1 - i));
+    const int32_t top = topDown_ ? done : height_ - done - n;
+    const ShortRect rect(0, static_cast<int16_t>(top), width_, static_cast<int16_t>(top + n));
     if (target.WriteRect(band.rows.get(), band.rowBytes, rect, band.format, 1, false) != kStatusOk)
       return kImageErrorRowsRefused;
     done += n;

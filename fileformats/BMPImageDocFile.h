@@ -3,9 +3,10 @@
 // memory is read and written as a packed bitmap: information header, colour
 // table and rows without the 14-byte file header.
 //
-// Read: 1, 4, 8, 24 and 32 bits a pixel, uncompressed, bottom-up or top-down,
-// information headers of 40 bytes and the longer ones that follow the same
-// layout. Written: 1 bit for bilevel, 4 bits for a 16-colour palette, 8 bits
+// Read: 1, 4, 8, 24 and 32 bits a pixel, uncompressed, bottom-up or top-down;
+// 4 and 8 bits also run-length compressed, 32 bits also with the plain
+// channel masks; information headers of 40 bytes and the longer ones that
+// follow the same layout. Written: 1 bit for bilevel, 4 bits for a 16-colour palette, 8 bits
 // for grey and other palettes, 24 bits for RGB; bottom-up with a 40-byte
 // header.
 
@@ -49,4 +50,5 @@ class SDXBMPImageDocFile : public SDXImageDocFile {
   uint32_t dataOffset_ = 0;
   int32_t invert_ = 0;   // a 1-bit table of white then black
   int32_t topDown_ = 0;  // rows stored from the top (negative height)
+  int32_t compressed_ = 0;  // run-length compressed rows
 };

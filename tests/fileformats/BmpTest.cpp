@@ -56,6 +56,7 @@ struct BitmapBytes {
   int32_t xPixelsPerMetre = 2835;
   int32_t yPixelsPerMetre = 2835;
   uint32_t colorsUsed = 0;
+  Bytes masks;            // channel masks: inside a long header, else right after it
   Bytes table;            // blue, green, red, 0 for each entry
   Bytes rows;             // as stored
   int64_t dataOffset = -1;  // -1: right after the table
@@ -75,6 +76,10 @@ struct BitmapBytes {
     Put32(info, 0);
     if (headerSize > 40 && headerSize < 4096)
       info.resize(headerSize, 0);
+    if (headerSize >= 52)
+      std::copy(masks.begin(), masks.end(), info.begin() + 40);
+    else
+      info.insert(info.end(), masks.begin(), masks.end());
     const uint32_t start = fileHeader ? 14 : 0;
     const uint32_t offset = dataOffset >= 0 ? static_cast<uint32_t>(dataOffset)
                                             : start + static_cast<uint32_t>(info.size() + table.size());
@@ -101,6 +106,17 @@ Bytes GreyTable(int entries, bool descending) {
     table.insert(table.end(), {level, level, level, 0});
   }
   return table;
+}
+
+// An 8-bit run-length bitmap with a grey table; the rows are the test's.
+BitmapBytes RunLength8(int32_t width, int32_t height) {
+  BitmapBytes b;
+  b.width = width;
+  b.height = height;
+  b.bits = 8;
+  b.compression = 1;
+  b.table = GreyTable(256, false);
+  return b;
 }
 
 class BmpTest : public ::testing::Test {
@@ -341,6 +357,9 @@ struct ReadCase {
   Bytes pixels;  // top row first, in the picture's own format
 };
 
+// Red 0x00FF0000, green 0x0000FF00, blue 0x000000FF.
+const Bytes kPlainMasks = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0};
+
 std::vector<ReadCase> ReadCases() {
   std::vector<ReadCase> cases;
   {
@@ -386,6 +405,13 @@ std::vector<ReadCase> ReadCases() {
     b.bits = 32;
     b.rows = {1, 2, 3, 99, 4, 5, 6, 99, /**/ 7, 8, 9, 99, 10, 11, 12, 99};
     cases.push_back({"32 bits", b, kImageRgb, {9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}});
+    // The same pixels described by plain channel masks, after a 40-byte
+    // header and inside a long one.
+    b.compression = 3;
+    b.masks = kPlainMasks;
+    cases.push_back({"32 bits, masks after the header", b, kImageRgb, {9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}});
+    b.headerSize = 124;
+    cases.push_back({"32 bits, masks in the header", b, kImageRgb, {9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}});
   }
   {
     BitmapBytes b;
@@ -413,6 +439,32 @@ std::vector<ReadCase> ReadCases() {
     b.table[2] = 1;
     b.rows = {5, 6, 0, 0, /**/ 7, 8, 0, 0};
     cases.push_back({"long header", b, kImagePalette, {7, 8, 5, 6}});
+  }
+  {
+    // Run-length compressed 8 bits: a run, a literal row, a move, the end.
+    BitmapBytes b = RunLength8(4, 3);
+    b.table[0] = 9;  // coloured: indexes
+    b.rows = {3, 5, 0, 0,                 // bottom row: 5 5 5, the rest skipped
+              0, 4, 7, 8, 9, 10, 0, 0,    // literal row
+              0, 2, 2, 0, 2, 11, 0, 1};   // move right by 2, a run of 11, end
+    cases.push_back({"run-length 8", b, kImagePalette, {0, 0, 11, 11, 7, 8, 9, 10, 5, 5, 5, 0}});
+    // Runs past the width are cut; a move up leaves whole rows at 0.
+    b.rows = {255, 4, 0, 0,      // a run of 255 into a row of 4, end of the row
+              0, 2, 1, 1,        // right 1, up 1: to the top row
+              0, 3, 1, 2, 3, 0,  // literal of 3, padded to a word
+              0, 1};
+    cases.push_back({"run-length 8, moves", b, kImagePalette, {0, 1, 2, 3, 0, 0, 0, 0, 4, 4, 4, 4}});
+    // Run-length compressed 4 bits: runs alternate halves, literals are packed.
+    b.width = 5;
+    b.height = 2;
+    b.bits = 4;
+    b.compression = 2;
+    b.colorsUsed = 16;
+    b.table = GreyTable(16, false);
+    b.table[0] = 9;
+    b.rows = {5, 0x12, 0, 0,         // bottom row: 1 2 1 2 1
+              0, 3, 0xAB, 0xC0, 0, 1};  // literal of 3 in 2 bytes, end
+    cases.push_back({"run-length 4", b, kImagePalette, {10, 11, 12, 0, 0, 1, 2, 1, 2, 1}});
   }
   {
     // Rows that start past the table, as some writers leave a gap.
@@ -476,7 +528,21 @@ std::vector<HostileCase> HostileCases() {
   add("64 bits", kImageErrorUnsupported, [](BitmapBytes& b) { b.bits = 64; });
   add("65535 bits", kImageErrorUnsupported, [](BitmapBytes& b) { b.bits = 65535; });
   add("compressed", kImageErrorBadFile, [](BitmapBytes& b) { b.compression = 1; });
-  add("bit fields", kImageErrorBadFile, [](BitmapBytes& b) { b.compression = 3; });
+  add("24 bits with masks", kImageErrorBadFile, [](BitmapBytes& b) {
+    b.compression = 3;
+    b.masks = kPlainMasks;
+  });
+  add("32 bits, red and blue swapped", kImageErrorUnsupported, [](BitmapBytes& b) {
+    b.bits = 32;
+    b.compression = 3;
+    b.masks = {255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0};
+    b.rows.resize(2 * 12);
+  });
+  add("32 bits, masks cut", kImageErrorBadFile, [](BitmapBytes& b) {
+    b.bits = 32;
+    b.compression = 3;
+    b.rows.clear();
+  });
   add("two planes", kImageErrorBadFile, [](BitmapBytes& b) { b.planes = 2; });
   add("core header", kImageErrorUnsupported, [](BitmapBytes& b) { b.headerSize = 12; });
   add("header size 0", kImageErrorBadFile, [](BitmapBytes& b) { b.headerSize = 0; });
@@ -512,6 +578,22 @@ std::vector<HostileCase> HostileCases() {
     b.table = GreyTable(256, false);
     b.dataOffset = 100;
   });
+  BitmapBytes runs = RunLength8(3, 2);
+  runs.rows = {3, 1, 0, 0, 3, 2, 0, 1};
+  add("run-length, top-down", kImageErrorBadFile, [&](BitmapBytes& b) {
+    b = runs;
+    b.height = -2;
+  });
+  add("run-length 8 in 4 bits", kImageErrorBadFile, [&](BitmapBytes& b) {
+    b = runs;
+    b.bits = 4;
+    b.colorsUsed = 16;
+    b.table.resize(64);
+  });
+  add("run-length, no data", kImageErrorBadFile, [&](BitmapBytes& b) {
+    b = runs;
+    b.rows.clear();
+  });
   cases.push_back({"empty file", BitmapBytes{}, kImageErrorBadFile, 1 << 20});
   cases.push_back({"file header only", good, kImageErrorBadFile, good.Build().size() - 14});
   cases.push_back({"info header cut", good, kImageErrorBadFile, good.Build().size() - 30});
@@ -544,6 +626,27 @@ TEST_F(BmpTest, HostileBitmapsGiveErrorsAndNoPicture) {
       EXPECT_EQ(Pixels(image), white);
       EXPECT_EQ(bmp->GetWidth(), 0);
     }
+  }
+}
+
+TEST_F(BmpTest, CompressedRowsThatEndTooSoonFailTheRead) {
+  // The header reads; the rows fail as they are decoded.
+  const Bytes cuts[] = {
+      {3, 1, 0, 0, 3},     // ends in the second row
+      {3, 1, 0, 0},        // ends after the first row
+      {0, 3, 1, 2},        // literal cut
+      {0, 3, 1, 2, 3},     // literal's padding missing
+      {0, 2, 1},           // move cut
+  };
+  for (const Bytes& rows : cuts) {
+    SCOPED_TRACE(rows.size());
+    BitmapBytes b = RunLength8(3, 2);
+    b.rows = rows;
+    auto bmp = OnFile(b.Build());
+    ASSERT_EQ(bmp->ReadInfo(nullptr), kStatusOk);
+    GlobalMemoryImage image;
+    EXPECT_EQ(ReadPicture(*bmp, image), kStatusWrongType);
+    EXPECT_EQ(bmp->GetLastError(), kImageErrorBadFile);
   }
 }
 

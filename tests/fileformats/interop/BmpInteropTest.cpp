@@ -1,0 +1,163 @@
+// Bitmaps exchanged with ImageMagick: what it writes we read to the same
+// pixels, and what we write it reads to the same pixels.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "fileformats/BMPImageDocFile.h"
+#include "imagecore/DiskFile.h"
+#include "imagecore/GlobalMemoryImage.h"
+#include "imagecore/Palette.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const char* const kConvert = "/usr/bin/convert";
+
+// What a command prints; empty when it fails.
+Bytes Output(const std::string& command) {
+  Bytes out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return out;
+  char chunk[4096];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+    out.insert(out.end(), chunk, chunk + n);
+  if (pclose(pipe) != 0)
+    out.clear();
+  return out;
+}
+
+// ImageMagick's reading of a picture file as 8-bit red, green, blue.
+Bytes MagickPixels(const std::string& path) {
+  return Output(std::string(kConvert) + " '" + path + "' -alpha off -depth 8 rgb:-");
+}
+
+// The picture's pixels as red, green, blue, through its kind and palette.
+Bytes RgbPixels(Image& image) {
+  const bool rgb = image.Type() == kImageRgb;
+  const int32_t rowBytes = image.Type() == kImageBilevel ? (image.Width() + 7) / 8
+                                                          : image.Width() * (rgb ? 3 : 1);
+  Bytes raw(size_t(rowBytes) * image.Height());
+  EXPECT_EQ(image.ReadRect(raw.data(), rowBytes, image.Bounds(), rgb ? kFormatThreeChannels : kFormatOneChannel, 1),
+            kStatusOk);
+  Bytes out;
+  for (int32_t y = 0; y < image.Height(); ++y) {
+    const uint8_t* row = raw.data() + size_t(y) * rowBytes;
+    for (int32_t x = 0; x < image.Width(); ++x) {
+      switch (image.Type()) {
+        case kImageRgb:
+          out.insert(out.end(), row + 3 * x, row + 3 * x + 3);
+          break;
+        case kImageBilevel: {
+          const uint8_t level = row[x / 8] >> (7 - x % 8) & 1 ? 255 : 0;
+          out.insert(out.end(), {level, level, level});
+          break;
+        }
+        case kImagePalette: {
+          const PaletteEntry e = image.GetPalette()->Entry(row[x]);
+          out.insert(out.end(), {e.red, e.green, e.blue});
+          break;
+        }
+        default:
+          out.insert(out.end(), {row[x], row[x], row[x]});
+          break;
+      }
+    }
+  }
+  return out;
+}
+
+class BmpInteropTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(kConvert, X_OK) != 0)
+      GTEST_SKIP() << kConvert << " is not installed";
+  }
+  TempFolder folder_;
+};
+
+struct MagickCase {
+  const char* options;  // how the picture is reduced
+  const char* format;   // "BMP3:" or the default version 5
+  int bits;             // what ImageMagick stores
+};
+
+TEST_F(BmpInteropTest, ReadsWhatImageMagickWrites) {
+  const MagickCase cases[] = {
+      {"-type TrueColor", "BMP3:", 24},
+      {"-type TrueColor", "", 24},
+      {"-colors 16 -type Palette", "BMP3:", 4},
+      {"-colors 16 -type Palette", "", 4},
+      {"-colors 100 -type Palette", "BMP3:", 8},  // run-length compressed
+      {"-colors 100 -type Palette", "", 8},
+      {"-colors 100 -type Palette -compress None", "", 8},
+      {"-type Grayscale -colors 50", "BMP3:", 8},
+      {"-monochrome", "BMP3:", 1},
+      {"-monochrome", "", 1},
+      {"-alpha set -channel A -evaluate set 50% +channel", "", 32},  // channel masks
+  };
+  for (const MagickCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.format << " " << c.options);
+    const std::string path = folder_ / "magick.bmp";
+    const std::string make = std::string(kConvert) + " -size 37x41 gradient:orange-navy -swirl 90 " + c.options +
+                             " " + c.format + "'" + path + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const Bytes expected = MagickPixels(path);
+    ASSERT_EQ(expected.size(), 37u * 41 * 3);
+
+    SDXBMPImageDocFile bmp;
+    DiskFile file(PathName(path.c_str()));
+    ASSERT_TRUE(bmp.SetFile(&file));
+    ASSERT_EQ(bmp.ReadInfo(nullptr), kStatusOk) << bmp.GetLastError();
+    EXPECT_EQ(bmp.GetBitsPerPixel(), c.bits);
+    GlobalMemoryImage image;
+    ASSERT_EQ(image.Create(static_cast<ImageType>(bmp.GetColorKind()), bmp.GetWidth(), bmp.GetHeight(),
+                           bmp.GetPalette()),
+              kStatusOk);
+    ASSERT_EQ(bmp.ReadImage(image, nullptr), kStatusOk) << bmp.GetLastError();
+    EXPECT_EQ(RgbPixels(image), expected);
+  }
+}
+
+TEST_F(BmpInteropTest, ImageMagickReadsWhatWeWrite) {
+  struct Case {
+    ImageType type;
+    int colors;
+  };
+  const Case cases[] = {{kImageBilevel, 0}, {kImageGrey, 0}, {kImagePalette, 16}, {kImagePalette, 100}, {kImageRgb, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " colours " << c.colors);
+    const int16_t width = 29, height = 45;
+    Palette palette(c.colors);
+    for (int i = 0; i < c.colors; ++i)
+      palette.SetEntry(i, {static_cast<uint8_t>(i * 5), static_cast<uint8_t>(200 - i), static_cast<uint8_t>(i * 11)});
+    GlobalMemoryImage picture;
+    ASSERT_EQ(picture.Create(c.type, width, height, c.type == kImagePalette ? &palette : nullptr), kStatusOk);
+    const bool rgb = c.type == kImageRgb;
+    const int32_t rowBytes = c.type == kImageBilevel ? (width + 7) / 8 : width * (rgb ? 3 : 1);
+    Bytes pixels(size_t(rowBytes) * height);
+    for (size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = static_cast<uint8_t>(c.type == kImagePalette ? (i * 7 + i / rowBytes) % c.colors : i * 13 + i / rowBytes);
+    ASSERT_EQ(picture.WriteRect(pixels.data(), rowBytes, picture.Bounds(), rgb ? kFormatThreeChannels : kFormatOneChannel,
+                                1, false),
+              kStatusOk);
+
+    const std::string path = folder_ / "ours.bmp";
+    DiskFile file(PathName(path.c_str()));
+    SDXBMPImageDocFile bmp;
+    bmp.AttachFile(&file);
+    ASSERT_EQ(bmp.SetImageInfo(&picture), 1);
+    ASSERT_EQ(bmp.WriteImage(picture, nullptr), kStatusOk);
+    EXPECT_EQ(MagickPixels(path), RgbPixels(picture));
+  }
+}
+
+}  // namespace
