@@ -150,7 +150,6 @@ boolean JpegDecoder::FillBuffer(j_decompress_ptr record) {
     ERREXIT(record, JERR_INPUT_EMPTY);
   // The data ended early: libjpeg finishes with what it has.
   WARNMS(record, JWRN_JPEG_EOF);
-  self.dataEnded_ = true;
   self.source_.pub.next_input_byte = kEndOfImage;
   self.source_.pub.bytes_in_buffer = sizeof kEndOfImage;
   return TRUE;

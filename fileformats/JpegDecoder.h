@@ -48,9 +48,9 @@ class JpegDecoder {
   int ReadRows(uint8_t* rows, int count);
   bool Finish();
 
-  // True once the data ended before libjpeg had what it asked for; it then
-  // went on with an end marker of ours and made the missing rows up.
-  bool DataEnded() const { return dataEnded_; }
+  // True once entropy data were missing (the file or a scan ended early):
+  // libjpeg then makes the rest of the picture up.
+  bool DataEnded() const { return errors_.dataMissing; }
   jpeg_decompress_struct& Record() { return record_; }
   EImageError Error() const { return errors_.error; }
   size_t OutputRowBytes() const {
@@ -90,7 +90,6 @@ class JpegDecoder {
   int64_t bufferEnd_ = 0;  // stream position just after the buffered bytes
   int64_t bytesRead_ = 0;
   bool created_ = false;
-  bool dataEnded_ = false;
   static const JOCTET kEndOfImage[2];
   JOCTET buffer_[kBufferSize];
 };

@@ -29,6 +29,20 @@ EImageError ErrorFor(int messageCode) {
   }
 }
 
+// Warnings are counted as the standard manager does; the first one and every
+// trace go to the debug output.
+void EmitMessage(j_common_ptr record, int level) {
+  jpeg_error_mgr& errors = *record->err;
+  if (level < 0) {
+    if (errors.msg_code == JWRN_HIT_MARKER || errors.msg_code == JWRN_JPEG_EOF)
+      ManagerOf(record).dataMissing = true;
+    if (errors.num_warnings++ == 0)
+      (*errors.output_message)(record);
+  } else if (errors.trace_level >= level) {
+    (*errors.output_message)(record);
+  }
+}
+
 [[noreturn]] void ErrorExit(j_common_ptr record) {
   (*record->err->output_message)(record);
   ErrorManager& manager = ManagerOf(record);
@@ -42,7 +56,9 @@ void InstallErrorManager(ErrorManager& manager) {
   jpeg_std_error(&manager.pub);
   manager.pub.error_exit = ErrorExit;
   manager.pub.output_message = OutputMessage;
+  manager.pub.emit_message = EmitMessage;
   manager.error = kImageErrorNone;
+  manager.dataMissing = false;
 }
 
 void RaiseError(j_common_ptr record, EImageError error) {

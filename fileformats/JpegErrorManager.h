@@ -19,6 +19,9 @@ struct ErrorManager {
   std::jmp_buf jump;
   // The error of the fatal exit that ended the last Guarded call.
   EImageError error = kImageErrorNone;
+  // libjpeg warned that entropy data were missing (the file or a scan ended
+  // early) and made the rest of the picture up.
+  bool dataMissing = false;
 };
 
 // The standard manager with our exit and message hooks; set `record->err`

@@ -365,6 +365,9 @@ EImageError SDXJPEGImageDocFile::Decode(FileStream& stream, Image& target, Progr
     const int count = decoder.ReadRows(rows.get(), std::min(kBandRows, height - top));
     if (count <= 0)
       return count < 0 ? decoder.Error() : kImageErrorBadFile;
+    // Rows made up after the data ran out are no picture.
+    if (decoder.DataEnded())
+      return kImageErrorBadFile;
     if (templateSamples)
       DecodeTemplateSamples(rows.get(), rowBytes * static_cast<size_t>(count));
     if (target.WriteRect(rows.get(), static_cast<int32_t>(rowBytes), Band(width, top, count), format, 1, false) !=
@@ -374,9 +377,6 @@ EImageError SDXJPEGImageDocFile::Decode(FileStream& stream, Image& target, Progr
     if (!SetPosition(scope, top, height))
       return kImageErrorCancelled;
   }
-  // Rows made up after the data ran out are no picture.
-  if (decoder.DataEnded())
-    return kImageErrorBadFile;
   return decoder.Finish() ? kImageErrorNone : decoder.Error();
 }
 

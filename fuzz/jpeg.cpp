@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file.SetFile(&stream) || file.ReadInfo(nullptr) != 0)
     return 0;
   file.ReadThumbnail();
+  file.ReadReducedThumbnail(160, 160, nullptr);
   // Pictures of a few megapixels at most, so each input stays quick.
   if (int64_t{file.GetWidth()} * file.GetHeight() <= 4'000'000) {
     GlobalMemoryImage image;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
 #include <jpeglib.h>
 
 #include "JpegTesting.h"
@@ -28,8 +29,8 @@ size_t SegmentOffset(const Bytes& bytes, uint8_t marker) {
   return 0;
 }
 
-// A four-component (CMYK) file made with libjpeg directly.
-Bytes CmykFile() {
+// A small file made with libjpeg directly, in what our writer never makes.
+Bytes LibjpegFile(int components, J_COLOR_SPACE colorSpace, bool progressive) {
   jpeg_compress_struct record{};
   jpeg_error_mgr errors{};
   record.err = jpeg_std_error(&errors);
@@ -39,11 +40,13 @@ Bytes CmykFile() {
   jpeg_mem_dest(&record, &out, &size);
   record.image_width = 16;
   record.image_height = 16;
-  record.input_components = 4;
-  record.in_color_space = JCS_CMYK;
+  record.input_components = components;
+  record.in_color_space = colorSpace;
   jpeg_set_defaults(&record);
+  if (progressive)
+    jpeg_simple_progression(&record);
   jpeg_start_compress(&record, TRUE);
-  std::vector<uint8_t> row(16 * 4, 100);
+  std::vector<uint8_t> row(static_cast<size_t>(16 * components), 100);
   while (record.next_scanline < record.image_height) {
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&record, rows, 1);
@@ -146,7 +149,7 @@ TEST(JpegReadTest, HostileFilesGiveErrorsNotPictures) {
     bytes[sof + 7] = 0x90;  // width 36864: more than an image can hold
     cases.push_back({"width beyond 32767", bytes, 5, 0});
   }
-  cases.push_back({"four components", CmykFile(), 5, 0});
+  cases.push_back({"four components", LibjpegFile(4, JCS_CMYK, false), 5, 0});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto file = JpegOver(c.bytes);
@@ -265,5 +268,26 @@ TEST(JpegReadTest, ThumbnailFromThePictureAveragesAScaledDecode) {
                     pixels[static_cast<size_t>((y * c.width + x) * 3 + ch)], 4)
             << c.box << ": " << x << "," << y;
     }
+  }
+}
+
+TEST(JpegReadTest, ProgressivePictureBeyondTheMemoryBudgetIsRefusedWith2) {
+  // A small progressive file whose frame claims another size: the whole
+  // coefficient buffer of a progressive decode is taken before any row.
+  const Bytes progressive = LibjpegFile(3, JCS_RGB, true);
+  const size_t sof = SegmentOffset(progressive, 0xC2);
+  struct Case {
+    uint16_t side;
+    int32_t error;
+  } const cases[] = {{30000, 2}, {4000, 4}};
+  for (const Case& c : cases) {
+    Bytes bytes = progressive;
+    for (const size_t at : {sof + 5, sof + 7}) {
+      bytes[at] = static_cast<uint8_t>(c.side >> 8);
+      bytes[at + 1] = static_cast<uint8_t>(c.side);
+    }
+    auto file = JpegOver(bytes);
+    EXPECT_EQ(c.error == 2 ? kStatusNoMemory : kStatusWrongType, file->ReadReducedThumbnail(160, 160, nullptr));
+    EXPECT_EQ(c.error, file->GetLastError()) << c.side;
   }
 }
