@@ -213,6 +213,8 @@ bool TiledImage::ReadMaskRow(uint8_t* row, int y) const {
 }
 
 bool TiledImage::ScanMask() const {
+  if (handle_ <= 0)
+    return false;
   auto row = imagecore::AllocateBytes(width_);
   if (!row)
     return false;

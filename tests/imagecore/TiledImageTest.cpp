@@ -105,6 +105,11 @@ TEST_F(TiledImageTest, CreateWithoutTmmReportsTmmError) {
   TiledImage image;
   EXPECT_EQ(image.Create(kImageRgb, 10, 10, nullptr), kStatusTmmError);
   EXPECT_EQ(image.TmmHandle(), 0);
+  // Without pixels the mask bounds are the image's, and nothing is cached.
+  ShortRect bounds(1, 2, 3, 4);
+  image.GetMaskBounds(bounds);
+  EXPECT_EQ(bounds, ShortRect());
+  EXPECT_FALSE(image.IsMaskBoundsValid());
 }
 
 TEST_F(TiledImageTest, FullMaskFillSetsBoundsAndFullWithoutAScan) {
