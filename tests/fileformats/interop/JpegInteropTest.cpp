@@ -263,3 +263,25 @@ TEST(JpegInteropTest, CmykPicturesAreRefusedWith5) {
   EXPECT_EQ(kStatusWrongType, file->ReadInfo(nullptr));
   EXPECT_EQ(5, file->GetLastError());
 }
+
+TEST(JpegInteropTest, CameraBlockIsReadByExiftoolAndListedByExiv2) {
+  REQUIRE_TOOL(kExiftool);
+  REQUIRE_TOOL(kExiv2);
+  TempFolder folder;
+  const std::string path = folder / "camera.jpg";
+  auto file = JpegAt(path);
+  file->SetPropertySet(CameraProperties());
+  auto image = MakeImage(kImageRgb, 64, 48);
+  ASSERT_EQ(kStatusOk, file->WriteImage(*image, nullptr));
+  const auto picLen = std::filesystem::file_size(path) - static_cast<uintmax_t>(file->GetBlockEnd());
+
+  std::string output;
+  ASSERT_TRUE(RunTool(std::string(kExiftool) + " -a -G1 -PictureInfo:all " + path, &output)) << output;
+  EXPECT_NE(std::string::npos, output.find("LM10")) << output;
+  EXPECT_NE(std::string::npos, output.find("64x48")) << output;
+  EXPECT_NE(std::string::npos, output.find(": " + std::string(6 - std::to_string(picLen).size(), ' ') +
+                                          std::to_string(picLen)))
+      << output;
+  ASSERT_TRUE(RunTool(std::string(kExiv2) + " -pS " + path, &output)) << output;
+  EXPECT_NE(std::string::npos, output.find("APP12 |    1010")) << output;
+}
