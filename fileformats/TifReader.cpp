@@ -262,6 +262,8 @@ int16_t TifOpenImage(TifContext& context, FileStream* file, uint32_t type, uint3
     return 0;
   }
   context.reader.file = file;
+  context.reader.currentStrip = kTifNoStrip;
+  context.reader.nextRow = context.reader.length;  // the first read starts the strip
   return 1;
 }
 
@@ -271,16 +273,13 @@ uint32_t TifReadRows(TifContext& context, FileStream* file, uint32_t type, uint3
   if (reserved != 0 || !file || !destination)
     return 0;
   TifReaderState& image = context.reader;
-  if (file != image.file) {
-    if (!TifOpenImage(context, file, type, page) || TifAllocBuffer(context.io) < 0) {
-      TifCloseImage(context, file);
-      return 0;
-    }
-    context.io.stream = file;
-    context.io.fromMemory = false;
-    image.currentStrip = kTifNoStrip;
-    image.nextRow = image.length;
+  if ((file != image.file && !TifOpenImage(context, file, type, page)) ||
+      TifAllocBuffer(context.io) < 0) {
+    TifCloseImage(context, file);
+    return 0;
   }
+  context.io.stream = file;
+  context.io.fromMemory = false;
   if (first > image.length)
     return 0;
   count = std::min(count, image.length - first);

@@ -139,6 +139,14 @@ TEST(TifReadRows, DeliversRowsOfEveryStripLayoutAndCompression) {
   }
 }
 
+TEST(TifReadRows, ReadsAfterAnExplicitOpen) {
+  const Picture picture{.compression = kLzw, .rowsPerStrip = 10};
+  const Bytes pixels = Pixels(picture.RowBytes() * picture.length, 9);
+  Reader reader(picture.Build(pixels));
+  ASSERT_EQ(TifOpenImage(reader.context, reader.stream.get(), 0, 0), 1);
+  EXPECT_EQ(reader.Read(33, 2), RowsOf(pixels, picture.RowBytes(), 33, 2));
+}
+
 TEST(TifReadRows, ASingleUncompressedStripIsReadRowByRowWithoutAStripBuffer) {
   const Picture picture;
   const Bytes pixels = Pixels(picture.RowBytes() * picture.length, 2);
