@@ -16,7 +16,13 @@ using framework::TextSize;
 
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
 
-int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+int32_t Clamp32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+int16_t Clamp16(int64_t value) {
+  return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
+}
 
 // Where the last `count` characters of the text start (whole UTF-8
 // sequences); 0 when it has no more.
@@ -106,33 +112,44 @@ int16_t PrinterDevice::Attach(framework::DeviceContext* dc) {
   return dotsPerInch;
 }
 
+bool PrinterDevice::ImageResolution(const ShortRect& destination, const Image& image,
+                                    int32_t& resolution, ShortRect& scaled) const {
+  const int64_t d = dotsPerInch_;
+  const int64_t destinationWidth = destination.right - destination.left;
+  if (d <= 0 || destinationWidth <= 0 || image.Width() <= 0)
+    return false;
+  // The resolution at which the image's width fills the destination.
+  const int64_t r = image.Width() * d / destinationWidth;
+  auto scale = [&](int16_t value) { return Clamp32(value * r / d); };
+  if (r < 1 || r > INT16_MAX ||
+      !imagecore::MakeShortRect(scale(destination.left), scale(destination.top),
+                                scale(destination.right), scale(destination.bottom), scaled))
+    return false;
+  resolution = static_cast<int32_t>(r);
+  return true;
+}
+
 ImageStatus PrinterDevice::DrawImage(const ShortRect& destination, Image& image,
                                      ProgressScope* progress) {
-  const int32_t d = dotsPerInch_;
-  const int32_t destinationWidth = destination.right - destination.left;
-  if (d <= 0 || destinationWidth <= 0 || image.Width() <= 0)
-    return DrawingDevice::DrawImage(destination, image, progress);
-  // The resolution at which the image's width fills the destination.
-  const int64_t r = int64_t{image.Width()} * d / destinationWidth;
-  auto scale = [&](int32_t value) { return int64_t{value} * r / d; };
-  ShortRect scaled;
-  if (r < 1 || r > INT16_MAX ||
-      !imagecore::MakeShortRect(Clamp32(scale(destination.left)), Clamp32(scale(destination.top)),
-                                Clamp32(scale(destination.right)), Clamp32(scale(destination.bottom)),
-                                scaled) ||
-      scale(width_) > INT16_MAX || scale(height_) > INT16_MAX)
-    return DrawingDevice::DrawImage(destination, image, progress);
-
+  const int16_t d = dotsPerInch_;
   const int16_t width = width_;
   const int16_t height = height_;
-  dotsPerInch_ = static_cast<int16_t>(r);
-  width_ = static_cast<int16_t>(scale(width));
-  height_ = static_cast<int16_t>(scale(height));
-  target_.SetResolution(static_cast<int32_t>(r));
-  const ImageStatus status = DrawingDevice::DrawImage(scaled, image, progress);
-  dotsPerInch_ = static_cast<int16_t>(d);
+  int32_t r = 0;
+  ShortRect scaled;
+  const bool stretched = ImageResolution(destination, image, r, scaled);
+  if (stretched) {
+    dotsPerInch_ = static_cast<int16_t>(r);
+    width_ = Clamp16(int64_t{width} * r / d);
+    height_ = Clamp16(int64_t{height} * r / d);
+    target_.SetResolution(r);
+  }
+  const ImageStatus status =
+      DrawingDevice::DrawImage(stretched ? scaled : destination, image, progress);
+  // Later drawing on the device is at its own resolution again.
+  dotsPerInch_ = d;
   width_ = width;
   height_ = height;
+  target_.SetResolution(d);
   return status;
 }
 

@@ -42,9 +42,10 @@ class PrinterDevice : public DrawingDevice {
   int16_t Attach(framework::DeviceContext* dc) override;
   DeviceTarget& GetTarget() override { return target_; }
   // Draws the image at its own pixel count and lets the printer stretch it
-  // into the destination; the device's resolution and size are the same
-  // afterwards. An image the printer cannot stretch that way (a resolution
-  // below 1 or a destination beyond 16 bits) is scaled in memory instead.
+  // into the destination; the device's resolution, size and target
+  // resolution are its own again afterwards. An image the printer cannot
+  // stretch that way (a resolution below 1 or beyond 16 bits, a destination
+  // beyond 16 bits) is scaled in memory instead.
   ImageStatus DrawImage(const ShortRect& destination, Image& image,
                         ProgressScope* progress) override;
   // One line fitted to the rectangle's width, at its top, aligned by kTextLeft,
@@ -69,6 +70,10 @@ class PrinterDevice : public DrawingDevice {
   bool EndDoc(bool abort);
 
  private:
+  // The resolution at which the image's width fills the destination, and
+  // the destination at that resolution; false when there is none.
+  bool ImageResolution(const ShortRect& destination, const Image& image, int32_t& resolution,
+                       ShortRect& scaled) const;
   framework::FontSpec Font(int32_t pointSize) const;
   // Shortens the text in place; false when no font can be made.
   bool Fit(const framework::FontSpec& font, std::string& text, int32_t width);

@@ -62,7 +62,7 @@ TEST(PrinterDevice, LetsThePrinterStretchAnImageDrawnAtItsOwnSize) {
   EXPECT_EQ(device.DotsPerInch(), 300);
   EXPECT_EQ(device.Width(), 2550);
   EXPECT_EQ(device.Height(), 3300);
-  EXPECT_EQ(device.GetTarget().Resolution(), 150);
+  EXPECT_EQ(device.GetTarget().Resolution(), 300);
 }
 
 TEST(PrinterDevice, SizeAndResolutionComeBackExactlyAfterAnOddRatio) {
@@ -71,7 +71,8 @@ TEST(PrinterDevice, SizeAndResolutionComeBackExactlyAfterAnOddRatio) {
   device.Attach(&dc);
   auto image = imagetest::MakeImage(kImageRgb, 7, 3, Colour);
   ASSERT_EQ(device.DrawImage({0, 0, 300, 129}, *image, nullptr), kStatusOk);
-  EXPECT_EQ(device.GetTarget().Resolution(), 7);
+  EXPECT_EQ(dc.calls[0].rect, (DeviceRect{0, 0, 300, 128}));  // 7 x 3 at 7 dots per inch
+  EXPECT_EQ(device.GetTarget().Resolution(), 300);
   EXPECT_EQ(device.DotsPerInch(), 300);
   EXPECT_EQ(device.Width(), 2550);
   EXPECT_EQ(device.Height(), 3300);
@@ -91,11 +92,15 @@ TEST(PrinterDevice, ImagesThePrinterCannotStretchAreScaledInMemory) {
       // At the image's resolution the destination would pass 16 bits.
       {"destination beyond 16 bits", 600, {30000, 0, 30300, 10}},
   };
+  auto first = imagetest::MakeImage(kImageRgb, 450, 2, Colour);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingDeviceContext dc = Printer(300);
     PrinterDevice device;
     device.Attach(&dc);
+    // An image stretched by the printer first leaves nothing behind.
+    ASSERT_EQ(device.DrawImage({0, 0, 900, 4}, *first, nullptr), kStatusOk);
+    dc.calls.clear();
     auto image = imagetest::MakeImage(kImageRgb, c.imageWidth, 2, Colour);
     ASSERT_EQ(device.DrawImage(c.destination, *image, nullptr), kStatusOk);
     const auto rows = dc.CallsOf(RecordedCall::Kind::kDrawRows);
