@@ -56,7 +56,6 @@ class JpegEncoder {
   EImageError Error() const { return errors_.error; }
   // Stream position of the next byte to be written.
   int64_t Position() const;
-  FileStream& Stream() { return stream_; }
 
  private:
   struct Destination {

@@ -81,6 +81,10 @@ TEST(JpegWriteTest, ExifWriteCarriesTheBlockWithOneDqtOfThreeTablesAndNoApp0) {
   ASSERT_EQ(kStatusOk, file->ReadInfo(nullptr));
   EXPECT_EQ(kFileFormatExifJpeg, file->GetFormatId());
   EXPECT_EQ(1, file->IsExif());
+  uint32_t kept = 0;
+  const uint8_t* segment = file->GetExifSegment(kept);
+  ASSERT_NE(nullptr, segment);
+  EXPECT_EQ(kExifData, Bytes(segment, segment + kept));
   auto image = MakeImage(kImageRgb, 64, 48);
   const Bytes bytes = WriteThrough(*file, *image);
   const auto segments = Segments(bytes);
@@ -304,4 +308,15 @@ TEST(JpegWriteTest, SafeWriteReplacesTheFileOnDisk) {
   ASSERT_TRUE(nowhere.SetFile(&missing));
   EXPECT_EQ(kStatusWrongType, nowhere.WriteImage(*image, nullptr));
   EXPECT_EQ(6, nowhere.GetLastError());
+}
+
+TEST(JpegWriteTest, WriteWordPutsTheHighByteFirst) {
+  SDXJPEGImageDocFile file;
+  EXPECT_FALSE(file.WriteWord(0x1234));
+  MemoryFile stream;
+  stream.Open(kOpenCreate);
+  file.AttachFile(&stream);
+  EXPECT_TRUE(file.WriteWord(0x1234));
+  EXPECT_EQ((Bytes{0x12, 0x34}), ReadAll(stream));
+  file.DetachFile();
 }
