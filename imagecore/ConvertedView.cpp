@@ -248,3 +248,17 @@ bool AdaptedView::Settled(ImageStatus& status, uint8_t* buffer, int32_t stride,
     return false;
   return true;
 }
+
+ImageStatus AdaptedView::ReadSourceBlock(int32_t x, int32_t y, int32_t width, int32_t height,
+                                         PixelFormat format, std::unique_ptr<uint8_t[]>& block,
+                                         int32_t& stride) {
+  width = std::min<int32_t>(width, delegate_->Width() - x);
+  height = std::min<int32_t>(height, delegate_->Height() - y);
+  stride = width * ChannelCount(format);
+  block = AllocateBytes(int64_t{height} * stride);
+  if (!block)
+    return kStatusNoMemory;
+  const ShortRect rect(static_cast<int16_t>(x), static_cast<int16_t>(y),
+                       static_cast<int16_t>(x + width), static_cast<int16_t>(y + height));
+  return delegate_->ReadRect(block.get(), stride, rect, format, 1);
+}

@@ -79,6 +79,12 @@ class AdaptedView : public Image {
   // without blending).
   bool Settled(ImageStatus& status, uint8_t* buffer, int32_t stride, const ShortRect& rect,
                PixelFormat& format, bool write);
+  // Reads the source's pixels of a rectangle for resampling, cut to the
+  // source's right and bottom edges (the resamplers take the edge pixels past
+  // them), in unpadded rows of `stride` bytes.
+  ImageStatus ReadSourceBlock(int32_t x, int32_t y, int32_t width, int32_t height,
+                              PixelFormat format, std::unique_ptr<uint8_t[]>& block,
+                              int32_t& stride);
 
  private:
   std::unique_ptr<ConvertedView> adapter_;

@@ -235,16 +235,9 @@ ImageStatus RotatedView::ReadRows(uint8_t* buffer, int32_t stride, const ShortRe
       std::memset(buffer + int64_t{r} * stride, background, size_t(columns) * ChannelCount(format));
     return kStatusOk;
   }
-  // The rotator takes edge pixels for the column and row past the source.
-  width = std::min<int32_t>(width, delegate_->Width() - x);
-  height = std::min<int32_t>(height, delegate_->Height() - y);
-  const int32_t blockStride = width * ChannelCount(format);
-  auto block = imagecore::AllocateBytes(int64_t{height} * blockStride);
-  if (!block)
-    return kStatusNoMemory;
-  const ShortRect sourceRect(static_cast<int16_t>(x), static_cast<int16_t>(y),
-                             static_cast<int16_t>(x + width), static_cast<int16_t>(y + height));
-  const ImageStatus status = delegate_->ReadRect(block.get(), blockStride, sourceRect, format, 1);
+  std::unique_ptr<uint8_t[]> block;
+  int32_t blockStride = 0;
+  const ImageStatus status = ReadSourceBlock(x, y, width, height, format, block, blockStride);
   if (status != kStatusOk)
     return status;
   rotator_->RotateRows(buffer, rect.left, columns, rect.top, rows, stride, block.get(), x, y,

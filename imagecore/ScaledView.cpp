@@ -14,27 +14,31 @@ void NearestRow(uint8_t* target, const int32_t* index, int32_t count, const uint
     std::memcpy(target, source + int64_t(index[i] - s0) * n, Bytes ? Bytes : n);
 }
 
-// One target row: horizontal mixes of the two source rows, then the vertical
-// mix; all shifts truncate.
+// Columns of a target row that the bilinear kernel handles at once; the
+// column tables and the mixed rows live on the stack.
+constexpr int kChunk = 256;
+constexpr int kMaxPixelBytes = 16;  // ChannelCount of any format
+
+// The columns of one chunk: byte offsets of each target pixel's left and right
+// source pixels in a block row (the right one repeats the left at the source's
+// edge), and the left pixel's weight out of 128.
+struct ColumnTable {
+  int32_t left[kChunk];
+  int32_t right[kChunk];
+  uint8_t weight[kChunk];
+};
+
+// A source row mixed horizontally: (w x left + (128 - w) x right) >> 7.
 template <int Bytes>
-void BilinearRow(uint8_t* out, const uint8_t* row0, const uint8_t* row1, int wy,
-                 const int32_t* index, const uint8_t* weights, int32_t count, int32_t blockX,
-                 int32_t sourceWidth, int pixelBytes) {
+void MixColumns(uint8_t* out, const uint8_t* row, const ColumnTable& table, int32_t count,
+                int pixelBytes) {
   const int n = Bytes ? Bytes : pixelBytes;
   for (int32_t c = 0; c < count; ++c, out += n) {
-    const int32_t sx = index[c];
-    const int wx = weights[c];
-    const int64_t o0 = int64_t(sx - blockX) * n;
-    const int64_t o1 = sx + 1 < sourceWidth ? o0 + n : o0;
-    for (int k = 0; k < n; ++k) {
-      const int top = (wx * row0[o0 + k] + (128 - wx) * row0[o1 + k]) >> 7;
-      if (wy == 128) {
-        out[k] = static_cast<uint8_t>(top);
-        continue;
-      }
-      const int bottom = (wx * row1[o0 + k] + (128 - wx) * row1[o1 + k]) >> 7;
-      out[k] = static_cast<uint8_t>((wy * top + (128 - wy) * bottom) >> 7);
-    }
+    const int w = table.weight[c];
+    const uint8_t* l = row + table.left[c];
+    const uint8_t* r = row + table.right[c];
+    for (int k = 0; k < n; ++k)
+      out[k] = static_cast<uint8_t>((w * l[k] + (128 - w) * r[k]) >> 7);
   }
 }
 
@@ -116,13 +120,51 @@ void BilinearScaler::ScaleRows(uint8_t* target, int32_t x, int32_t columns, int3
   const int32_t sourceWidth = SourceWidth();
   const int32_t sourceHeight = SourceHeight();
   imagecore::ForPixelSize(ChannelCount(format), [&](auto bytes, int n) {
-    for (int32_t r = 0; r < rows; ++r) {
-      const int32_t sy = y_[y + r];
-      const uint8_t* row0 = block + int64_t(sy - blockY) * blockStride;
-      const uint8_t* row1 = sy + 1 < sourceHeight ? row0 + blockStride : row0;
-      BilinearRow<decltype(bytes)::value>(target + int64_t{r} * targetStride, row0, row1,
-                                          weightY_[y + r], x_.Indexes() + x, weightX_.get() + x,
-                                          columns, blockX, sourceWidth, n);
+    constexpr int kBytes = decltype(bytes)::value;
+    ColumnTable table;
+    // Two source rows mixed horizontally, kept while target rows reuse them.
+    uint8_t mixed[2][kChunk * kMaxPixelBytes];
+    uint8_t* upper = mixed[0];
+    uint8_t* lower = mixed[1];
+    for (int32_t first = 0; first < columns; first += kChunk) {
+      const int32_t count = std::min<int32_t>(kChunk, columns - first);
+      for (int32_t c = 0; c < count; ++c) {
+        const int32_t sx = x_[x + first + c];
+        table.left[c] = (sx - blockX) * n;
+        table.right[c] = table.left[c] + (sx + 1 < sourceWidth ? n : 0);
+        table.weight[c] = weightX_[x + first + c];
+      }
+      int32_t upperRow = -1;
+      int32_t lowerRow = -1;
+      for (int32_t r = 0; r < rows; ++r) {
+        const int32_t sy = y_[y + r];
+        const int32_t below = sy + 1 < sourceHeight ? sy + 1 : sy;
+        const int wy = weightY_[y + r];
+        auto mix = [&](uint8_t* out, int32_t row) {
+          MixColumns<kBytes>(out, block + int64_t(row - blockY) * blockStride, table, count, n);
+        };
+        if (upperRow != sy) {
+          if (lowerRow == sy) {
+            std::swap(upper, lower);
+            lowerRow = -1;
+          } else {
+            mix(upper, sy);
+          }
+          upperRow = sy;
+        }
+        uint8_t* out = target + int64_t{r} * targetStride + int64_t{first} * n;
+        const int32_t bytesInRow = count * n;
+        if (wy == 128) {
+          std::memcpy(out, upper, size_t(bytesInRow));
+          continue;
+        }
+        if (lowerRow != below) {
+          mix(lower, below);
+          lowerRow = below;
+        }
+        for (int32_t i = 0; i < bytesInRow; ++i)
+          out[i] = static_cast<uint8_t>((wy * upper[i] + (128 - wy) * lower[i]) >> 7);
+      }
     }
   });
 }
@@ -192,16 +234,9 @@ ImageStatus ScaledView::ReadRows(uint8_t* buffer, int32_t stride, const ShortRec
   int32_t x0, width, y0, height;
   scaler_->MapRect(x0, width, y0, height, rect.left, rect.right - rect.left, rect.top,
                    rect.bottom - rect.top);
-  // The scaler takes edge pixels for the column and row past the source.
-  width = std::min<int32_t>(width, delegate_->Width() - x0);
-  height = std::min<int32_t>(height, delegate_->Height() - y0);
-  const int32_t blockStride = width * ChannelCount(format);
-  auto block = imagecore::AllocateBytes(int64_t{height} * blockStride);
-  if (!block)
-    return kStatusNoMemory;
-  const ShortRect sourceRect(static_cast<int16_t>(x0), static_cast<int16_t>(y0),
-                             static_cast<int16_t>(x0 + width), static_cast<int16_t>(y0 + height));
-  const ImageStatus status = delegate_->ReadRect(block.get(), blockStride, sourceRect, format, 1);
+  std::unique_ptr<uint8_t[]> block;
+  int32_t blockStride = 0;
+  const ImageStatus status = ReadSourceBlock(x0, y0, width, height, format, block, blockStride);
   if (status != kStatusOk)
     return status;
   scaler_->ScaleRows(buffer, rect.left, rect.right - rect.left, rect.top, rect.bottom - rect.top,

@@ -105,6 +105,8 @@ TEST(ScaledView, BilinearCopiesFollowTheFormulaAcrossBands) {
                 kStatusOk);
       ASSERT_EQ(CopyImage(destination, *source, 0, false, nullptr, kScaleBilinear), kStatusOk);
       const std::vector<uint8_t> got = ReadAll(destination);
+      // Read whole, the view scales rows wider than its working chunks.
+      EXPECT_EQ(Scaled(*source, to.width, to.height, kScaleBilinear), got);
       const int n = ChannelCount(source->Format());
       int wrong = 0;
       for (int j = 0; j < to.height; ++j)
