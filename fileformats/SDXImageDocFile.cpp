@@ -1,6 +1,6 @@
 #include "fileformats/SDXImageDocFile.h"
 
-#include <algorithm>
+#include <memory>
 #include <new>
 
 #include "fileformats/TagEntry.h"
@@ -11,6 +11,7 @@
 #include "imagecore/Image.h"
 #include "imagecore/ImageTypes.h"
 #include "imagecore/Palette.h"
+#include "imagecore/ReductionImage.h"
 #include "imagecore/ScaledView.h"
 
 SDXImageDocFile::SDXImageDocFile() = default;
@@ -220,36 +221,30 @@ int32_t SDXImageDocFile::ReadFullImageAsThumbnail(ProgressSink* progress) {
   const int32_t status = ReadInfo(progress);
   if (status != kStatusOk)
     return status;
-  // The whole picture is decoded in its own kind, then reduced to fit 96 x 96
-  // (never enlarged) as grey or RGB.
-  GlobalMemoryImage picture;
-  const ImageStatus created =
-      picture.Create(static_cast<ImageType>(colorKind_), width_, height_, palette_);
-  if (created == kStatusNoMemory)
+  // The picture is decoded into a reduction that keeps at most 96 x 96 box
+  // averages, seen in the picture's own kind, so no full-size copy is made.
+  const ImageType type =
+      colorKind_ == kImageGrey || colorKind_ == kImageBilevel ? kImageGrey : kImageRgb;
+  ReductionImage reduction;
+  ConvertedView view;
+  if (reduction.Setup(type, width_, height_, 0, 96, 96) != kStatusOk ||
+      view.Attach(reduction, static_cast<ImageType>(colorKind_), palette_, kDitherDiffusion) != kStatusOk)
     return SetError(kImageErrorNoMemory);
-  if (created != kStatusOk)
-    return SetError(kImageErrorThumbnailCreate);
-  const int32_t read = ReadImage(picture, nullptr);
+  const int32_t read = ReadImage(view, nullptr);
   if (read != kStatusOk)
     return read;
 
-  constexpr int32_t kBound = 96;
-  int32_t width = width_;
-  int32_t height = height_;
-  if (width > kBound || height > kBound) {
-    const double scale = std::min(double{kBound} / width, double{kBound} / height);
-    width = std::max(1, static_cast<int32_t>(scale * width));
-    height = std::max(1, static_cast<int32_t>(scale * height));
-  }
-  const ImageType type =
-      colorKind_ == kImageGrey || colorKind_ == kImageBilevel ? kImageGrey : kImageRgb;
-  auto* thumbnail = new (std::nothrow) GlobalMemoryImage;
-  if (!thumbnail || thumbnail->Create(type, static_cast<int16_t>(width), static_cast<int16_t>(height),
-                                      nullptr) != kStatusOk ||
-      CopyImage(*thumbnail, picture, 0, false, nullptr, kScaleBilinear) != kStatusOk) {
-    delete thumbnail;
+  const PixelFormat format = type == kImageRgb ? kFormatThreeChannels : kFormatOneChannel;
+  const int16_t width = reduction.ReducedWidth();
+  const int16_t height = reduction.ReducedHeight();
+  const int32_t rowBytes = reduction.ReducedRowBytes();
+  std::unique_ptr<GlobalMemoryImage> thumbnail(new (std::nothrow) GlobalMemoryImage);
+  std::unique_ptr<uint8_t[]> pixels = imagecore::AllocateBytes(int64_t{rowBytes} * height);
+  const ShortRect all(0, 0, width, height);
+  if (!thumbnail || !pixels || thumbnail->Create(type, width, height, nullptr) != kStatusOk ||
+      reduction.CopyOut(pixels.get(), rowBytes, all, format, 1) != kStatusOk ||
+      thumbnail->WriteRect(pixels.get(), rowBytes, all, format, 1, false) != kStatusOk)
     return SetError(kImageErrorNoMemory);
-  }
-  SetThumbnail(thumbnail);
+  SetThumbnail(thumbnail.release());
   return SetError(kImageErrorNone);
 }

@@ -840,6 +840,73 @@ TEST_F(BmpTest, CancelAndRefusedRowsEndTheBandLoops) {
   EXPECT_EQ(Pixels(again), Pixels(*picture));
 }
 
+TEST_F(BmpTest, TheWholePictureReducedIsTheThumbnail) {
+  struct Case {
+    ImageType type;
+    int16_t width, height;
+    int16_t thumbWidth, thumbHeight;
+    ImageType thumbType;
+  };
+  const Case cases[] = {
+      {kImageRgb, 200, 100, 96, 48, kImageRgb},
+      {kImagePalette, 100, 300, 32, 96, kImageRgb},
+      {kImageGrey, 50, 40, 50, 40, kImageGrey},  // never enlarged
+      {kImageBilevel, 192, 192, 96, 96, kImageGrey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.width << "x" << c.height);
+    // Left half one colour, right half another, split on a box edge.
+    Palette palette(2);
+    palette.SetEntry(0, {10, 20, 30});
+    palette.SetEntry(1, {200, 100, 50});
+    GlobalMemoryImage picture;
+    ASSERT_EQ(picture.Create(c.type, c.width, c.height, &palette), kStatusOk);
+    const ShortRect left(0, 0, c.width / 2, c.height);
+    const ShortRect right(c.width / 2, 0, c.width, c.height);
+    if (c.type == kImageRgb) {
+      const uint8_t dark[3] = {10, 20, 30}, light[3] = {200, 100, 50};
+      ASSERT_EQ(picture.FillRectColor(dark, left, kFormatThreeChannels, false), kStatusOk);
+      ASSERT_EQ(picture.FillRectColor(light, right, kFormatThreeChannels, false), kStatusOk);
+    } else {
+      ASSERT_EQ(picture.FillRectValue(c.type == kImagePalette ? 0 : 10, left, kFormatOneChannel, false), kStatusOk);
+      ASSERT_EQ(picture.FillRectValue(c.type == kImagePalette ? 1 : 200, right, kFormatOneChannel, false), kStatusOk);
+    }
+    DiskFile file(PathName(PathOf("t.bmp").c_str()));
+    ASSERT_EQ(WritePicture(picture, file), kStatusOk);
+
+    SDXBMPImageDocFile bmp;
+    bmp.AttachFile(&file);
+    ASSERT_EQ(bmp.ReadFullImageAsThumbnail(nullptr), kStatusOk);
+    Image* thumbnail = bmp.GetThumbnail();
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->Width(), c.thumbWidth);
+    EXPECT_EQ(thumbnail->Height(), c.thumbHeight);
+    ASSERT_EQ(thumbnail->Type(), c.thumbType);
+    // The first and last pixel of the top row: each half's colour.
+    const Bytes pixels = Pixels(*thumbnail);
+    const size_t channels = c.thumbType == kImageRgb ? 3 : 1;
+    const Bytes first(pixels.begin(), pixels.begin() + channels);
+    const Bytes last(pixels.begin() + (c.thumbWidth - 1) * channels, pixels.begin() + c.thumbWidth * channels);
+    if (c.thumbType == kImageRgb) {
+      EXPECT_EQ(first, (Bytes{10, 20, 30}));
+      EXPECT_EQ(last, (Bytes{200, 100, 50}));
+    } else if (c.type == kImageBilevel) {
+      EXPECT_EQ(first, Bytes{0});  // a byte below 128 stores black
+      EXPECT_EQ(last, Bytes{255});
+    } else {
+      EXPECT_EQ(first, Bytes{10});
+      EXPECT_EQ(last, Bytes{200});
+    }
+  }
+  // A picture that does not read leaves no thumbnail.
+  SDXBMPImageDocFile missing;
+  DiskFile nothing(PathName(PathOf("none.bmp").c_str()));
+  missing.AttachFile(&nothing);
+  EXPECT_EQ(missing.ReadFullImageAsThumbnail(nullptr), kStatusWrongType);
+  EXPECT_EQ(missing.GetLastError(), kImageErrorCannotOpen);
+  EXPECT_EQ(missing.GetThumbnail(), nullptr);
+}
+
 TEST_F(BmpTest, CloneKeepsWhatWasRead) {
   BitmapBytes b;
   b.width = 1;
