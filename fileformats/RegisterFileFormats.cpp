@@ -4,6 +4,8 @@
 
 #include "fileformats/BMPImageDocFile.h"
 #include "fileformats/FileFormatRegistry.h"
+#include "fileformats/SDXJPEGImageDocFile.h"
+#include "fileformats/SDXTIFFImageDocFile.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -29,12 +31,13 @@ struct Registration {
   const char* extension;
 };
 
-// JPEG (kFileFormatJpeg, kJpegDescriptionId, ".jpg") and then TIFF
-// (kFileFormatTiff, kTiffDescriptionId, ".tif") come first, before BMP; Exif
-// JPEG (kFileFormatExifJpeg, kExifJpegDescriptionId, ".jpg") and then Exif
-// TIFF (kFileFormatExifTiff, kExifTiffDescriptionId, ".tif") follow BMP. Each
-// joins this table with its class's factory when that class exists.
+// Exif JPEG (kFileFormatExifJpeg, kExifJpegDescriptionId, ".jpg") and then
+// Exif TIFF (kFileFormatExifTiff, kExifTiffDescriptionId, ".tif") follow BMP,
+// each with its class's factory once that class exists. Coming after JPEG
+// and TIFF, they are chosen only for files the plain classes do not read.
 constexpr Registration kRegistrations[] = {
+    {SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile, kFileFormatJpeg, kJpegDescriptionId, ".jpg"},
+    {SDXTiffImageDocFile::CreateSDXTiffImageDocFile, kFileFormatTiff, kTiffDescriptionId, ".tif"},
     {SDXBMPImageDocFile::CreateSDXBMPImageDocFile, kFileFormatBmp, kBmpDescriptionId, ".bmp"},
 };
 

@@ -10,6 +10,8 @@
 #include "fileformats/BMPImageDocFile.h"
 #include "fileformats/RegisterFileFormats.h"
 #include "fileformats/SDXImageDocFile.h"
+#include "fileformats/SDXJPEGImageDocFile.h"
+#include "fileformats/SDXTIFFImageDocFile.h"
 #include "imagecore/DiskFile.h"
 #include "imagecore/FileStream.h"
 #include "imagecore/ImageTypes.h"
@@ -263,23 +265,43 @@ TEST_F(FileFormatRegistryTest, FindFileFormatAnswersTheFirstOfAnId) {
   EXPECT_EQ(FindFileFormat(kFileFormatJpeg & 0xFFFF), nullptr);
 }
 
-TEST_F(FileFormatRegistryTest, TheProgramRegistersBitmapsWithTheirDescription) {
+TEST_F(FileFormatRegistryTest, TheProgramRegistersItsFormatsInItsOrder) {
   platform::SetStringTable(nullptr, 0);
   ASSERT_EQ(RegisterFileFormats(), 1);
-  const FileFormat* bmp = FindFileFormat(kFileFormatBmp);
-  ASSERT_NE(bmp, nullptr);
-  EXPECT_EQ(bmp->factory, &SDXBMPImageDocFile::CreateSDXBMPImageDocFile);
-  EXPECT_STREQ(bmp->description.Text(), "BMP Images (*.bmp)");
-  EXPECT_STREQ(bmp->extension, ".bmp");
+  struct Row {
+    FileFormatId id;
+    SDXDocumentFileFactory factory;
+    const char* description;
+    const char* extension;
+  };
+  const Row rows[] = {
+      {kFileFormatJpeg, SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile, "JPEG Images (*.jpg)", ".jpg"},
+      {kFileFormatTiff, SDXTiffImageDocFile::CreateSDXTiffImageDocFile, "TIFF Images (*.tif)", ".tif"},
+      {kFileFormatBmp, SDXBMPImageDocFile::CreateSDXBMPImageDocFile, "BMP Images (*.bmp)", ".bmp"},
+  };
+  FileFormatList* list = ListFileFormats(kFileFormatMaskImages);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetCount(), static_cast<int16_t>(std::size(rows)));
+  for (int16_t i = 0; i < list->GetCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list->GetIdAt(i), rows[i].id);
+    EXPECT_STREQ(list->GetDescriptionAt(i).Text(), rows[i].description);
+    EXPECT_STREQ(list->GetExtensionAt(i), rows[i].extension);
+    ASSERT_NE(FindFileFormat(rows[i].id), nullptr);
+    EXPECT_EQ(FindFileFormat(rows[i].id)->factory, rows[i].factory);
+  }
+  delete list;
 
-  // A bitmap named otherwise is still found by its content: one blue pixel.
+  // A bitmap named as a JPEG fails the JPEG probe and is found by its
+  // content: one blue pixel.
   const unsigned char bitmap[] = {
       'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                     // file header
       40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,      // info header
       4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
       255, 0, 0, 0};                                                      // one row
-  DiskFile file = MakeFile("picture.dat", std::string(reinterpret_cast<const char*>(bitmap), sizeof bitmap));
-  SDXDocumentFile* found = CreateImageDocFileForFile(file, 0x10000, true, true);
+  DiskFile file = MakeFile("picture.jpg", std::string(reinterpret_cast<const char*>(bitmap), sizeof bitmap));
+  EXPECT_EQ(CreateImageDocFileForFile(file, kFileFormatMaskImages, false, true), nullptr);
+  SDXDocumentFile* found = CreateImageDocFileForFile(file, kFileFormatMaskImages, true, true);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->GetFormatId(), kFileFormatBmp);
   auto* image = static_cast<SDXImageDocFile*>(found);
