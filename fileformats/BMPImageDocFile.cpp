@@ -76,7 +76,6 @@ uint32_t PixelsPerMetre(int16_t dotsPerInch) {
 
 // The fields of the information header that the reader uses.
 struct InfoHeader {
-  uint32_t size;
   int32_t width;
   int32_t height;
   uint16_t planes;
@@ -88,8 +87,7 @@ struct InfoHeader {
 };
 
 InfoHeader ParseInfoHeader(const uint8_t* p) {
-  return InfoHeader{LoadU32(p),
-                    static_cast<int32_t>(LoadU32(p + 4)),
+  return InfoHeader{static_cast<int32_t>(LoadU32(p + 4)),
                     static_cast<int32_t>(LoadU32(p + 8)),
                     LoadU16(p + 12),
                     LoadU16(p + 14),
@@ -175,14 +173,14 @@ class RunLengthRows {
     const int32_t first = delivered_;
     delivered_ += count;
     while (!ended_ && row_ < delivered_) {
-      const int count = Byte();
+      const int run = Byte();
       const int value = Byte();
-      if (count < 0 || value < 0)
+      if (run < 0 || value < 0)
         return false;
       uint8_t* row = rows + size_t(row_ - first) * stride;
-      if (count > 0) {
-        // A run of `count` pixels; 4-bit runs alternate the two halves.
-        for (int i = 0; i < count; ++i)
+      if (run > 0) {
+        // A run of `run` pixels; 4-bit runs alternate the two halves.
+        for (int i = 0; i < run; ++i)
           Put(row, bits_ == 8 ? value : (i % 2 ? value & 0x0F : value >> 4));
         continue;
       }
@@ -403,9 +401,9 @@ EImageError SDXBMPImageDocFile::ReadHeaders(FileStream& stream) {
   const InfoHeader info = ParseInfoHeader(bytes);
   if (info.planes > 1)
     return kImageErrorBadFile;
-  // Uncompressed, or 32 bits whose channel masks say plain blue, green, red
-  // and a fourth byte; the masks follow a 40-byte header and sit inside the
-  // longer ones.
+  // Uncompressed; run-length compressed 8 or 4 bits; or 32 bits whose
+  // channel masks say plain blue, green, red and a fourth byte (the masks
+  // follow a 40-byte header and sit inside the longer ones).
   int64_t masksAfterHeader = 0;
   const bool compressed = (info.compression == kRunLength8 && info.bits == 8) ||
                           (info.compression == kRunLength4 && info.bits == 4);
