@@ -118,7 +118,7 @@ ImageStatus DibImage::Create(ImageType type, int16_t width, int16_t height,
 }
 
 ImageStatus DibImage::AttachHandle(platform::GlobalHandle handle) {
-  if (!handle)
+  if (!handle || handle == block_)
     return kStatusBadArgument;
   const size_t blockSize = platform::GlobalSize(handle);
   BlockLock lock(handle);

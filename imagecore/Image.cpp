@@ -193,6 +193,8 @@ ImageStatus Image::WriteRect(uint8_t* buffer, int32_t stride, const ShortRect& r
   // or RGB through a converted view of this image.
   if (type_ == kImageBilevel || (type_ == kImagePalette && format == kFormatOneChannel)) {
     const bool bits = type_ == kImageBilevel;
+    if (!bits && !palette_)
+      return kStatusBadArgument;
     const int pixelBytes = bits ? 1 : 3;
     const int32_t bytesStride = static_cast<int32_t>(PadTo4(int64_t{width} * pixelBytes));
     auto bytes = AllocateBytes(int64_t{rows} * bytesStride);

@@ -133,6 +133,22 @@ TEST(ImageWrite, BlendWithoutAMaskWritesThePixelsUnchanged) {
   EXPECT_EQ(ReadAll(*memory), written);
 }
 
+TEST(ImageWrite, BlendedIndexesMixTheirColours) {
+  Palette palette(3);
+  palette.SetEntry(0, {0, 0, 0});
+  palette.SetEntry(1, {255, 255, 255});
+  palette.SetEntry(2, {128, 128, 128});
+  MaskedImage image(kImagePalette, 3, 1);
+  image.SetPalette(palette);
+  image.mask = {255, 0, 128};
+  std::vector<uint8_t> white(3, 1);
+  ASSERT_EQ(image.WriteRect(white.data(), 3, image.Bounds(), kFormatOneChannel, 1, true),
+            kStatusOk);
+  // All white, kept black, and (129 x 255 + 127 x 0) >> 8 = 128: the grey entry.
+  EXPECT_EQ(image.pixels, (std::vector<uint8_t>{1, 0, 2}));
+  EXPECT_EQ(white, std::vector<uint8_t>(3, 1));
+}
+
 // Records the rectangles written to it.
 class RecordingImage : public Image {
  public:

@@ -82,6 +82,7 @@ class MaskedImage : public Image {
   }
 
   bool HasMask() const override { return hasMask; }
+  void SetPalette(const Palette& palette) { SetPaletteCopy(&palette); }
 
   ImageStatus ReadRows(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                        int) override {
