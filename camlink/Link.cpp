@@ -24,6 +24,7 @@ constexpr int kOpenAttempts = 7;
 constexpr uint32_t kOpenRetryMs = 100;
 constexpr uint32_t kBusyPollIntervalMs = 2000;
 constexpr int kLinkBaud = 19200;  // every session starts here
+constexpr int kPushReadTicks = 3;
 
 int WriteBytes(const uint8_t* bytes, size_t n) {
   return ComWrite(g_link.port, reinterpret_cast<const char*>(bytes), static_cast<int>(n));
@@ -334,5 +335,35 @@ int Cam_setup_callback(CamProgressCallback callback, intptr_t user) {
 }
 
 int Cam_get_com_handle(void) { return ComGetHandle(g_link.port); }
+
+int Cam_push_comm_open(int port, int mode) {
+  switch (mode) {
+    case 0:
+      Cam_reset_dll();
+      if (port < 1 || port > 4)
+        return camlink::link_set_error(kCamBadArgument);
+      if (!camlink::OpenPort(port, 1))
+        return camlink::link_set_error(kCamNoPort);
+      g_link.port = port;
+      g_link.state = kCamStateReady;
+      ComSetFlow(port, 2);
+      camlink::link_drain();
+      return camlink::link_set_error(kCamOk);
+    case 1:
+      if (g_link.state == kCamStateReady) {
+        ComClose(g_link.port);
+        g_link.state = kCamStateClosed;
+      }
+      return kCamOk;
+    case 2: {
+      if (g_link.state != kCamStateReady)
+        return kCamOk;
+      uint8_t b;
+      return camlink::ReadBytes(&b, 1, camlink::kPushReadTicks) == 1 && b == camlink::kNak ? kCamNakToWrite : kCamOk;
+    }
+    default:
+      return camlink::link_set_error(kCamBadArgument);
+  }
+}
 
 }  // extern "C"

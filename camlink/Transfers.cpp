@@ -36,24 +36,27 @@ int WriteReplyCode(int reply) {
   }
 }
 
-// Sends a command packet up to four times until `reply` accepts the camera's
-// answer byte: 0 acknowledged, 20 switched off, else the last code (8 when
-// the last send failed).
-template <typename ReplyCode>
-int SendCommand(const uint8_t* data, size_t n, uint8_t subtype, ReplyCode reply) {
-  link_pause_after_reply();
-  if (link_check_off())
-    return kCamSwitchedOff;
+// Builds a command packet afresh and sends it until the camera takes it.
+int SendCommand(const uint8_t* data, size_t n, uint8_t subtype, int (*reply)(int)) {
   g_link.txSeq = 0;
   uint8_t packet[16];
   const size_t length = link_build_packet(data, n, packet, subtype, 0, g_link.txSeq);
+  return link_send_until_ack(packet, length, 1, reply);
+}
+
+}  // namespace
+
+int link_send_until_ack(const uint8_t* packet, size_t length, int replyTries, int (*reply)(int)) {
+  link_pause_after_reply();
+  if (link_check_off())
+    return kCamSwitchedOff;
   int code = kCamNoAck;
   for (int send = 0; send < kSends; ++send) {
     if (link_send_packet(packet, length) != 1) {
-      code = kCamNoAck;
+      link_count_retry(code = kCamNoAck);
       continue;
     }
-    code = reply(link_read_byte(1));
+    code = reply(link_read_byte(replyTries));
     if (code == kCamSwitchedOff)
       g_link.state = kCamStateOff;
     if (code == kCamOk || code == kCamSwitchedOff)
@@ -62,7 +65,11 @@ int SendCommand(const uint8_t* data, size_t n, uint8_t subtype, ReplyCode reply)
   return code;
 }
 
-}  // namespace
+int link_data_reply_code(int reply) {
+  if (reply == kAck)
+    return kCamOk;
+  return reply == kSwitchedOff ? kCamSwitchedOff : kCamNoAck;
+}
 
 int link_write_register(uint32_t value, int reg, uint8_t subtype) {
   uint8_t data[6] = {kCmdWriteRegister, static_cast<uint8_t>(reg)};
@@ -72,11 +79,7 @@ int link_write_register(uint32_t value, int reg, uint8_t subtype) {
 
 int link_send_action(int code, int argument) {
   const uint8_t data[3] = {kCmdAction, static_cast<uint8_t>(code), static_cast<uint8_t>(argument)};
-  return SendCommand(data, sizeof data, kSubtypeCommand, [](int reply) {
-    if (reply == kAck)
-      return static_cast<int>(kCamOk);
-    return reply == kSwitchedOff ? static_cast<int>(kCamSwitchedOff) : static_cast<int>(kCamNoAck);
-  });
+  return SendCommand(data, sizeof data, kSubtypeCommand, link_data_reply_code);
 }
 
 int link_read_register(uint32_t* value, int reg) {

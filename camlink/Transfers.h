@@ -3,9 +3,19 @@
 // read and action, with their retry tables; and the range-tested, reconnecting
 // register and action commands built on them.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace camlink {
+
+// The preamble, then up to four sends of a built packet, each followed by a
+// reply byte (`replyTries` reads of 500 ms) that `reply` turns into a code:
+// 0 acknowledged, 20 switched off, else the last code (8 when a send failed).
+int link_send_until_ack(const uint8_t* packet, size_t length, int replyTries, int (*reply)(int));
+
+// The code of a reply byte to an action or a data packet: 0 for ACK, 20 for
+// 0xFF, else 8.
+int link_data_reply_code(int reply);
 
 // One register write: 0 when acknowledged, else the last try's code.
 int link_write_register(uint32_t value, int reg, uint8_t subtype);

@@ -1,6 +1,9 @@
 #include "tools/camsim/Camera.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "camlink/CamModels.h"
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -17,6 +20,54 @@ constexpr int kDefaultNoise = 8;
 constexpr int kDefaultDropIndex = 1;
 constexpr int kRegBlockSize = 77;
 constexpr size_t kPaceChunk = 16;
+constexpr int kRegUploadGuard = 32;
+constexpr int kRegUpload = 29;
+constexpr int kRegFolderNumber = 83;
+constexpr int kRegFolderName = 84;
+
+std::vector<uint8_t> Text(std::string_view text) {
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  return bytes;
+}
+
+// `count` words, word i holding base + i, little-endian.
+std::vector<uint8_t> CountingWords(size_t count, uint32_t base) {
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i < count; ++i) {
+    for (int b = 0; b < 4; ++b)
+      bytes.push_back(static_cast<uint8_t>((base + i) >> (8 * b)));
+  }
+  return bytes;
+}
+
+// What a camera fresh from the factory answers to its texts and records.
+std::map<int, std::vector<uint8_t>> FactoryData() {
+  std::map<int, std::vector<uint8_t>> data;
+  data[48] = Text("CORVANE");
+  data[27] = Text("LU-210");
+  data[22] = Text("CAMSIM");
+  data[25] = Text("SN0001234");
+  data[26] = Text("1.00");
+  data[45] = CountingWords(8, 0);  // word 1 non-zero: the LCD brightness can be set
+  std::vector<uint8_t> memory = CountingWords(1, 1);  // a usable card
+  const std::string_view card = "CompactFlash", size = "8 MB";
+  memory.insert(memory.end(), card.begin(), card.end());
+  memory.resize(4 + 32);
+  memory.insert(memory.end(), size.begin(), size.end());
+  memory.resize(4 + 64);
+  const std::vector<uint8_t> words = CountingWords(5, 100);
+  memory.insert(memory.end(), words.begin(), words.end());
+  data[67] = memory;
+  for (const auto& [reg, count] : {std::pair{46, 8}, {73, 10}, {60, 10}, {49, 12}, {80, 8}, {81, 8}, {87, 8},
+                                   {88, 8}, {61, 12}, {69, 2}, {71, 2}})
+    data[reg] = CountingWords(count, static_cast<uint32_t>(reg) << 8);
+  std::vector<uint8_t> balance(768);
+  for (size_t i = 0; i < balance.size(); ++i)
+    balance[i] = static_cast<uint8_t>(i);
+  data[21] = balance;
+  return data;
+}
 
 std::vector<uint8_t> Packet(uint8_t type, uint8_t second, const uint8_t* data, size_t n) {
   std::vector<uint8_t> packet = {type, second, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
@@ -77,7 +128,10 @@ Camera::Camera(const CameraOptions& options) : options_(options), faults_(option
   for (int reg = 0; reg < camlink::kRegisterCount; ++reg)
     registers_[reg] = camlink::kRegisterRanges[reg].min;
   registers_[camlink::kRegReady] = 1;
-  registers_[16] = 100;  // battery
+  registers_[16] = 100;        // battery
+  registers_[28] = 8 << 20;    // free memory
+  registers_[11] = 50;         // remaining shots
+  data_ = FactoryData();
 }
 
 Camera::~Camera() { Stop(); }
@@ -123,6 +177,8 @@ void Camera::AddFault(const FaultRule& rule) {
 void Camera::SetRegister(int reg, uint32_t value) {
   std::lock_guard<std::mutex> lock(mutex_);
   registers_.at(reg) = value;
+  if (CameraContent::AnswersRegister(reg))
+    pinned_[reg] = value;
 }
 
 uint32_t Camera::Register(int reg) const {
@@ -137,8 +193,34 @@ void Camera::SetData(int reg, std::vector<uint8_t> bytes) {
 
 std::vector<uint8_t> Camera::Data(int reg) const {
   std::lock_guard<std::mutex> lock(mutex_);
+  return HostData(reg);
+}
+
+void Camera::EditContent(const std::function<void(CameraContent&)>& edit) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  edit(content_);
+}
+
+CameraContent Camera::Content() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return content_;
+}
+
+uint32_t Camera::HostValue(int reg) {
+  if (!CameraContent::AnswersRegister(reg))
+    return registers_[reg];
+  const auto it = pinned_.find(reg);
+  return it != pinned_.end() ? it->second
+                             : content_.Value(reg, registers_[camlink::kRegSelectedPicture], registers_[kRegFolderNumber]);
+}
+
+std::vector<uint8_t> Camera::HostData(int reg) const {
   const auto it = data_.find(reg);
-  return it == data_.end() ? std::vector<uint8_t>{} : it->second;
+  if (it != data_.end())
+    return it->second;
+  if (CameraContent::AnswersData(reg))
+    return content_.Data(reg, registers_[camlink::kRegSelectedPicture], registers_[kRegFolderNumber]);
+  return {};
 }
 
 void Camera::EndBusyNow() {
@@ -401,25 +483,37 @@ Camera::Answer Camera::AnswerCommand(Event event, const uint8_t* data, size_t n)
     case Event::RegisterRead: {
       if (reg >= camlink::kRegisterCount)
         return Answer::Single(kNak);
-      const uint32_t v = registers_[reg];
+      const uint32_t v = HostValue(reg);
       const uint8_t value[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                                 static_cast<uint8_t>(v >> 24)};
       return Answer::Awaited(Packet(camlink::kTypeLastData, 0, value, sizeof value));
     }
     case Event::Action: {
+      const auto upload = data_.find(kRegUpload);
+      content_.Act(reg, data[2], registers_[camlink::kRegSelectedPicture], registers_[kRegFolderNumber],
+                   upload != data_.end() ? upload->second : std::vector<uint8_t>{}, uploadGuarded_);
       Answer answer = Answer::Single(kAck);
       answer.busyWith = reg;
       return answer;
     }
     case Event::DataRead:
       readReg_ = reg;
+      readBytes_ = HostData(reg);
       readOffset_ = 0;
       readSeq_ = 0;
       readDone_ = false;
       return NextDataPacket();
-    case Event::DataWrite:
-      write_ = DataWrite{reg, std::vector<uint8_t>(data + 2, data + n), 0};
+    case Event::DataWrite: {
+      std::vector<uint8_t> first(data + 2, data + n);
+      if (reg == kRegFolderName)  // selects a folder; the name is not kept
+        return Answer::Single(content_.SelectFolder(first) ? kAck : kNak);
+      if (reg == kRegUpload)
+        uploadGuarded_ = registers_[kRegUploadGuard] == camlink::kUploadGuard;
+      // The data is the register's from the first packet on; later ones add to it.
+      data_[reg] = std::move(first);
+      write_ = DataWrite{reg, 0, false};
       return Answer::Single(kAck);
+    }
     default:
       return Answer::Single(kNak);
   }
@@ -430,19 +524,17 @@ Camera::Answer Camera::HostDataPacket(uint8_t type, uint8_t seq, const uint8_t* 
     return Answer::Single(kNak);
   if (seq == static_cast<uint8_t>(write_->expectedSeq - 1))
     return Answer::Single(kAck);  // sent again after our ACK was lost
-  if (seq != write_->expectedSeq)
+  if (seq != write_->expectedSeq || write_->done)
     return Answer::Single(kNak);
-  write_->bytes.insert(write_->bytes.end(), data, data + n);
+  std::vector<uint8_t>& bytes = data_[write_->reg];
+  bytes.insert(bytes.end(), data, data + n);
   ++write_->expectedSeq;
-  if (type == camlink::kTypeLastData) {
-    data_[write_->reg] = std::move(write_->bytes);
-    write_.reset();
-  }
+  write_->done = type == camlink::kTypeLastData;
   return Answer::Single(kAck);
 }
 
 Camera::Answer Camera::NextDataPacket() {
-  const std::vector<uint8_t>& bytes = data_[*readReg_];
+  const std::vector<uint8_t>& bytes = readBytes_;
   const size_t block = registers_[kRegBlockSize] != 0 ? registers_[kRegBlockSize] : kDefaultBlock;
   const size_t chunk = std::min(block, bytes.size() - readOffset_);
   const bool last = readOffset_ + chunk >= bytes.size();
@@ -559,12 +651,17 @@ void Camera::Send(const std::vector<uint8_t>& bytes, ItemKind kind) {
     lastActivity_ = Clock::now().time_since_epoch().count();
     return;
   }
-  // Ten bits a byte at the camera's speed.
+  // Ten bits a byte at the camera's speed: each chunk reaches the host when
+  // its last bit would have, counted from when the line was free of the one
+  // before, so that the time taken to write adds no drift.
+  const Clock::time_point now = Clock::now();
+  if (lineFree_ < now)
+    lineFree_ = now;
   for (size_t at = 0; at < bytes.size(); at += kPaceChunk) {
     const size_t n = std::min(kPaceChunk, bytes.size() - at);
-    const Clock::time_point due = Clock::now() + std::chrono::microseconds(n * 10 * 1000000 / baud_);
+    lineFree_ += std::chrono::nanoseconds(uint64_t{n} * 10 * 1000000000 / baud_);
+    std::this_thread::sleep_until(lineFree_);
     pty_.Write(bytes.data() + at, n);
-    std::this_thread::sleep_until(due);
   }
   lastActivity_ = Clock::now().time_since_epoch().count();
 }

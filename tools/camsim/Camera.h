@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "camlink/CamProtocol.h"
+#include "tools/camsim/CameraContent.h"
 #include "tools/camsim/FaultPlan.h"
 #include "tools/camsim/LineParser.h"
 #include "tools/camsim/PseudoTerminal.h"
@@ -61,13 +63,20 @@ class Camera {
 
   void AddFault(const FaultRule& rule);
 
+  // A register's value. For the registers the content answers (the picture
+  // count and sizes, the protect mode, the folder count) the value set here
+  // stands in for the content's from then on.
   void SetRegister(int reg, uint32_t value);
   uint32_t Register(int reg) const;
 
   // The bytes a data, text or record register reads as, and what a data
-  // write to it stored.
+  // write to it stored; bytes set here stand in for the content's.
   void SetData(int reg, std::vector<uint8_t> bytes);
   std::vector<uint8_t> Data(int reg) const;
+
+  // The pictures and folders, changed or looked at under the camera's lock.
+  void EditContent(const std::function<void(CameraContent&)>& edit);
+  CameraContent Content() const;
 
   // Ends a busy period now, as if its time were up.
   void EndBusyNow();
@@ -123,8 +132,8 @@ class Camera {
 
   struct DataWrite {
     int reg;
-    std::vector<uint8_t> bytes;
     uint8_t expectedSeq;
+    bool done;  // the last packet came; only that one may come again
   };
 
   void Run();
@@ -143,6 +152,10 @@ class Camera {
   Answer NextDataPacket();
   void Respond(Answer answer, const std::vector<FaultHit>& hits, bool resend = false);
   void Send(const std::vector<uint8_t>& bytes, ItemKind kind);
+
+  // What the host reads from a register or a data register now.
+  uint32_t HostValue(int reg);
+  std::vector<uint8_t> HostData(int reg) const;
 
   void DoSwitchOff();
   void DoUnplug();
@@ -165,9 +178,13 @@ class Camera {
   uint32_t baud_ = camlink::kSpeedTable[0];
   std::vector<uint32_t> hostBauds_;
   std::array<uint32_t, camlink::kRegisterCount> registers_{};
+  std::map<int, uint32_t> pinned_;  // set in place of the content's answer
   std::map<int, std::vector<uint8_t>> data_;
+  CameraContent content_;
+  bool uploadGuarded_ = false;  // the upload guard was set when the upload began
   LineParser parser_{From::Host};
   Clock::time_point lastInput_{};
+  Clock::time_point lineFree_{};  // when the camera's last paced byte is out
   FaultPlan faults_;
   Transcript transcript_;
 
@@ -180,8 +197,9 @@ class Camera {
   Clock::time_point resendAt_{};
   int resendsLeft_ = 0;
 
-  // A data read in progress.
+  // A data read in progress, of the bytes the register held when it began.
   std::optional<int> readReg_;
+  std::vector<uint8_t> readBytes_;
   size_t readOffset_ = 0;
   uint8_t readSeq_ = 0;
   bool readDone_ = false;
