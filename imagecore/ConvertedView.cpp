@@ -251,14 +251,31 @@ bool AdaptedView::Settled(ImageStatus& status, uint8_t* buffer, int32_t stride,
 
 ImageStatus AdaptedView::ReadSourceBlock(int32_t x, int32_t y, int32_t width, int32_t height,
                                          PixelFormat format, std::unique_ptr<uint8_t[]>& block,
-                                         int32_t& stride) {
+                                         int32_t& stride, const imagecore::SourceRows& rows) {
   width = std::min<int32_t>(width, delegate_->Width() - x);
   height = std::min<int32_t>(height, delegate_->Height() - y);
   stride = width * ChannelCount(format);
   block = AllocateBytes(int64_t{height} * stride);
   if (!block)
     return kStatusNoMemory;
-  const ShortRect rect(static_cast<int16_t>(x), static_cast<int16_t>(y),
-                       static_cast<int16_t>(x + width), static_cast<int16_t>(y + height));
-  return delegate_->ReadRect(block.get(), stride, rect, format, 1);
+  auto read = [&](int32_t top, int32_t bottom) {
+    const ShortRect rect(static_cast<int16_t>(x), static_cast<int16_t>(top),
+                         static_cast<int16_t>(x + width), static_cast<int16_t>(bottom));
+    return delegate_->ReadRect(block.get() + int64_t(top - y) * stride, stride, rect, format, 1);
+  };
+  if (!rows.first)
+    return read(y, y + height);
+  // Overlapping and touching runs are read as one.
+  int32_t top = rows.first[0];
+  int32_t bottom = top;
+  for (int32_t j = 0; j < rows.count; ++j) {
+    const int32_t first = rows.first[j];
+    if (first > bottom) {
+      if (const ImageStatus status = read(top, bottom); status != kStatusOk)
+        return status;
+      top = first;
+    }
+    bottom = std::max(bottom, std::min(first + rows.span, y + height));
+  }
+  return read(top, bottom);
 }

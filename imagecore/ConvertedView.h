@@ -53,6 +53,19 @@ class ConvertedView : public Image {
   std::unique_ptr<ImageConverter> bytesToBits_;
 };
 
+namespace imagecore {
+
+// Which rows of a source block a resampler reads: the runs [first[j],
+// first[j] + span) for j below count, first[] never decreasing. No runs:
+// every row.
+struct SourceRows {
+  const int32_t* first = nullptr;
+  int32_t count = 0;
+  int32_t span = 0;
+};
+
+}  // namespace imagecore
+
 // A view whose pixel routines want other pixels than its source's: the source
 // is shown through an adapter to a working type, an inner view of the same
 // kind works on the adapter, and an adapter back shows the result in the
@@ -81,10 +94,11 @@ class AdaptedView : public Image {
                PixelFormat& format, bool write);
   // Reads the source's pixels of a rectangle for resampling, cut to the
   // source's right and bottom edges (the resamplers take the edge pixels past
-  // them), in unpadded rows of `stride` bytes.
+  // them), in unpadded rows of `stride` bytes. Rows outside `rows` are left
+  // unread.
   ImageStatus ReadSourceBlock(int32_t x, int32_t y, int32_t width, int32_t height,
                               PixelFormat format, std::unique_ptr<uint8_t[]>& block,
-                              int32_t& stride);
+                              int32_t& stride, const imagecore::SourceRows& rows = {});
 
  private:
   std::unique_ptr<ConvertedView> adapter_;

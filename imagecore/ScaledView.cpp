@@ -236,7 +236,11 @@ ImageStatus ScaledView::ReadRows(uint8_t* buffer, int32_t stride, const ShortRec
                    rect.bottom - rect.top);
   std::unique_ptr<uint8_t[]> block;
   int32_t blockStride = 0;
-  const ImageStatus status = ReadSourceBlock(x0, y0, width, height, format, block, blockStride);
+  // Large reductions read a few rows of many: only those are read.
+  const imagecore::SourceRows used{scaler_->RowIndexes() + rect.top, rect.bottom - rect.top,
+                                   scaler_->RowsRead()};
+  const ImageStatus status =
+      ReadSourceBlock(x0, y0, width, height, format, block, blockStride, used);
   if (status != kStatusOk)
     return status;
   scaler_->ScaleRows(buffer, rect.left, rect.right - rect.left, rect.top, rect.bottom - rect.top,

@@ -62,6 +62,11 @@ class NearestScaler {
                          int32_t targetStride, const uint8_t* block, int32_t blockX, int32_t blockY,
                          int32_t blockStride, PixelFormat format) const;
 
+  // Source rows each target row reads, from its own row down.
+  virtual int32_t RowsRead() const { return 1; }
+  // The source row of each target row.
+  const int32_t* RowIndexes() const { return y_.Indexes(); }
+
   int32_t TargetWidth() const { return x_.TargetCount(); }
   int32_t TargetHeight() const { return y_.TargetCount(); }
   int32_t SourceWidth() const { return x_.SourceCount(); }
@@ -85,6 +90,7 @@ class BilinearScaler : public NearestScaler {
   void ScaleRows(uint8_t* target, int32_t x, int32_t columns, int32_t y, int32_t rows,
                  int32_t targetStride, const uint8_t* block, int32_t blockX, int32_t blockY,
                  int32_t blockStride, PixelFormat format) const override;
+  int32_t RowsRead() const override { return 2; }
 
   // Weight of the left (upper) source pixel, 1..128.
   uint8_t WeightX(int32_t i) const { return weightX_[i]; }

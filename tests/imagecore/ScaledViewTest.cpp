@@ -182,6 +182,24 @@ TEST(ScaledView, OneViewPixelReadsTheSourcePixelsItNeeds) {
   }
 }
 
+TEST(ScaledView, LargeReductionsReadOnlyTheRowsTheyUse) {
+  RecordingImage source;
+  ASSERT_EQ(source.Create(kImageGrey, 100, 100, nullptr), kStatusOk);
+  ScaledView view;
+  ASSERT_EQ(view.AttachScaled(source, 4, 4, kScaleBilinear), kStatusOk);
+  ReadAll(view);
+  const ShortRect expected[] = {{0, 0, 77, 2}, {0, 25, 77, 27}, {0, 50, 77, 52}, {0, 75, 77, 77}};
+  ASSERT_EQ(source.reads.size(), std::size(expected));
+  for (size_t i = 0; i < source.reads.size(); ++i)
+    EXPECT_TRUE(source.reads[i] == expected[i]) << i;
+
+  ASSERT_EQ(view.AttachScaled(source, 4, 4, kScaleNearest), kStatusOk);
+  source.reads.clear();
+  ReadAll(view);
+  ASSERT_EQ(source.reads.size(), 4u);
+  EXPECT_TRUE(source.reads[3] == ShortRect(0, 75, 77, 76));
+}
+
 TEST(ScaledView, WritingIsRefused) {
   auto source = MakeImage(kImageGrey, 4, 4, Distinct(4));
   ScaledView view;
