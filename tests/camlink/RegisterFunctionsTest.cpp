@@ -110,6 +110,27 @@ TEST_F(LinkTest, EveryGetterReadsItsRegister) {
   }
 }
 
+TEST_F(LinkTest, ValuesOutsideTheRegistersRangeReadAsFailures) {
+  camsim::Camera& camera = OpenSession();
+  int checked = 0;
+  for (const Getter& g : kGetters) {
+    const camlink::RegisterRange range = camlink::kRegisterRanges[g.reg];
+    std::vector<uint32_t> outside;
+    if (range.min > 0)
+      outside.push_back(range.min - 1);
+    if (range.max < 0xFFFFFFFFu)
+      outside.push_back(range.max + 1);
+    for (uint32_t value : outside) {
+      camera.SetRegister(g.reg, value);
+      EXPECT_EQ(g.get(), -1) << "register " << g.reg << " holding " << value;
+      EXPECT_EQ(Cam_error(), kCamUnexpectedReply) << "register " << g.reg;
+      ++checked;
+    }
+    camera.SetRegister(g.reg, range.min);
+  }
+  EXPECT_GT(checked, 30);
+}
+
 TEST_F(LinkTest, ExposureRefusesOneToSixtyOneFirst) {
   camsim::Camera& camera = OpenSession();
   struct Case { int value; int code; };

@@ -47,6 +47,32 @@ inline int CommandCount(const camsim::Camera& camera, uint8_t command, int reg) 
   return count;
 }
 
+// A command the host sent: the command byte, its register or action code,
+// and the written value or the action's argument (-1 for the others).
+struct Command {
+  int command;
+  int number;
+  int64_t value;
+  bool operator==(const Command&) const = default;
+};
+
+// The commands the host sent, leaving out the session's 'S' packets and the
+// ready register reads of session opens.
+inline std::vector<Command> HostCommands(const camsim::Camera& camera) {
+  std::vector<Command> out;
+  for (const Bytes& p : SettledTranscript(camera).Packets(camsim::From::Host)) {
+    if (p.size() < 8 || p[0] != 0x1B || p[1] != 'C' || (p[4] == 1 && p[5] == 18))
+      continue;
+    int64_t value = -1;
+    if (p[4] == 0 && p.size() == 12)
+      value = p[6] | p[7] << 8 | p[8] << 16 | static_cast<int64_t>(p[9]) << 24;
+    else if (p[4] == 2 && p.size() == 9)
+      value = p[6];
+    out.push_back({p[4], p[5], value});
+  }
+  return out;
+}
+
 // A buffer of `size` bytes followed by guard bytes that must stay as they are.
 struct GuardedBuffer {
   static constexpr size_t kGuard = 64;

@@ -174,6 +174,11 @@ void Camera::AddFault(const FaultRule& rule) {
   faults_.Add(rule);
 }
 
+void Camera::ClearFaults() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  faults_.Clear();
+}
+
 void Camera::SetRegister(int reg, uint32_t value) {
   std::lock_guard<std::mutex> lock(mutex_);
   registers_.at(reg) = value;
@@ -571,8 +576,7 @@ void Camera::Respond(Answer answer, const std::vector<FaultHit>& hits, bool rese
       case Fault::OversizedHeader: {
         const uint32_t n = hit.param < 0 ? kDefaultOversize : static_cast<uint32_t>(hit.param);
         bytes = {camlink::kTypeLastData, 0, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
-        kind = ItemKind::Oversized;
-        answer.awaitAck = false;
+        kind = ItemKind::Oversized;  // garbled on the way: a packet the camera meant still waits for its ACK
         break;
       }
       case Fault::Noise:

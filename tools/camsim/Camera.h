@@ -62,6 +62,8 @@ class Camera {
   std::string DevicePath() const;
 
   void AddFault(const FaultRule& rule);
+  // The camera behaves again from now on; the fault log stays.
+  void ClearFaults();
 
   // A register's value. For the registers the content answers (the picture
   // count and sizes, the protect mode, the folder count) the value set here

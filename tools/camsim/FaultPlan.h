@@ -66,6 +66,8 @@ class FaultPlan {
   explicit FaultPlan(uint32_t seed = 1) : random_(seed) {}
 
   void Add(const FaultRule& rule) { rules_.push_back({rule, 0, 0}); }
+  // Drops every rule; the log stays.
+  void Clear() { rules_.clear(); }
 
   // The faults that hit this event, in the order their rules were added; each
   // is recorded in the log. A packet event also counts as AnyPacket.
