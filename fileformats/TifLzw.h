@@ -20,12 +20,15 @@ struct TifLzwDecoder {
     uint16_t length;  // bytes in the string; 0 for Clear and EndOfInformation
     uint8_t last;
     uint8_t first;
+    uint32_t at;  // where the string was last delivered, counted from Begin
   };
   Entry table[kTifLzwTableSize];
   uint8_t stack[kTifLzwTableSize];  // a string too long for the caller's room
   int width;
   int nextCode;
   int previous;  // code handled last; -1 before the first
+  uint32_t previousAt;  // where its string was delivered
+  uint32_t delivered;   // bytes delivered since Begin
   uint32_t bits;
   int bitCount;
   uint16_t pendingAt;  // undelivered bytes of the last string: stack[pendingAt..)
@@ -34,10 +37,13 @@ struct TifLzwDecoder {
 };
 
 struct TifLzwEncoder {
-  // A tree of strings: the children of a code extend its string by one byte.
-  uint8_t value[kTifLzwTableSize];
-  uint16_t firstChild[kTifLzwTableSize];  // 0 for none
-  uint16_t nextSibling[kTifLzwTableSize];
+  // The strings of the table, found by hashing (string code, next byte). A
+  // slot belongs to the table of its stamp; a Clear starts a new stamp, so
+  // the slots need no wiping.
+  static constexpr int kSlots = 8192;
+  uint32_t slotKey[kSlots];  // stamp << 20 | string code << 8 | byte
+  uint16_t slotCode[kSlots];
+  uint32_t stamp;
   int width;
   int nextCode;
   int current;  // code of the pending string; -1 for none
