@@ -40,7 +40,8 @@ TEST(Scenario, OptionsParseAndBadOnesAreRefused) {
   std::string error;
   ASSERT_TRUE(camsim::ParseScenario({"--personality", "echo", "--busy", "forever", "--seed", "9", "--pace",
                                      "--register", "16=42", "--fault", "silence@probe", "--for", "10",
-                                     "--resend", "250:3"},
+                                     "--resend", "250:3", "--pictures", "4", "--folder", "DCIM=2",
+                                     "--picture-bytes", "9000"},
                                     &s, &error))
       << error;
   EXPECT_EQ(s.options.personality, camsim::Personality::Echo);
@@ -53,9 +54,13 @@ TEST(Scenario, OptionsParseAndBadOnesAreRefused) {
   EXPECT_EQ(s.runMs, 10);
   EXPECT_EQ(s.options.resendMs, 250);
   EXPECT_EQ(s.options.resends, 3);
+  EXPECT_EQ(s.pictures, 4);
+  EXPECT_EQ(s.folders, (std::vector<std::pair<std::string, int>>{{"DCIM", 2}}));
+  EXPECT_EQ(s.pictureBytes, 9000u);
   const std::vector<std::vector<std::string>> bad = {
       {"--personality", "dog"}, {"--register", "92=1"}, {"--register", "5"}, {"--busy", "-3"},
       {"--fault", "x"},         {"--for"},              {"--bogus"},         {"--resend", "250"},
+      {"--pictures", "-1"},     {"--folder", "=3"},     {"--folder", "NINECHARS=1"},
   };
   for (const auto& args : bad)
     EXPECT_FALSE(camsim::ParseScenario(args, &s, &error)) << args[0];
@@ -107,7 +112,8 @@ TEST(CamsimCommand, HelpDescribesTheOptions) {
 
 TEST(CamsimCommand, RunsAScenarioUntilTold) {
   FILE* out;
-  const pid_t pid = Launch({"--register", "16=42", "--fault", "reply@write,param=17", "--transcript"}, &out);
+  const pid_t pid =
+      Launch({"--register", "16=42", "--fault", "reply@write,param=17", "--transcript", "--pictures", "3"}, &out);
   ASSERT_GT(pid, 0);
   char line[256] = {};
   ASSERT_NE(fgets(line, sizeof line, out), nullptr);
@@ -131,6 +137,12 @@ TEST(CamsimCommand, RunsAScenarioUntilTold) {
   uint8_t reply = 0;
   EXPECT_EQ(port.Read(&reply, 1, 2000), 1);
   EXPECT_EQ(reply, 0x11);
+  const camsim_test::Bytes readCount = {0x1B, 0x43, 0x02, 0x00, 0x01, 0x0A, 0x0B, 0x00};
+  const camsim_test::Bytes count3 = {0x03, 0x00, 0x04, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00};
+  ASSERT_TRUE(port.Write(readCount.data(), readCount.size(), 2000));
+  EXPECT_EQ(port.Read(got.data(), got.size(), 2000), 10);
+  EXPECT_EQ(got, count3);
+  port.Write(&ack, 1, 2000);
   port.Close();
 
   kill(pid, SIGTERM);

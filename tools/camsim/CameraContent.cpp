@@ -90,9 +90,9 @@ void CameraContent::LinkFolder(int parent, int child) { folders_.at(parent).chil
 
 void CameraContent::AddPicture(int folder, Picture picture) { folders_.at(folder).pictures.push_back(std::move(picture)); }
 
-void CameraContent::AddPictures(int folder, int count) {
+void CameraContent::AddPictures(int folder, int count, size_t padTo) {
   for (int i = 0; i < count; ++i)
-    AddPicture(folder, MakePicture(FolderLabel(folder), ++taken_));
+    AddPicture(folder, MakePicture(FolderLabel(folder), ++taken_, padTo));
 }
 
 std::string CameraContent::FolderLabel(int id) const {

@@ -6,6 +6,7 @@
 // sizes that drift between reads, folder trees that loop, bad sound records.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,7 +55,9 @@ class CameraContent {
   // Shows `child` inside `parent` too: a tree that loops when it is an ancestor.
   void LinkFolder(int parent, int child);
   void AddPicture(int folder, Picture picture);
-  void AddPictures(int folder, int count);
+  // Pictures as the camera takes them, each `padTo` bytes long when that is
+  // more than it needs.
+  void AddPictures(int folder, int count, size_t padTo = 0);
 
   Folder& GetFolder(int id) { return folders_.at(id); }
   const Folder& GetFolder(int id) const { return folders_.at(id); }

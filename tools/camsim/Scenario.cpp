@@ -93,6 +93,15 @@ bool ParseScenario(const std::vector<std::string>& args, Scenario* scenario, std
       ok = eq != std::string::npos && ParseNumber(value.substr(0, eq), &reg) && reg >= 0 &&
            reg < camlink::kRegisterCount && ParseNumber(value.substr(eq + 1), &v);
       s.registers.emplace_back(reg, v);
+    } else if (arg == "--pictures") {
+      ok = ParseNumber(value, &s.pictures) && s.pictures >= 0;
+    } else if (arg == "--folder") {
+      const size_t eq = value.find('=');
+      int count = 0;
+      ok = eq != std::string::npos && eq >= 1 && eq <= 8 && ParseNumber(value.substr(eq + 1), &count) && count >= 0;
+      s.folders.emplace_back(value.substr(0, eq), count);
+    } else if (arg == "--picture-bytes") {
+      ok = ParseNumber(value, &s.pictureBytes);
     } else if (arg == "--link") {
       s.link = value;
     } else if (arg == "--for") {
@@ -120,6 +129,10 @@ std::string ScenarioHelp() {
          "  --personality camera|silent|echo  answer as the camera, take everything\n"
          "                                    silently, or send every byte back\n"
          "  --register R=V                    register R holds V (repeatable)\n"
+         "  --pictures N                      N pictures in the root folder\n"
+         "  --folder NAME=N                   a top-level folder of N pictures (repeatable;\n"
+         "                                    NAME of 1 to 8 characters)\n"
+         "  --picture-bytes B                 every picture B bytes long\n"
          "  --busy MS|forever                 how long an action keeps the camera busy\n"
          "  --pace                            send no faster than the line's speed\n"
          "  --resend MS:COUNT                 send an unacknowledged packet again after\n"

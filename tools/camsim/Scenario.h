@@ -14,6 +14,9 @@ struct Scenario {
   CameraOptions options;
   std::vector<FaultRule> faults;
   std::vector<std::pair<int, uint32_t>> registers;
+  int pictures = 0;                                   // in the root folder
+  std::vector<std::pair<std::string, int>> folders;   // top-level folders and their pictures
+  size_t pictureBytes = 0;                            // each picture this long; 0: as made
   std::string link;        // a symbolic link to make to the device path
   int runMs = -1;          // run this long; -1 until a signal
   bool transcript = false; // print the transcript at the end

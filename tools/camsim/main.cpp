@@ -34,6 +34,12 @@ int main(int argc, char** argv) {
     camera.SetRegister(reg, value);
   for (const camsim::FaultRule& rule : scenario.faults)
     camera.AddFault(rule);
+  camera.EditContent([&](camsim::CameraContent& content) {
+    content.AddPictures(camsim::CameraContent::kRoot, scenario.pictures, scenario.pictureBytes);
+    for (const auto& [name, count] : scenario.folders)
+      content.AddPictures(content.AddFolder(camsim::CameraContent::kRoot, {name.begin(), name.end()}), count,
+                          scenario.pictureBytes);
+  });
   if (!camera.Start()) {
     std::fprintf(stderr, "camsim: cannot make a pseudo-terminal\n");
     return 1;
