@@ -5,6 +5,8 @@
 #include <new>
 #include <string>
 
+#include "fileformats/SDXExifImageDocFile.h"
+#include "fileformats/SDXJPEGImageDocFile.h"
 #include "fileformats/TagEntry.h"
 #include "fileformats/TagList.h"
 #include "fileformats/TifContext.h"
@@ -13,7 +15,9 @@
 #include "fileformats/TifWriter.h"
 #include "imagecore/AppHelpers.h"
 #include "imagecore/FileStream.h"
+#include "imagecore/GlobalMemoryImage.h"
 #include "imagecore/ImageTypes.h"
+#include "imagecore/MemoryFile.h"
 
 namespace {
 
@@ -40,6 +44,7 @@ constexpr uint32_t kLongestLzwStrip = 0x40000;
 constexpr uint32_t kStripTarget = 32768;  // bytes of a written strip
 constexpr uint32_t kLongestText = 0x10000;
 constexpr int kMaskPages = 4;
+constexpr int64_t kLongestExifThumbnail = 1 << 20;
 
 // The subimage fields this class keeps its own values in.
 int32_t& SubfileOf(RasterSubimage& subimage) { return subimage.formatD; }
@@ -156,9 +161,85 @@ PropertyKey StoredKey(PropertyKey key) {
 SDXTiffImageDocFile::SDXTiffImageDocFile() { SetFormatId(kFileFormatTiff); }
 
 SDXTiffImageDocFile::SDXTiffImageDocFile(const SDXTiffImageDocFile& other)
-    : SDXRasterImageDocFile(other), exifMode_(other.exifMode_) {}
+    : SDXRasterImageDocFile(other), exifMode_(other.exifMode_) {
+  if (other.exifBlock_)
+    exifBlock_ = static_cast<SDXExifImageDocFile*>(other.exifBlock_->Clone());
+}
 
-SDXTiffImageDocFile::~SDXTiffImageDocFile() = default;
+SDXTiffImageDocFile::~SDXTiffImageDocFile() { SetExifBlock(nullptr); }
+
+void SDXTiffImageDocFile::SetExifBlock(SDXExifImageDocFile* block) {
+  if (exifBlock_) {
+    exifBlock_->DetachFile();
+    delete exifBlock_;
+  }
+  exifBlock_ = block;
+}
+
+void SDXTiffImageDocFile::ReadExifIfd(FileStream* stream, uint32_t offset) {
+  auto* block = static_cast<SDXExifImageDocFile*>(SDXExifImageDocFile::CreateSDXExifImageDocFile());
+  if (!block)
+    return;
+  block->AttachFile(stream);
+  if (block->ReadExifIfdForTiff(offset) != kImageErrorNone) {
+    block->DetachFile();
+    delete block;
+    return;
+  }
+  SetExifBlock(block);
+  exifMode_ = 1;
+  SetFormatId(kFileFormatExifTiff);
+  TagList* theirs = block->GetPropertySet();
+  if (!theirs)
+    return;
+  TagList* ours = GetPropertySet();
+  if (!ours) {
+    SetPropertySet(new (std::nothrow) TagList(*theirs));
+    return;
+  }
+  while (TagEntry* entry = theirs->First()) {
+    // A value read again replaces the one kept from the last read.
+    if (TagEntry* kept = ours->Find(entry->Key())) {
+      ours->Remove(kept);
+      delete kept;
+    }
+    ours->Add(entry);
+  }
+}
+
+int32_t SDXTiffImageDocFile::ReadExifThumbnail() {
+  FileStream* stream = GetFile();
+  uint32_t position = 0;
+  if (!exifBlock_ || !stream || !exifBlock_->GetThumbnailOffset(position))
+    return 0;
+  // The JPEG stream from its offset on, as a file of its own.
+  const int64_t size = std::min<int64_t>(stream->GetSize() - position, kLongestExifThumbnail);
+  std::vector<uint8_t> bytes;
+  if (size <= 0 || !Resize(bytes, static_cast<size_t>(size)) ||
+      !TifReadAt(stream, position, bytes.data(), bytes.size()))
+    return 0;
+  MemoryFile jpegStream;
+  if (!jpegStream.Open(kOpenCreate) ||
+      jpegStream.Write(bytes.data(), static_cast<int32_t>(bytes.size())) < 0)
+    return 0;
+  std::unique_ptr<SDXDocumentFile> object(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile());
+  if (!object)
+    return 0;
+  auto& jpeg = static_cast<SDXJPEGImageDocFile&>(*object);
+  if (!jpeg.SetFile(&jpegStream) || jpeg.ReadInfo(nullptr) != kStatusOk)
+    return 0;
+  const int32_t kind = jpeg.GetColorKind();
+  if (kind != kImageGrey && kind != kImageRgb)
+    return 0;
+  auto image = std::unique_ptr<GlobalMemoryImage>(new (std::nothrow) GlobalMemoryImage);
+  if (!image ||
+      image->Create(static_cast<ImageType>(kind), jpeg.GetWidth(), jpeg.GetHeight(), nullptr) !=
+          kStatusOk ||
+      jpeg.ReadImage(*image, nullptr) != kStatusOk)
+    return 0;
+  SetThumbnail(image.release());
+  return 1;
+}
 
 SDXDocumentFile* SDXTiffImageDocFile::CreateSDXTiffImageDocFile() {
   return new (std::nothrow) SDXTiffImageDocFile;
@@ -369,8 +450,13 @@ int16_t SDXTiffImageDocFile::ReadHeaderFrom(FileStream* stream, RasterJob& job) 
 
   ReadTextProperty(stream, kTifTagSoftware, kPropSoftware);
   ReadTextProperty(stream, kTifTagDateTime, kPropDateTime);
-  SetFormatId(kFileFormatTiff);
-  exifMode_ = 0;
+  uint32_t exifOffset = 0;
+  if (tags.Get(kTifTagExifIfd, exifOffset)) {
+    ReadExifIfd(stream, exifOffset);
+  } else {
+    SetFormatId(kFileFormatTiff);
+    exifMode_ = 0;
+  }
 
   uint32_t reducedWidth = 0;
   uint32_t reducedHeight = 0;
@@ -508,11 +594,14 @@ int16_t SDXTiffImageDocFile::ReadThumbnailData(FileStream& stream, RasterSubimag
 
 int16_t SDXTiffImageDocFile::BeginWrite(RasterJob& job) {
   const RasterSubimage& picture = job.header;
-  // The Exif block that writes an Exif TIFF file's structure is not part of
-  // this build; rows wider than one writer call are refused here, clearly.
-  if (exifMode_ ||
-      (picture.bitsPerPixel != 1 && picture.bitsPerPixel != 8 && picture.bitsPerPixel != 24) ||
-      picture.width < 1 || picture.rows < 1 || picture.rowBytes > int32_t{kTifMaxRowsBytes})
+  // Rows wider than one writer call are refused here, clearly; Exif TIFF
+  // files hold grey or RGB pictures.
+  const bool writable = exifMode_ ? (picture.bitsPerPixel == 8 && job.info->kindToWrite == kRasterGrey) ||
+                                        picture.bitsPerPixel == 24
+                                  : picture.bitsPerPixel == 1 || picture.bitsPerPixel == 8 ||
+                                        picture.bitsPerPixel == 24;
+  if (!writable || picture.width < 1 || picture.rows < 1 ||
+      picture.rowBytes > int32_t{kTifMaxRowsBytes})
     return kRasterUnsupported;
   tif_.reset(new (std::nothrow) TifContext);
   if (!tif_)
@@ -579,8 +668,31 @@ int16_t SDXTiffImageDocFile::SetTags(RasterJob& job) {
   return ok ? 0 : kRasterWriteFailed;
 }
 
+int16_t SDXTiffImageDocFile::WriteExifStructure(RasterJob& job) {
+  if (!job.stream)
+    return kRasterBadFile;
+  auto* block = static_cast<SDXExifImageDocFile*>(SDXExifImageDocFile::CreateSDXExifImageDocFile());
+  if (!block)
+    return kRasterNoMemory;
+  SetExifBlock(block);
+  block->AttachFile(job.stream);
+  if (TagList* properties = GetPropertySet()) {
+    TagList* copy = new (std::nothrow) TagList(*properties);
+    if (!copy)
+      return kRasterNoMemory;
+    block->SetPropertySet(copy);
+  }
+  const RasterSubimage& picture = job.subimages[job.current];
+  block->SetImageGeometry(picture.width, picture.rows, picture.bitsPerPixel == 24 ? kImageRgb : kImageGrey);
+  const EImageError error = block->WriteTiffBlock(GetThumbnail());
+  if (error != kImageErrorNone)
+    return error == kImageErrorNoMemory ? kRasterNoMemory : kRasterWriteFailed;
+  rowsPerBand_ = static_cast<int16_t>(std::clamp<uint32_t>(block->GetRowsPerStrip(), 1, 32767));
+  return block->GetRowBytes() == uint32_t(picture.rowBytes) ? int16_t{0} : kRasterWriteFailed;
+}
+
 int16_t SDXTiffImageDocFile::WriteImageHeader(RasterJob& job) {
-  const int16_t result = SetTags(job);
+  const int16_t result = exifMode_ ? WriteExifStructure(job) : SetTags(job);
   if (result < 0)
     return result;
   if (!Resize(band_, size_t(rowsPerBand_) * size_t(job.subimages[job.current].rowBytes)))
@@ -591,9 +703,14 @@ int16_t SDXTiffImageDocFile::WriteImageHeader(RasterJob& job) {
 }
 
 int16_t SDXTiffImageDocFile::FlushBand(RasterJob& job) {
-  if (TifWriteRows(*tif_, job.stream, subfileType_, 0, static_cast<uint32_t>(nextRow_),
-                   static_cast<uint32_t>(rowsInBand_), band_.data(),
-                   static_cast<uint32_t>(page_)) == 0)
+  // In Exif mode the strips follow the structure the Exif block wrote.
+  const int32_t bytes = rowsInBand_ * job.subimages[job.current].rowBytes;
+  const bool written =
+      exifMode_ ? job.stream->Write(band_.data(), bytes) == bytes
+                : TifWriteRows(*tif_, job.stream, subfileType_, 0, static_cast<uint32_t>(nextRow_),
+                               static_cast<uint32_t>(rowsInBand_), band_.data(),
+                               static_cast<uint32_t>(page_)) != 0;
+  if (!written)
     return kRasterWriteFailed;
   nextRow_ = static_cast<int16_t>(nextRow_ + rowsInBand_);
   rowsInBand_ = 0;
@@ -619,7 +736,7 @@ int16_t SDXTiffImageDocFile::EndImageWrite(RasterJob& job) {
   const int16_t flushed = rowsInBand_ > 0 ? FlushBand(job) : int16_t{0};
   band_ = {};
   // The strip tables complete the file: without them it is not a picture.
-  const bool ended = TifEndWrite(*tif_, job.stream) == 1;
+  const bool ended = exifMode_ || TifEndWrite(*tif_, job.stream) == 1;
   return flushed < 0 ? flushed : ended ? int16_t{0} : kRasterWriteFailed;
 }
 

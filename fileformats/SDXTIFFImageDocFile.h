@@ -16,12 +16,13 @@
 
 #include "fileformats/SDXRasterImageDocFile.h"
 
+class SDXExifImageDocFile;
 struct TifContext;
 
 class SDXTiffImageDocFile : public SDXRasterImageDocFile {
  public:
   SDXTiffImageDocFile();
-  // Copies the object's description and the Exif mode.
+  // Copies the object's description, the Exif mode and the Exif block.
   SDXTiffImageDocFile(const SDXTiffImageDocFile& other);
   ~SDXTiffImageDocFile() override;
 
@@ -54,10 +55,14 @@ class SDXTiffImageDocFile : public SDXRasterImageDocFile {
                          PaletteRecord& palette) override;
   int16_t ReadThumbnailData(FileStream& stream, RasterSubimage& thumbnail,
                             platform::GlobalHandle& pixels) override;
+  // The Exif block's JPEG thumbnail (stream open); 1 when one was set.
+  int32_t ReadExifThumbnail() override;
 
   // Marks the object as the base of an Exif TIFF file.
   virtual void SetExifMode();
   bool IsExifMode() const { return exifMode_ != 0; }
+  // The Exif block of the file, still owned by the object; null when none.
+  SDXExifImageDocFile* GetExifBlock() const { return exifBlock_; }
   // Width and height of the reduced-resolution image read last.
   int16_t GetThumbnailWidth() const { return thumbWidth_; }
   int16_t GetThumbnailHeight() const { return thumbHeight_; }
@@ -66,7 +71,12 @@ class SDXTiffImageDocFile : public SDXRasterImageDocFile {
   // Reads the header into the job on the stream of a fresh context.
   int16_t ReadHeaderFrom(FileStream* stream, RasterJob& job);
   void ReadTextProperty(FileStream* stream, uint16_t tag, PropertyKey key);
+  // The Exif IFD at `offset`: its block replaces the object's and its
+  // properties join the object's.
+  void ReadExifIfd(FileStream* stream, uint32_t offset);
+  void SetExifBlock(SDXExifImageDocFile* block);
   int16_t SetTags(RasterJob& job);
+  int16_t WriteExifStructure(RasterJob& job);
   int16_t FlushBand(RasterJob& job);
   void RewriteUserComment(PropertyKey key);
 
@@ -82,6 +92,7 @@ class SDXTiffImageDocFile : public SDXRasterImageDocFile {
   int16_t thumbWidth_ = 0;
   int16_t thumbHeight_ = 0;
   int32_t exifMode_ = 0;
+  SDXExifImageDocFile* exifBlock_ = nullptr;  // owned; shares the object's stream
   bool palettePicture_ = false;
   std::unique_ptr<TifContext> tif_;
 };

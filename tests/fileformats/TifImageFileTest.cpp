@@ -462,6 +462,53 @@ TEST(TifImageFile, SettingTheUserCommentRewritesItsBytesInPlace) {
                        std::string(10, 'x'));
 }
 
+TEST(TifImageFile, AnExifTiffFileRoundTripsWithItsPropertiesAndThumbnail) {
+  TempFolder folder;
+  const std::string path = folder / "exif.tif";
+  auto picture = Picture(kImageRgb, 320, 240);
+  SDXTiffImageDocFile writer;
+  writer.SetExifMode();
+  writer.SetThumbnail(Picture(kImageRgb, 160, 120).release());
+  ASSERT_EQ(Save(path, *picture, writer), kStatusOk) << writer.GetLastError();
+
+  DiskFile file{PathName(path.c_str())};
+  SDXTiffImageDocFile reader;
+  reader.SetFile(&file);
+  auto back = Load(reader);
+  ASSERT_TRUE(back) << reader.GetLastError();
+  EXPECT_EQ(PixelsOf(*back), PixelsOf(*picture));
+  EXPECT_EQ(reader.GetFormatId(), kFileFormatExifTiff);
+  EXPECT_TRUE(reader.IsExifMode());
+  ASSERT_NE(reader.GetExifBlock(), nullptr);
+  // The Exif IFD's properties join the picture's.
+  ASSERT_NE(reader.GetPropertySet(), nullptr);
+  EXPECT_NE(reader.GetPropertySet()->Find(kPropExifVersion), nullptr);
+  // Reading again does not pile up copies of them.
+  ASSERT_TRUE(Load(reader));
+  int versions = 0;
+  for (TagEntry* entry = reader.GetPropertySet()->First(); entry; entry = entry->Next())
+    versions += entry->Key() == kPropExifVersion;
+  EXPECT_EQ(versions, 1);
+
+  SDXTiffImageDocFile thumbnails;
+  thumbnails.SetFile(&file);
+  ASSERT_TRUE(Load(thumbnails));
+  ASSERT_EQ(thumbnails.ReadThumbnail(), kStatusOk) << thumbnails.GetLastError();
+  ASSERT_NE(thumbnails.GetThumbnail(), nullptr);
+  EXPECT_EQ(thumbnails.GetThumbnail()->Width(), 160);
+  EXPECT_EQ(thumbnails.GetThumbnail()->Height(), 120);
+}
+
+TEST(TifImageFile, ExifModeWritesGreyAndRgbOnly) {
+  TempFolder folder;
+  const Palette palette = Colours(16);
+  auto picture = Picture(kImagePalette, 10, 10, &palette);
+  SDXTiffImageDocFile writer;
+  writer.SetExifMode();
+  EXPECT_EQ(Save(folder / "palette.tif", *picture, writer), 7);
+  EXPECT_EQ(writer.GetLastError(), kImageErrorUnsupported);
+}
+
 TEST(TifImageFile, ClonesKeepTheExifMode) {
   SDXTiffImageDocFile tiff;
   EXPECT_EQ(tiff.GetFormatId(), kFileFormatTiff);
