@@ -25,6 +25,8 @@ using Field = ExifWriter::Field;
 
 constexpr uint32_t kStripTarget = 61440;  // bytes of a full strip, at most
 constexpr uint32_t kDateTimeCount = 20;
+// Exif's form of a date nobody knows; other tools refuse the zero date.
+constexpr std::string_view kUnknownDateTime = "    :  :     :  :  ";
 constexpr uint32_t kCommentCodeBytes = 8;
 constexpr uint16_t kMakerDefaultQuality = 33;
 constexpr uint8_t kMakerCode[8] = {'C', 'O', 'R', 'V', 'A', 0, 1, 0};  // the code and the value 1
@@ -278,7 +280,8 @@ EImageError ExifWriter::WriteIfd0(Image* thumbnail, uint64_t* nextIfdField) {
   if (!jpegMode_) {
     fields.push_back(Long(0x0100, width));
     fields.push_back(Long(0x0101, height));
-    fields.push_back(Numbers(0x0102, kTagShort, {8, 8, 8}));
+    // One value a sample: a grey file that claims three is misread.
+    fields.push_back(samples_ == 3 ? Numbers(0x0102, kTagShort, {8, 8, 8}) : Short(0x0102, 8));
     fields.push_back(Short(0x0103, 1));
     fields.push_back(Short(0x0106, samples_ == 3 ? 2 : 1));
   }
@@ -334,7 +337,7 @@ EImageError ExifWriter::WriteExifIfd(Image* thumbnail) {
   }
   auto date = [this](uint16_t tag, PropertyKey key) {
     const std::string_view text = DataText(Property(key), kDateTimeCount - 1);
-    return Text(tag, kTagAscii, text.empty() ? "0000:00:00 00:00:00" : text, kDateTimeCount);
+    return Text(tag, kTagAscii, text.empty() ? kUnknownDateTime : text, kDateTimeCount);
   };
 
   std::vector<Field> fields;

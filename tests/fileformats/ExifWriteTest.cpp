@@ -135,7 +135,8 @@ TEST(ExifWrite, JpegBlockWithoutPropertySet) {
             Tags(d.exif));
   EXPECT_EQ(640u, exiftest::FindTag(d.exif, 0xA002)->field);
   EXPECT_EQ(480u, exiftest::FindTag(d.exif, 0xA003)->field);
-  EXPECT_EQ("0000:00:00 00:00:00", TextAt(block, exiftest::FindTag(d.exif, 0x9003)->field, 19));
+  // Dates nobody knows are blank-filled, as Exif writes them.
+  EXPECT_EQ(std::string("    :  :     :  :  \0", 20), TextAt(block, exiftest::FindTag(d.exif, 0x9003)->field, 20));
   EXPECT_EQ((std::vector<uint16_t>{0x0200, 0x0201, 0x0202, 0x0203, 0x0204, 0x0205, 0x0206, 0x0207, 0x0209}),
             Tags(d.maker));
   EXPECT_EQ(33u, exiftest::FindTag(d.maker, 0x0201)->field);
@@ -395,6 +396,8 @@ TEST(ExifWrite, TiffLayoutWithoutPropertySetOrThumbnail) {
   EXPECT_EQ(9u, d.maker.size());
   EXPECT_EQ(nullptr, exiftest::FindTag(d.maker, 0x0100));
   EXPECT_EQ(1u, exiftest::FindTag(d.ifd0, 0x0106)->field);
+  EXPECT_EQ(1u, exiftest::FindTag(d.ifd0, 0x0102)->count);
+  EXPECT_EQ(8u, exiftest::FindTag(d.ifd0, 0x0102)->field);
   EXPECT_EQ(6072u, written.exif->GetImageDataPosition());
   // One strip: its offset lies in the entry itself.
   EXPECT_EQ(1u, exiftest::FindTag(d.ifd0, 0x0111)->count);
