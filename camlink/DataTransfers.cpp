@@ -24,8 +24,8 @@ bool ReportPercent(uint64_t percent) {
   return !g_link.callback || g_link.callback(g_link.callbackUser, 0, static_cast<int>(percent)) != 0;
 }
 
-// One data packet read alone, not interruptible: 0 with a packet that holds
-// data and is the transfer's last; 255 when more follows; 15 when it is
+// A data read of one packet, not interruptible: 0 with a packet that holds
+// data and is the transfer's only one; 255 when more follows; 15 when it is
 // empty; or the failure's code.
 int ReadOnePacket(int reg, DataPacket* packet) {
   const int code = link_run_command([&] { return link_read_data_packets(true, reg, packet); }, false);
@@ -53,18 +53,23 @@ int link_read_data_packets(bool first, int reg, DataPacket* packet) {
     link_send_ack();  // for the packet before
   }
   // A later packet is prompted by the ACK; the first by the command, which
-  // may go again while none of the transfer's data has come.
+  // may go again while none of the transfer's data has come. Each send of
+  // the command, each NAK and each packet dropped as a repeat costs one of
+  // the four tries.
   const bool mayResend = first;
   bool sendCommand = first;
   int tries = 1;
+  const auto anotherTry = [&tries] { return tries < kTries ? (++tries, true) : false; };
+  const auto abandon = [] {
+    return link_send_control(kCan) == kCamSwitchedOff ? kCamSwitchedOff : kCamRetriesUsedUp;
+  };
   for (;;) {
     if (sendCommand) {
       sendCommand = false;
       if (link_send_packet(command, commandLength) != 1) {
         link_count_retry(kCamRetriesUsedUp);
-        if (tries == kTries)
+        if (!anotherTry())
           return kCamRetriesUsedUp;
-        ++tries;
         sendCommand = true;
         continue;
       }
@@ -87,9 +92,8 @@ int link_read_data_packets(bool first, int reg, DataPacket* packet) {
       } else if (check == kCamUnexpectedReply && !first &&
                  g_receive[1] == static_cast<uint8_t>(g_link.rxSeq - 1)) {
         // The packet before, again: our ACK was lost. Acknowledge and drop it.
-        if (tries == kTries)
-          return link_send_control(kCan) == kCamSwitchedOff ? kCamSwitchedOff : kCamRetriesUsedUp;
-        ++tries;
+        if (!anotherTry())
+          return abandon();
         link_send_ack();
         continue;
       }
@@ -107,15 +111,13 @@ int link_read_data_packets(bool first, int reg, DataPacket* packet) {
       resend = got == 0 && mayResend;
     }
     if (resend) {
-      if (tries == kTries)
+      if (!anotherTry())
         return kCamRetriesUsedUp;
-      ++tries;
       sendCommand = true;
       continue;
     }
-    if (tries == kTries)
-      return link_send_control(kCan) == kCamSwitchedOff ? kCamSwitchedOff : kCamRetriesUsedUp;
-    ++tries;
+    if (!anotherTry())
+      return abandon();
     if (link_send_control(kNak) == kCamSwitchedOff)
       return kCamSwitchedOff;
   }

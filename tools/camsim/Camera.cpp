@@ -343,6 +343,11 @@ int Camera::NextTimeoutMs(Clock::time_point now) const {
 }
 
 void Camera::OnInput(const uint8_t* bytes, size_t count) {
+  if (options_.personality == Personality::Camera && options_.pace) {
+    // The host's bytes reach the camera at the line's speed too.
+    lineInFree_ = std::max(lineInFree_, Clock::now()) + ByteTime(count);
+    std::this_thread::sleep_until(lineInFree_);
+  }
   lastInput_ = Clock::now();
   lastActivity_ = lastInput_.time_since_epoch().count();
   if (options_.personality == Personality::Echo)
@@ -663,11 +668,15 @@ void Camera::Send(const std::vector<uint8_t>& bytes, ItemKind kind) {
     lineFree_ = now;
   for (size_t at = 0; at < bytes.size(); at += kPaceChunk) {
     const size_t n = std::min(kPaceChunk, bytes.size() - at);
-    lineFree_ += std::chrono::nanoseconds(uint64_t{n} * 10 * 1000000000 / baud_);
+    lineFree_ += ByteTime(n);
     std::this_thread::sleep_until(lineFree_);
     pty_.Write(bytes.data() + at, n);
   }
   lastActivity_ = Clock::now().time_since_epoch().count();
+}
+
+std::chrono::nanoseconds Camera::ByteTime(size_t bytes) const {
+  return std::chrono::nanoseconds(uint64_t{bytes} * 10 * 1000000000 / baud_);
 }
 
 void Camera::DoSwitchOff() {

@@ -39,7 +39,7 @@ inline constexpr int kBusyForever = -1;
 
 struct CameraOptions {
   Personality personality = Personality::Camera;
-  bool pace = false;          // put bytes on the line no faster than its speed allows
+  bool pace = false;          // bytes cross the line no faster than its speed allows, both ways
   int actionBusyMs = 20;      // how long an action keeps the camera busy; kBusyForever: it never ends
   int resendMs = 300;         // an unacknowledged packet goes again after this much silence,
   int resends = 0;            // that many times; then the camera gives up
@@ -154,6 +154,8 @@ class Camera {
   Answer NextDataPacket();
   void Respond(Answer answer, const std::vector<FaultHit>& hits, bool resend = false);
   void Send(const std::vector<uint8_t>& bytes, ItemKind kind);
+  // How long `bytes` take on the line at the camera's speed: ten bits each.
+  std::chrono::nanoseconds ByteTime(size_t bytes) const;
 
   // What the host reads from a register or a data register now.
   uint32_t HostValue(int reg);
@@ -186,7 +188,8 @@ class Camera {
   bool uploadGuarded_ = false;  // the upload guard was set when the upload began
   LineParser parser_{From::Host};
   Clock::time_point lastInput_{};
-  Clock::time_point lineFree_{};  // when the camera's last paced byte is out
+  Clock::time_point lineFree_{};    // when the camera's last paced byte is out
+  Clock::time_point lineInFree_{};  // when the host's last byte has come in
   FaultPlan faults_;
   Transcript transcript_;
 
