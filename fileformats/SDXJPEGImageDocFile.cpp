@@ -13,6 +13,7 @@
 #include "fileformats/JpegDecoder.h"
 #include "fileformats/JpegEncoder.h"
 #include "fileformats/JpegTables.h"
+#include "fileformats/SDXExifImageDocFile.h"
 #include "fileformats/TagEntry.h"
 #include "fileformats/TagList.h"
 #include "imagecore/FileStream.h"
@@ -90,13 +91,8 @@ SDXJPEGImageDocFile::SDXJPEGImageDocFile(const SDXJPEGImageDocFile& other)
       ownTables_(other.ownTables_),
       tablePerSegment_(other.tablePerSegment_),
       templateEncoding_(other.templateEncoding_) {
-  if (other.exifSegment_) {
-    exifSegment_ = new (std::nothrow) uint8_t[other.exifSize_];
-    if (exifSegment_) {
-      std::memcpy(exifSegment_, other.exifSegment_, other.exifSize_);
-      exifSize_ = other.exifSize_;
-    }
-  }
+  if (other.exif_)
+    exif_ = static_cast<SDXExifImageDocFile*>(other.exif_->Clone());
 }
 
 SDXJPEGImageDocFile::~SDXJPEGImageDocFile() {
@@ -120,9 +116,13 @@ SDXDocumentFile* SDXJPEGImageDocFile::Clone() const { return new (std::nothrow) 
 // ---------------------------------------------------------------------------
 // Small setters
 
-TagList* SDXJPEGImageDocFile::GetMetadataSet() { return cameraInfo_; }
+TagList* SDXJPEGImageDocFile::GetMetadataSet() {
+  if (cameraInfo_)
+    return cameraInfo_;
+  return exif_ ? exif_->GetRawIfdList() : nullptr;
+}
 
-TagList* SDXJPEGImageDocFile::GetThumbnailSet() { return nullptr; }
+TagList* SDXJPEGImageDocFile::GetThumbnailSet() { return exif_ ? exif_->GetIfd1List() : nullptr; }
 
 void SDXJPEGImageDocFile::SetMetadataSet(TagList* list) {
   delete cameraInfo_;
@@ -145,8 +145,10 @@ void SDXJPEGImageDocFile::SetMetadataSet(TagList* list) {
 }
 
 void SDXJPEGImageDocFile::SetThumbnailSet(TagList* list) {
-  // No Exif block to hand it to yet.
-  delete list;
+  if (exif_)
+    exif_->SetIfd1List(list);
+  else
+    delete list;
 }
 
 int32_t SDXJPEGImageDocFile::IsExif() { return subformat_ == kSubformatExif ? 1 : 0; }
@@ -174,48 +176,84 @@ bool SDXJPEGImageDocFile::WriteWord(uint16_t value) {
 bool SDXJPEGImageDocFile::DecodesTemplate() const { return GetFormatId() == kFileFormatJfifTemplate; }
 
 // ---------------------------------------------------------------------------
-// The Exif block's places. Until the Exif block class exists the segment is
-// kept raw and written back as it was read.
+// The Exif block. It reads the segment's bytes and lays out the block we
+// write in memory, so it needs no stream of its own.
 
-void SDXJPEGImageDocFile::ReadExifSegment(JpegDecoder& decoder, size_t size) {
-  auto* data = new (std::nothrow) uint8_t[size];
-  if (!data) {
-    decoder.SkipSegmentBytes(size);
-    return;
-  }
-  if (!decoder.ReadSegmentBytes(data, size) || std::memcmp(data, kExifIdentifier, sizeof kExifIdentifier) != 0) {
-    delete[] data;
-    return;
-  }
-  DropExifBlock();
-  exifSegment_ = data;
-  exifSize_ = static_cast<uint32_t>(size);
-  subformat_ = kSubformatExif;
-  SetFormatId(kFileFormatExifJpeg);
+namespace {
+
+std::unique_ptr<SDXExifImageDocFile> NewExifBlock() {
+  return std::unique_ptr<SDXExifImageDocFile>(
+      static_cast<SDXExifImageDocFile*>(SDXExifImageDocFile::CreateSDXExifImageDocFile()));
 }
 
-EImageError SDXJPEGImageDocFile::WriteExifSegment(Image&, JpegEncoder& encoder) {
+}  // namespace
+
+void SDXJPEGImageDocFile::ReadExifSegment(JpegDecoder& decoder, size_t size) {
+  const int64_t start = decoder.Position();
+  std::vector<uint8_t> data(size);
+  if (!decoder.ReadSegmentBytes(data.data(), size) || std::memcmp(data.data(), kExifIdentifier, sizeof kExifIdentifier) != 0)
+    return;
+  const int64_t header = start + static_cast<int64_t>(sizeof kExifIdentifier);
+  std::unique_ptr<SDXExifImageDocFile> exif = NewExifBlock();
+  if (!exif || start < 0 || header > UINT32_MAX ||
+      exif->ReadBlock(data.data() + sizeof kExifIdentifier, static_cast<uint32_t>(size - sizeof kExifIdentifier),
+                      static_cast<uint32_t>(header)) != kImageErrorNone)
+    return;
+  auto* properties = new TagList(*exif->GetPropertySet());
+  DropExifBlock();
+  exif_ = exif.release();
+  subformat_ = kSubformatExif;
+  SetFormatId(kFileFormatExifJpeg);
+  SetPropertySet(properties);
+}
+
+EImageError SDXJPEGImageDocFile::WriteExifSegment(Image& source, JpegEncoder& encoder) {
   if (!GetProperty(kPropMakerQuality)) {
     const uint16_t level = quality_ < 80 ? 1 : quality_ < 90 ? 2 : 3;
     SDXImageDocFile::SetProperty(kPropMakerQuality, kTagShort, 1, &level, 0);
   }
-  if (!exifSegment_)
+  std::unique_ptr<SDXExifImageDocFile> exif = NewExifBlock();
+  if (!exif)
     return kImageErrorNone;
-  return encoder.WriteSegment(kMarkerApp1, exifSegment_, exifSize_) ? kImageErrorNone : encoder.Error();
+  if (const TagList* properties = GetPropertySet())
+    exif->SetPropertySet(new TagList(*properties));
+  // The block's offsets count from its TIFF header, after the marker, the
+  // length and the identifier.
+  const int64_t header = encoder.Position() + 4 + static_cast<int64_t>(sizeof kExifIdentifier);
+  std::vector<uint8_t> block;
+  if (header > UINT32_MAX ||
+      exif->BuildJpegBlock(source, GetThumbnail(), static_cast<uint32_t>(header), block) != kImageErrorNone)
+    return kImageErrorNone;  // the picture is written without the block
+  block.insert(block.begin(), std::begin(kExifIdentifier), std::end(kExifIdentifier));
+  DropExifBlock();
+  exif_ = exif.release();
+  return encoder.WriteSegment(kMarkerApp1, block.data(), block.size()) ? kImageErrorNone : encoder.Error();
 }
 
-bool SDXJPEGImageDocFile::ExifThumbnailOffset(int64_t&) const { return false; }
+bool SDXJPEGImageDocFile::ExifThumbnailOffset(int64_t& start) const {
+  uint32_t position = 0;
+  if (!exif_ || !exif_->GetThumbnailOffset(position))
+    return false;
+  start = position;
+  return true;
+}
 
 void SDXJPEGImageDocFile::AdoptExifList(TagList* list) {
-  delete list;
+  std::unique_ptr<SDXExifImageDocFile> exif = NewExifBlock();
+  if (!exif) {
+    delete list;
+    return;
+  }
+  exif->SetRawIfdList(list);
+  DropExifBlock();
+  exif_ = exif.release();
   subformat_ = kSubformatExif;
   SetFormatId(kFileFormatExifJpeg);
 }
 
 void SDXJPEGImageDocFile::DropExifBlock() {
-  delete[] exifSegment_;
-  exifSegment_ = nullptr;
-  exifSize_ = 0;
+  delete exif_;
+  exif_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -236,10 +274,15 @@ struct SDXJPEGImageDocFile::MarkerProcessors {
     if (size < 0)
       return TRUE;
     auto* self = static_cast<SDXJPEGImageDocFile*>(decoder.Context());
-    if (size >= static_cast<long>(sizeof kExifIdentifier))
-      self->ReadExifSegment(decoder, static_cast<size_t>(size));
-    else
+    if (size < static_cast<long>(sizeof kExifIdentifier)) {
       decoder.SkipSegmentBytes(static_cast<size_t>(size));
+      return TRUE;
+    }
+    try {
+      self->ReadExifSegment(decoder, static_cast<size_t>(size));
+    } catch (...) {
+      // Out of memory while reading: the block is left out.
+    }
     return TRUE;
   }
 

@@ -12,15 +12,15 @@
 // segment whose data would not fit its 16-bit length fails the write with 3;
 // a failed write leaves the old file as it was.
 //
-// Until the Exif block class exists, an Exif APP1 segment is kept as its raw
-// bytes and written back unchanged: ReadExifSegment, WriteExifSegment,
-// AdoptExifList and ExifThumbnailOffset are where the Exif block plugs in.
+// The Exif block (SDXExifImageDocFile) reads an Exif APP1 segment from the
+// segment's bytes and lays out the block an Exif write puts there.
 
 #include <cstdint>
 
 #include "fileformats/SDXImageDocFile.h"
 
 class FileStream;
+class SDXExifImageDocFile;
 class TagList;
 namespace jpegglue {
 class JpegDecoder;
@@ -103,11 +103,9 @@ class SDXJPEGImageDocFile : public SDXImageDocFile {
   int32_t GetSubformat() const { return subformat_; }
   int16_t GetQuality() const { return quality_; }
   TagList* GetCameraInfoList() const { return cameraInfo_; }
-  // The kept Exif APP1 data (after the segment length), or null.
-  const uint8_t* GetExifSegment(uint32_t& size) const {
-    size = exifSize_;
-    return exifSegment_;
-  }
+  // The Exif block read or written last, still owned by the object; null
+  // when none.
+  SDXExifImageDocFile* GetExifBlock() const { return exif_; }
   // Stream positions of the last write's camera-information block: the six
   // digits after "PicLen=" and the end of the block; 0 when none was written.
   int64_t GetPicLenPosition() const { return picLenPosition_; }
@@ -163,8 +161,7 @@ class SDXJPEGImageDocFile : public SDXImageDocFile {
 
   int32_t subformat_ = kSubformatPlain;
   TagList* cameraInfo_ = nullptr;   // owned
-  uint8_t* exifSegment_ = nullptr;  // owned: the Exif APP1 data as read
-  uint32_t exifSize_ = 0;
+  SDXExifImageDocFile* exif_ = nullptr;  // owned
   int16_t quality_;
   int32_t writeJfif_ = 1;
   int32_t ownTables_ = 0;

@@ -13,6 +13,7 @@
 #include "JpegTesting.h"
 #include "TempFolder.h"
 #include "fileformats/CameraInfoBlock.h"
+#include "fileformats/SDXExifImageDocFile.h"
 #include "fileformats/TagEntry.h"
 #include "fileformats/TagList.h"
 #include "imagecore/DiskFile.h"
@@ -81,18 +82,19 @@ TEST(JpegWriteTest, ExifWriteCarriesTheBlockWithOneDqtOfThreeTablesAndNoApp0) {
   ASSERT_EQ(kStatusOk, file->ReadInfo(nullptr));
   EXPECT_EQ(kFileFormatExifJpeg, file->GetFormatId());
   EXPECT_EQ(1, file->IsExif());
-  uint32_t kept = 0;
-  const uint8_t* segment = file->GetExifSegment(kept);
-  ASSERT_NE(nullptr, segment);
-  EXPECT_EQ(kExifData, Bytes(segment, segment + kept));
+  ASSERT_NE(nullptr, file->GetExifBlock());
   auto image = MakeImage(kImageRgb, 64, 48);
   const Bytes bytes = WriteThrough(*file, *image);
   const auto segments = Segments(bytes);
   EXPECT_EQ(0u, CountMarker(bytes, kApp0));
   ASSERT_EQ(1u, CountMarker(bytes, kApp1));
   EXPECT_EQ(kApp1, segments[0].marker);
-  EXPECT_EQ(kExifData, Bytes(bytes.begin() + static_cast<long>(segments[0].data),
-                             bytes.begin() + static_cast<long>(segments[0].data + segments[0].size)));
+  // The block written is the Exif block's own layout, read back by it.
+  EXPECT_TRUE(HasText(bytes, segments[0].data, "Exif"));
+  SDXExifImageDocFile block;
+  EXPECT_EQ(kImageErrorNone, block.ReadBlock(bytes.data() + segments[0].data + 6,
+                                             static_cast<uint32_t>(segments[0].size - 6),
+                                             static_cast<uint32_t>(segments[0].data + 6)));
   ASSERT_EQ(1u, CountMarker(bytes, kDqt));
   const auto dqt = std::find_if(segments.begin(), segments.end(), [](const Segment& s) { return s.marker == kDqt; });
   const auto sof = std::find_if(segments.begin(), segments.end(), [](const Segment& s) { return s.marker == kSof0; });

@@ -222,7 +222,12 @@ TEST(JpegInteropTest, ExifBlockIsCarriedThroughARewrite) {
   EXPECT_NE(std::string::npos, output.find("LM10")) << output;
   // The rewrite adds no complaint to those the block came with.
   ASSERT_TRUE(RunTool(std::string(kExiftool) + " -validate -warning -error -a " + source, &output)) << output;
-  EXPECT_EQ(validatedBefore, output);
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Warning", 0) == 0 || line.rfind("Error", 0) == 0) {
+      EXPECT_NE(std::string::npos, validatedBefore.find(line)) << output;
+    }
+  }
 }
 
 TEST(JpegInteropTest, FilesOfCjpegAndImageMagickReadToDjpegsPixels) {
