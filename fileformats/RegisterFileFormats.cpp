@@ -4,6 +4,8 @@
 
 #include "fileformats/BMPImageDocFile.h"
 #include "fileformats/FileFormatRegistry.h"
+#include "fileformats/SDXExifJPEGImageDocFile.h"
+#include "fileformats/SDXExifTIFFImageDocFile.h"
 #include "fileformats/SDXJPEGImageDocFile.h"
 #include "fileformats/SDXTIFFImageDocFile.h"
 #include "platform/StringTable.h"
@@ -31,14 +33,14 @@ struct Registration {
   const char* extension;
 };
 
-// Exif JPEG (kFileFormatExifJpeg, kExifJpegDescriptionId, ".jpg") and then
-// Exif TIFF (kFileFormatExifTiff, kExifTiffDescriptionId, ".tif") follow BMP,
-// each with its class's factory once that class exists. Coming after JPEG
-// and TIFF, they are chosen only for files the plain classes do not read.
+// Exif JPEG and Exif TIFF follow BMP. Coming after JPEG and TIFF, they are
+// chosen only for files the plain classes do not read.
 constexpr Registration kRegistrations[] = {
     {SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile, kFileFormatJpeg, kJpegDescriptionId, ".jpg"},
     {SDXTiffImageDocFile::CreateSDXTiffImageDocFile, kFileFormatTiff, kTiffDescriptionId, ".tif"},
     {SDXBMPImageDocFile::CreateSDXBMPImageDocFile, kFileFormatBmp, kBmpDescriptionId, ".bmp"},
+    {SDXExifJPEGImageDocFile::CreateSDXExifJPEGImageDocFile, kFileFormatExifJpeg, kExifJpegDescriptionId, ".jpg"},
+    {SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile, kFileFormatExifTiff, kExifTiffDescriptionId, ".tif"},
 };
 
 }  // namespace

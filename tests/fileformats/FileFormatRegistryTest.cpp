@@ -9,6 +9,8 @@
 #include "TempFolder.h"
 #include "fileformats/BMPImageDocFile.h"
 #include "fileformats/RegisterFileFormats.h"
+#include "fileformats/SDXExifJPEGImageDocFile.h"
+#include "fileformats/SDXExifTIFFImageDocFile.h"
 #include "fileformats/SDXImageDocFile.h"
 #include "fileformats/SDXJPEGImageDocFile.h"
 #include "fileformats/SDXTIFFImageDocFile.h"
@@ -278,6 +280,10 @@ TEST_F(FileFormatRegistryTest, TheProgramRegistersItsFormatsInItsOrder) {
       {kFileFormatJpeg, SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile, "JPEG Images (*.jpg)", ".jpg"},
       {kFileFormatTiff, SDXTiffImageDocFile::CreateSDXTiffImageDocFile, "TIFF Images (*.tif)", ".tif"},
       {kFileFormatBmp, SDXBMPImageDocFile::CreateSDXBMPImageDocFile, "BMP Images (*.bmp)", ".bmp"},
+      {kFileFormatExifJpeg, SDXExifJPEGImageDocFile::CreateSDXExifJPEGImageDocFile, "Exif(JPEG) Images (*.jpg)",
+       ".jpg"},
+      {kFileFormatExifTiff, SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile, "Exif(TIFF) Images (*.tif)",
+       ".tif"},
   };
   FileFormatList* list = ListFileFormats(kFileFormatMaskImages);
   ASSERT_NE(list, nullptr);
