@@ -209,8 +209,15 @@ void SDXTiffImageDocFile::ReadExifIfd(FileStream* stream, uint32_t offset) {
 
 int32_t SDXTiffImageDocFile::ReadExifThumbnail() {
   FileStream* stream = GetFile();
+  if (!stream)
+    return 0;
+  // A thumbnail is often asked for before the picture's information.
+  TifContext tif;
+  uint32_t exifOffset = 0;
+  if (!exifBlock_ && TifGetTagNumber(tif, stream, kTifFullImage, kTifTagExifIfd, exifOffset, 0))
+    ReadExifIfd(stream, exifOffset);
   uint32_t position = 0;
-  if (!exifBlock_ || !stream || !exifBlock_->GetThumbnailOffset(position))
+  if (!exifBlock_ || !exifBlock_->GetThumbnailOffset(position))
     return 0;
   // The JPEG stream from its offset on, as a file of its own.
   const int64_t size = std::min<int64_t>(stream->GetSize() - position, kLongestExifThumbnail);

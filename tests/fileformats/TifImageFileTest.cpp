@@ -490,9 +490,14 @@ TEST(TifImageFile, AnExifTiffFileRoundTripsWithItsPropertiesAndThumbnail) {
     versions += entry->Key() == kPropExifVersion;
   EXPECT_EQ(versions, 1);
 
-  SDXTiffImageDocFile thumbnails;
+  // An Exif TIFF object finds the thumbnail before the picture's information.
+  struct ExifTiff : SDXTiffImageDocFile {
+    ExifTiff() {
+      SetExifMode();
+      SetFormatId(kFileFormatExifTiff);
+    }
+  } thumbnails;
   thumbnails.SetFile(&file);
-  ASSERT_TRUE(Load(thumbnails));
   ASSERT_EQ(thumbnails.ReadThumbnail(), kStatusOk) << thumbnails.GetLastError();
   ASSERT_NE(thumbnails.GetThumbnail(), nullptr);
   EXPECT_EQ(thumbnails.GetThumbnail()->Width(), 160);
