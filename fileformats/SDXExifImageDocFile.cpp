@@ -65,7 +65,7 @@ int32_t SDXExifImageDocFile::GetThumbnailOffset(uint32_t& position) {
   return thumbnailOffset_ != 0 ? 1 : 0;
 }
 
-EImageError SDXExifImageDocFile::Fail(EImageError error) {
+EImageError SDXExifImageDocFile::Keep(EImageError error) {
   SetError(error);
   return error;
 }
@@ -83,13 +83,13 @@ EImageError SDXExifImageDocFile::StartRead(uint32_t origin) {
 EImageError SDXExifImageDocFile::ReadBlock(const uint8_t* block, uint32_t size, uint32_t headerPosition) {
   jpegMode_ = 1;
   if (const EImageError error = StartRead(kOriginExif); error != kImageErrorNone)
-    return Fail(error);
+    return Keep(error);
   headerPosition_ = headerPosition;
   MemoryFile stream;
   std::unique_ptr<TagList> raw = NewList(kOriginExif);
   if (!raw || !stream.Open(kOpenCreate) ||
       (size > 0 && stream.Write(block, static_cast<int32_t>(size)) != static_cast<int32_t>(size)))
-    return Fail(kImageErrorNoMemory);
+    return Keep(kImageErrorNoMemory);
 
   ExifReader reader(stream, size, headerPosition, *GetPropertySet(), false);
   uint32_t ifd0 = 0;
@@ -113,30 +113,30 @@ EImageError SDXExifImageDocFile::ReadBlock(const uint8_t* block, uint32_t size, 
   }
   if (error != kImageErrorNone) {
     thumbnailOffset_ = 0;
-    return Fail(error);
+    return Keep(error);
   }
   SetRawIfdList(raw.release());
-  return Fail(kImageErrorNone);
+  return Keep(kImageErrorNone);
 }
 
 EImageError SDXExifImageDocFile::ReadExifIfdForTiff(uint32_t offset) {
   jpegMode_ = 0;
   FileStream* stream = GetFile();
   if (!stream)
-    return Fail(kImageErrorCannotOpen);
+    return Keep(kImageErrorCannotOpen);
   if (const EImageError error = StartRead(kOriginExifTiff); error != kImageErrorNone)
-    return Fail(error);
+    return Keep(error);
   const int64_t size = stream->GetSize();
   std::unique_ptr<TagList> scratch = NewList(kOriginExifTiff);
   if (!scratch)
-    return Fail(kImageErrorNoMemory);
+    return Keep(kImageErrorNoMemory);
   ExifReader reader(*stream, size > 0 ? static_cast<uint64_t>(size) : 0, 0, *GetPropertySet(), true);
   uint32_t ifd0 = 0;
   EImageError error = reader.ReadHeader(ifd0);
   if (error == kImageErrorNone)
     error = reader.ReadIfd(kExifIfdExif, offset, nullptr, *scratch);
   thumbnailOffset_ = error == kImageErrorNone ? reader.ThumbnailOffset() : 0;
-  return Fail(error);
+  return Keep(error);
 }
 
 TagList* SDXExifImageDocFile::GetRawIfdList() { return rawList_; }
@@ -173,29 +173,29 @@ EImageError SDXExifImageDocFile::BuildJpegBlock(Image& image, Image* thumbnail, 
   writer.WriteHeader();
   uint64_t next = 0;
   if (const EImageError error = writer.WriteIfd0(nullptr, &next); error != kImageErrorNone)
-    return Fail(error);
+    return Keep(error);
   if (thumbnail) {
     TagList* ifd1 = nullptr;
     if (const EImageError error = writer.WriteThumbnailIfd(*thumbnail, next, ifd1); error != kImageErrorNone)
-      return Fail(error);
+      return Keep(error);
     SetIfd1List(ifd1);
     thumbnailOffset_ = writer.ThumbnailOffset();
   }
   block = std::move(writer.Bytes());
-  return Fail(kImageErrorNone);
+  return Keep(kImageErrorNone);
 }
 
 EImageError SDXExifImageDocFile::WriteJpegBlock(Image& image, Image* thumbnail) {
   FileStream* stream = GetFile();
   const int64_t position = stream ? stream->Seek(kSeekCurrent, 0) : -1;
   if (position < 0 || position > std::numeric_limits<uint32_t>::max())
-    return Fail(kImageErrorBadFile);
+    return Keep(kImageErrorBadFile);
   std::vector<uint8_t> block;
   if (const EImageError error = BuildJpegBlock(image, thumbnail, static_cast<uint32_t>(position), block);
       error != kImageErrorNone)
     return error;
   if (stream->Write(block.data(), static_cast<int32_t>(block.size())) != static_cast<int32_t>(block.size()))
-    return Fail(kImageErrorBadFile);
+    return Keep(kImageErrorBadFile);
   return kImageErrorNone;
 }
 
@@ -204,18 +204,18 @@ EImageError SDXExifImageDocFile::WriteTiffBlock(Image* thumbnail) {
   FileStream* stream = GetFile();
   const int64_t position = stream ? stream->Seek(kSeekCurrent, 0) : -1;
   if (position < 0 || position > std::numeric_limits<uint32_t>::max())
-    return Fail(kImageErrorBadFile);
+    return Keep(kImageErrorBadFile);
   headerPosition_ = static_cast<uint32_t>(position);
   thumbnailOffset_ = 0;
   ExifWriter writer(false, headerPosition_, headerPosition_, GetPropertySet(), width_, height_, colorKind_);
   writer.WriteHeader();
   if (const EImageError error = writer.WriteIfd0(thumbnail, nullptr); error != kImageErrorNone)
-    return Fail(error);
+    return Keep(error);
   writer.FillStripOffsets();
   const std::vector<uint8_t>& bytes = writer.Bytes();
   if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()) ||
       stream->Write(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()))
-    return Fail(kImageErrorBadFile);
+    return Keep(kImageErrorBadFile);
   const ExifWriter::StripLayout& strips = writer.Strips();
   stripCount_ = strips.count;
   stripBytes_ = strips.bytes;
@@ -224,7 +224,7 @@ EImageError SDXExifImageDocFile::WriteTiffBlock(Image* thumbnail) {
   stripOffsetsPosition_ = static_cast<uint32_t>(strips.offsetsPosition);
   imageDataPosition_ = static_cast<uint32_t>(strips.imageData);
   thumbnailOffset_ = writer.ThumbnailOffset();
-  return Fail(kImageErrorNone);
+  return Keep(kImageErrorNone);
 }
 
 uint32_t SDXExifImageDocFile::GetStripCount() { return stripCount_; }

@@ -99,8 +99,8 @@ class SDXExifImageDocFile : public SDXImageDocFile {
  private:
   // Drops both raw lists and the property set and starts a new set.
   EImageError StartRead(uint32_t origin);
-  // Stores the error and answers it.
-  EImageError Fail(EImageError error);
+  // Stores the result as the last error and answers it.
+  EImageError Keep(EImageError error);
 
   TagList* rawList_ = nullptr;  // owned
   TagList* ifd1List_ = nullptr;  // owned
