@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 

@@ -80,7 +80,7 @@ EImageError SDXExifImageDocFile::StartRead(uint32_t origin) {
   return kImageErrorNone;
 }
 
-EImageError SDXExifImageDocFile::ReadBlock(const uint8_t* block, uint32_t size, uint32_t headerPosition) {
+EImageError SDXExifImageDocFile::ReadBlock(const uint8_t* block, uint32_t size, uint32_t headerPosition) try {
   jpegMode_ = 1;
   if (const EImageError error = StartRead(kOriginExif); error != kImageErrorNone)
     return Keep(error);
@@ -117,9 +117,12 @@ EImageError SDXExifImageDocFile::ReadBlock(const uint8_t* block, uint32_t size, 
   }
   SetRawIfdList(raw.release());
   return Keep(kImageErrorNone);
+} catch (const std::bad_alloc&) {
+  thumbnailOffset_ = 0;
+  return Keep(kImageErrorNoMemory);
 }
 
-EImageError SDXExifImageDocFile::ReadExifIfdForTiff(uint32_t offset) {
+EImageError SDXExifImageDocFile::ReadExifIfdForTiff(uint32_t offset) try {
   jpegMode_ = 0;
   FileStream* stream = GetFile();
   if (!stream)
@@ -137,6 +140,9 @@ EImageError SDXExifImageDocFile::ReadExifIfdForTiff(uint32_t offset) {
     error = reader.ReadIfd(kExifIfdExif, offset, nullptr, *scratch);
   thumbnailOffset_ = error == kImageErrorNone ? reader.ThumbnailOffset() : 0;
   return Keep(error);
+} catch (const std::bad_alloc&) {
+  thumbnailOffset_ = 0;
+  return Keep(kImageErrorNoMemory);
 }
 
 TagList* SDXExifImageDocFile::GetRawIfdList() { return rawList_; }
@@ -164,7 +170,7 @@ void SDXExifImageDocFile::SetImageGeometry(int16_t width, int16_t height, int32_
 }
 
 EImageError SDXExifImageDocFile::BuildJpegBlock(Image& image, Image* thumbnail, uint32_t headerPosition,
-                                                std::vector<uint8_t>& block) {
+                                                std::vector<uint8_t>& block) try {
   jpegMode_ = 1;
   SetImageGeometry(image.Width(), image.Height(), image.Type());
   headerPosition_ = headerPosition;
@@ -183,6 +189,9 @@ EImageError SDXExifImageDocFile::BuildJpegBlock(Image& image, Image* thumbnail, 
   }
   block = std::move(writer.Bytes());
   return Keep(kImageErrorNone);
+} catch (const std::bad_alloc&) {
+  thumbnailOffset_ = 0;
+  return Keep(kImageErrorNoMemory);
 }
 
 EImageError SDXExifImageDocFile::WriteJpegBlock(Image& image, Image* thumbnail) {
@@ -199,7 +208,7 @@ EImageError SDXExifImageDocFile::WriteJpegBlock(Image& image, Image* thumbnail) 
   return kImageErrorNone;
 }
 
-EImageError SDXExifImageDocFile::WriteTiffBlock(Image* thumbnail) {
+EImageError SDXExifImageDocFile::WriteTiffBlock(Image* thumbnail) try {
   jpegMode_ = 0;
   FileStream* stream = GetFile();
   const int64_t position = stream ? stream->Seek(kSeekCurrent, 0) : -1;
@@ -225,6 +234,9 @@ EImageError SDXExifImageDocFile::WriteTiffBlock(Image* thumbnail) {
   imageDataPosition_ = static_cast<uint32_t>(strips.imageData);
   thumbnailOffset_ = writer.ThumbnailOffset();
   return Keep(kImageErrorNone);
+} catch (const std::bad_alloc&) {
+  thumbnailOffset_ = 0;
+  return Keep(kImageErrorNoMemory);
 }
 
 uint32_t SDXExifImageDocFile::GetStripCount() { return stripCount_; }

@@ -191,7 +191,8 @@ std::unique_ptr<SDXExifImageDocFile> NewExifBlock() {
 void SDXJPEGImageDocFile::ReadExifSegment(JpegDecoder& decoder, size_t size) {
   const int64_t start = decoder.Position();
   std::vector<uint8_t> data(size);
-  if (!decoder.ReadSegmentBytes(data.data(), size) || std::memcmp(data.data(), kExifIdentifier, sizeof kExifIdentifier) != 0)
+  if (!decoder.ReadSegmentBytes(data.data(), size) ||
+      std::memcmp(data.data(), kExifIdentifier, sizeof kExifIdentifier) != 0)
     return;
   const int64_t header = start + static_cast<int64_t>(sizeof kExifIdentifier);
   std::unique_ptr<SDXExifImageDocFile> exif = NewExifBlock();

@@ -74,7 +74,8 @@ Bytes CameraBlock(bool bigEndian, std::string_view order = {}, CameraLayout* lay
   b.Patch32(ifd0.fields.at(0x8769), b.Size());
   const auto exif = b.Ifd({Rational(0x829A, 1, 60), Rational(0x829D, 28, 10), Short(0x8827, 200),
                            Ascii(0x9003, "2001:02:03 04:05:07"), Numbers(0x9204, 10, {0xFFFFFFFF, 3}),
-                           Short(0x9209, 1), Raw(0x927C, 7, 64, 0), Undefined(0x9286, std::string("ASCII\0\0\0Hello   ", 16)),
+                           Short(0x9209, 1), Raw(0x927C, 7, 64, 0),
+                           Undefined(0x9286, std::string("ASCII\0\0\0Hello   ", 16)),
                            Short(0x9999, 5), Raw(0xA005, 4, 1, 0)});
   b.Patch32(exif.fields.at(0x927C), b.Size());
   b.PutBytes(std::string_view("CORVA\0\1\0", 8));
