@@ -114,15 +114,20 @@ class Decoding {
   int32_t available_;  // 0 in memory-source mode: every byte goes through the byte layer
 };
 
-// Copies an earlier string of the output; most are a few bytes long, which a
-// plain loop copies faster than a call.
-inline void CopyString(uint8_t* out, const uint8_t* from, size_t length) {
-  if (length > 16) {
-    std::memcpy(out, from, length);
-    return;
+// Copies an earlier string of the output (`from` + length lies at or before
+// `out`). Most are a few bytes long: with 16 bytes of room they go as two
+// 8-byte moves, whose bytes past the string are overwritten later.
+inline void CopyString(uint8_t* out, const uint8_t* from, size_t length, size_t room) {
+  if (length <= 16 && room >= 16) {
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + 8, &tail, 8);
+  } else {
+    std::memmove(out, from, length);
   }
-  for (size_t i = 0; i < length; ++i)
-    out[i] = from[i];
 }
 
 // Writes the string of `code` backwards from `end`.
@@ -255,9 +260,9 @@ int32_t TifLzwDecode(TifContext& context, uint8_t* destination, size_t count) {
       if (length == 1) {
         *out = entry.last;
       } else if (entry.at >= base && entry.at + length <= at) {
-        CopyString(out, destination + (entry.at - base), length);
+        CopyString(out, destination + (entry.at - base), length, room);
       } else if (code == nextCode && entry.at >= base) {
-        CopyString(out, destination + (entry.at - base), length - 1);
+        CopyString(out, destination + (entry.at - base), length - 1, room);
         out[length - 1] = entry.last;
       } else {
         ExpandString(d, code, out + length);
