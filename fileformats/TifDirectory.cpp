@@ -66,7 +66,8 @@ bool ReadEntries(TifContext& context, FileStream* file, uint32_t ifdOffset, uint
   return true;
 }
 
-bool IsPageLike(uint32_t type) { return type == kTifPage || type == kTifSecondImage; }
+// Pages and second images are matched by the count of pages before them.
+bool MatchedByPageCount(uint32_t type) { return type == kTifPage || type == kTifSecondImage; }
 
 }  // namespace
 
@@ -275,7 +276,7 @@ int16_t TifFindIfd(TifContext& context, FileStream* file, uint32_t type, TifIfdL
       ++pages;
     if (kind == kTifMask)
       ++masks;
-    const bool match = IsPageLike(type)   ? kind == type && pages == page
+    const bool match = MatchedByPageCount(type) ? kind == type && pages == page
                        : type == kTifMask ? kind == kTifMask && masks == page
                                           : kind == type;
     if (match) {

@@ -57,6 +57,11 @@ enum TifTag : uint16_t {
 
 inline constexpr size_t kTifMaxIfds = 1024;
 
+// Subfile types whose IFDs carry a PageNumber: pages, masks, second images.
+constexpr bool TifHasPageNumber(uint32_t type) {
+  return type == kTifPage || type == kTifMask || type == kTifSecondImage;
+}
+
 // One directory entry (its type a TagType) with its values in host order: the value field holds
 // the values themselves when they fit in 4 bytes, else their file offset.
 struct TifEntry {

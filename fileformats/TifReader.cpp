@@ -16,10 +16,6 @@ constexpr uint16_t kMhWithEol = 3;
 constexpr uint16_t kLzw = 5;
 constexpr uint32_t kRestartRows = 32;
 
-bool IsPageLike(uint32_t type) {
-  return type == kTifPage || type == kTifSecondImage || type == kTifMask;
-}
-
 // Whether the scan takes this IFD. One without NewSubfileType is the full
 // image; the scan passes over it for the other types (a reduced image or mask
 // may follow it).
@@ -28,9 +24,9 @@ bool TakesIfd(const TifIfd& ifd, uint32_t type, uint32_t page) {
   if (subfile < 0)
     return type == kTifFullImage;
   const uint32_t v = TifEntryNumber(ifd.entries[subfile]);
-  if (IsPageLike(type)) {
+  if (TifHasPageNumber(type)) {
     if (v == 0 && page == 1 && type != kTifMask)
-      return 1;
+      return true;
     const int pageNumber = TifFindEntry(ifd, kTifTagPageNumber);
     return v == type && pageNumber >= 0 && TifEntryNumber(ifd.entries[pageNumber]) == page;
   }

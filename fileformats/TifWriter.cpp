@@ -123,10 +123,6 @@ bool WriteIfd(const TifContext& context, FileStream* file, const std::vector<Tif
          TifWriteAt(file, linkPosition, link, 4);
 }
 
-bool IsPageLike(uint32_t type) {
-  return type == kTifPage || type == kTifMask || type == kTifSecondImage;
-}
-
 void EndWriter(TifContext& context) {
   context.writer = TifWriterState{};
   TifFreeBuffer(context.io);
@@ -230,7 +226,7 @@ int16_t TifSetTag(TifContext& context, FileStream* file, uint32_t type, uint16_t
     ifd.entries = {MakeEntry(kTifTagNewSubfileType, kTagLong, 1, type),
                    MakeEntry(kTifTagStripOffsets, kTagLong, 0, 0),
                    MakeEntry(kTifTagStripByteCounts, kTagLong, 0, 0)};
-    if (IsPageLike(type))
+    if (TifHasPageNumber(type))
       ifd.entries.push_back(MakeEntry(kTifTagPageNumber, kTagShort, 1, page));
   }
   uint32_t dataEnd = location.dataEnd;
