@@ -293,10 +293,10 @@ void SDXTiffImageDocFile::RewriteUserComment(PropertyKey key) {
     std::fill_n(block.begin(), 8, '\0');
     textAt = 8;
   }
-  const char* text = entry->AsciiText();
-  if (text)
-    block.replace(textAt, std::min(std::strlen(text), length - textAt), text,
-                  std::min(std::strlen(text), length - textAt));
+  if (const char* text = entry->AsciiText()) {
+    const size_t taken = std::min<size_t>(std::strlen(text), length - textAt);
+    block.replace(textAt, taken, text, taken);
+  }
   if (!stream->Open(kOpenReadWrite))
     return;
   if (stream->SeekTo(position) == position)
