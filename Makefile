@@ -15,14 +15,14 @@ PACKAGES := \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test test-asan clean
+.PHONY: all deps configure build test test-asan bench clean
 
 all: build
 
-# Installs the packages that are missing (apt-get update runs only then).
-deps:
+# Installs the packages of the list that are missing (apt-get update runs only then).
+define install-missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -30,6 +30,10 @@ deps:
 	  $(SUDO) apt-get update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
 
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
@@ -51,6 +55,14 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DSNAPDECK_SANITIZE=ON -DSNAPDECK_GUI=OFF -DSNAPDECK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest -L 'core|camera|fuzz' -j $(JOBS) --output-on-failure
+
+# Benchmarks beside the public tools; installs the comparison tools first.
+BENCH_PACKAGES := libvips-tools hyperfine jq imagemagick libjpeg-turbo-progs libtiff-tools
+bench: deps
+	$(call install-missing,$(BENCH_PACKAGES))
+	bench/compare.sh build-bench
+	bench/compare_images.sh build-bench
+	bench/compare_jpeg.sh build-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
