@@ -148,6 +148,36 @@ TEST(TifDirectory, ChainsThatLoopEndTheSearch) {
   }
 }
 
+struct PagesCase {
+  std::vector<uint32_t> kinds;  // NewSubfileType of each IFD
+  bool loops;
+  uint32_t pages;
+};
+
+TEST(TifDirectory, CountsThePagesTypeTwoLookupsFind) {
+  const PagesCase cases[] = {
+      {{2, 2, 2}, false, 3},
+      {{0, 2, 2}, false, 0},  // the full image counts as page 1, so page 1 is no type-2 page
+      {{2, 1, 2, 4}, false, 2},
+      {{2, 2}, true, 2},
+      {{}, false, 0},
+  };
+  for (const PagesCase& c : cases) {
+    TiffBuilder builder;
+    for (uint32_t kind : c.kinds)
+      builder.Ifd().Long(kTifTagNewSubfileType, {kind}).Long(kTifTagImageWidth, {1});
+    if (c.loops)
+      builder.LoopTo(0);
+    auto file = tiftest::StreamOf(builder.Build());
+    TifContext context;
+    EXPECT_EQ(TifCountPages(context, file.get()), c.pages) << c.kinds.size() << " IFDs";
+    for (uint32_t page = 1; page <= c.pages; ++page) {
+      uint32_t width = 0;
+      EXPECT_TRUE(TifGetTagNumber(context, file.get(), kTifPage, kTifTagImageWidth, width, page));
+    }
+  }
+}
+
 TEST(TifDirectory, ReadsWholeIfdsAndSingleEntries) {
   TiffBuilder builder(true);
   builder.Ifd().Long(256, {5}).Short(273, {100, 200}).Long(279, {7, 8, 9});
