@@ -84,6 +84,34 @@ EImageError ForEachBand(ProgressScope& scope, int16_t rows, int16_t band, Step s
   return kImageErrorNone;
 }
 
+// The steps of the current subimage: `begin`, then `body` (buffer, bytes a
+// buffer row, row format, rows a band) with a row buffer of one band, then
+// `end`. A failure after `begin` still ends the subimage, a cancel does not.
+template <class Begin, class Body, class End>
+EImageError RunSubimage(RasterJob& job, Begin begin, Body body, End end) {
+  const RasterSubimage& subimage = job.subimages[job.current];
+  const PixelFormat format = RowFormat(job.rowFormats[job.current]);
+  const int16_t band = SDXRasterImageDocFile::BandHeight(subimage.rowBytes);
+  job.rowsInBand = band;
+  const int16_t begun = begin();
+  if (begun < 0)
+    return SDXRasterImageDocFile::StepError(begun);
+  const int32_t rowBytes = BufferRowBytes(subimage, format);
+  std::unique_ptr<uint8_t[]> buffer = RowBuffer(band, rowBytes);
+  EImageError error = kImageErrorNoMemory;
+  if (buffer) {
+    job.rowBuffer = buffer.get();
+    error = body(buffer.get(), rowBytes, format, band);
+    job.rowBuffer = nullptr;
+  }
+  if (error == kImageErrorCancelled)
+    return error;
+  const int16_t ended = end();
+  if (error != kImageErrorNone)
+    return error;
+  return ended < 0 ? SDXRasterImageDocFile::StepError(ended) : kImageErrorNone;
+}
+
 }  // namespace
 
 SDXRasterImageDocFile::SDXRasterImageDocFile(const SDXRasterImageDocFile& other)
@@ -162,67 +190,41 @@ EImageError SDXRasterImageDocFile::ReadSubimages(RasterJob& job, Image& target,
   if (job.subimageCount > kRasterMaxSubimages)
     return kImageErrorBadFile;
   ProgressScope scope(progress);
+  const bool remap = NeedsGreyRemap(job);
   for (int16_t index = 0; index < job.subimageCount; ++index) {
     // Extra subimages (masks, a second image) go to their own channels, so
     // they are read only into a target that has those channels.
     if (index > 0 && (RowFormat(job.rowFormats[index]) & ~target.Format()) != 0)
       continue;
     job.current = index;
-    bool ended = false;
-    const EImageError error = ReadSubimage(job, target, scope, ended);
-    if (error != kImageErrorNone) {
-      if (!ended && error != kImageErrorCancelled)
-        EndImageRead(job);
+    const RasterSubimage& subimage = job.subimages[index];
+    const EImageError error = RunSubimage(
+        job, [&] { return BeginImageRead(job); },
+        [&](uint8_t* buffer, int32_t rowBytes, PixelFormat format, int16_t band) {
+          if (deliverDirectly_) {
+            job.rowsInBand = std::min(subimage.rows, kLongestDirectBand);
+            const int16_t result = ReadImageHook(job, target);
+            return result < 0 ? StepError(result) : kImageErrorNone;
+          }
+          return ForEachBand(scope, subimage.rows, band, [&](int16_t first, int16_t rows) {
+            job.firstRow = first;
+            job.rowsInBand = rows;
+            const int16_t result = ReadRows(job);
+            if (result < 0)
+              return StepError(result);
+            if (remap)
+              RemapGrey(job.info->palette, buffer, size_t(rows) * size_t(rowBytes));
+            const ShortRect rect(0, first, subimage.width, static_cast<int16_t>(first + rows));
+            return target.WriteRect(buffer, rowBytes, rect, format, 1, false) == kStatusOk
+                       ? kImageErrorNone
+                       : kImageErrorRowsRefused;
+          });
+        },
+        [&] { return EndImageRead(job); });
+    if (error != kImageErrorNone)
       return error;
-    }
   }
   return kImageErrorNone;
-}
-
-EImageError SDXRasterImageDocFile::ReadSubimage(RasterJob& job, Image& target,
-                                                ProgressScope& scope, bool& ended) {
-  const RasterSubimage& subimage = job.subimages[job.current];
-  const PixelFormat format = RowFormat(job.rowFormats[job.current]);
-  const int16_t band = BandHeight(subimage.rowBytes);
-  job.rowsInBand = band;
-  const int16_t begun = BeginImageRead(job);
-  if (begun < 0) {
-    ended = true;  // nothing to end
-    return StepError(begun);
-  }
-  const bool remap = NeedsGreyRemap(job);
-  const int32_t rowBytes = BufferRowBytes(subimage, format);
-  std::unique_ptr<uint8_t[]> buffer = RowBuffer(band, rowBytes);
-  if (!buffer)
-    return kImageErrorNoMemory;
-  job.rowBuffer = buffer.get();
-  EImageError error = kImageErrorNone;
-  if (deliverDirectly_) {
-    job.rowsInBand = std::min(subimage.rows, kLongestDirectBand);
-    const int16_t result = ReadImageHook(job, target);
-    if (result < 0)
-      return StepError(result);
-  } else {
-    error = ForEachBand(scope, subimage.rows, band, [&](int16_t first, int16_t rows) {
-      job.firstRow = first;
-      job.rowsInBand = rows;
-      const int16_t result = ReadRows(job);
-      if (result < 0)
-        return StepError(result);
-      if (remap)
-        RemapGrey(job.info->palette, buffer.get(), size_t(rows) * size_t(rowBytes));
-      const ShortRect rect(0, first, subimage.width, static_cast<int16_t>(first + rows));
-      return target.WriteRect(buffer.get(), rowBytes, rect, format, 1, false) == kStatusOk
-                 ? kImageErrorNone
-                 : kImageErrorRowsRefused;
-    });
-  }
-  if (error != kImageErrorNone)
-    return error;
-  job.rowBuffer = nullptr;
-  ended = true;
-  const int16_t result = EndImageRead(job);
-  return result < 0 ? StepError(result) : kImageErrorNone;
 }
 
 int32_t SDXRasterImageDocFile::WriteImage(Image& source, ProgressSink* progress) {
@@ -307,48 +309,25 @@ EImageError SDXRasterImageDocFile::WriteSubimages(RasterJob& job, Image& source,
   ProgressScope scope(progress);
   for (int16_t index = 0; index < job.subimageCount; ++index) {
     job.current = index;
-    bool ended = false;
-    const EImageError error = WriteSubimage(job, source, scope, ended);
-    if (error != kImageErrorNone) {
-      if (!ended && error != kImageErrorCancelled)
-        EndImageWrite(job);
+    const RasterSubimage& subimage = job.subimages[index];
+    const EImageError error = RunSubimage(
+        job, [&] { return WriteImageHeader(job); },
+        [&](uint8_t* buffer, int32_t rowBytes, PixelFormat format, int16_t band) {
+          return ForEachBand(scope, subimage.rows, band, [&](int16_t first, int16_t rows) {
+            const ShortRect rect(0, first, subimage.width, static_cast<int16_t>(first + rows));
+            if (source.ReadRect(buffer, rowBytes, rect, format, 1) != kStatusOk)
+              return kImageErrorSourceUnreadable;
+            job.firstRow = first;
+            job.rowsInBand = rows;
+            const int16_t result = WriteRows(job);
+            return result < 0 ? StepError(result) : kImageErrorNone;
+          });
+        },
+        [&] { return EndImageWrite(job); });
+    if (error != kImageErrorNone)
       return error;
-    }
   }
   return kImageErrorNone;
-}
-
-EImageError SDXRasterImageDocFile::WriteSubimage(RasterJob& job, Image& source,
-                                                 ProgressScope& scope, bool& ended) {
-  const RasterSubimage& subimage = job.subimages[job.current];
-  const PixelFormat format = RowFormat(job.rowFormats[job.current]);
-  const int16_t band = BandHeight(subimage.rowBytes);
-  job.rowsInBand = band;
-  const int16_t begun = WriteImageHeader(job);
-  if (begun < 0) {
-    ended = true;  // nothing to end
-    return StepError(begun);
-  }
-  const int32_t rowBytes = BufferRowBytes(subimage, format);
-  std::unique_ptr<uint8_t[]> buffer = RowBuffer(band, rowBytes);
-  if (!buffer)
-    return kImageErrorNoMemory;
-  job.rowBuffer = buffer.get();
-  const EImageError error = ForEachBand(scope, subimage.rows, band, [&](int16_t first, int16_t rows) {
-    const ShortRect rect(0, first, subimage.width, static_cast<int16_t>(first + rows));
-    if (source.ReadRect(buffer.get(), rowBytes, rect, format, 1) != kStatusOk)
-      return kImageErrorSourceUnreadable;
-    job.firstRow = first;
-    job.rowsInBand = rows;
-    const int16_t result = WriteRows(job);
-    return result < 0 ? StepError(result) : kImageErrorNone;
-  });
-  if (error != kImageErrorNone)
-    return error;
-  job.rowBuffer = nullptr;
-  ended = true;
-  const int16_t result = EndImageWrite(job);
-  return result < 0 ? StepError(result) : kImageErrorNone;
 }
 
 int32_t SDXRasterImageDocFile::DoReadInfo(ProgressSink*) {

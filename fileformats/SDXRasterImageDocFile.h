@@ -20,7 +20,6 @@
 
 class FileStream;
 class Image;
-class ProgressScope;
 struct RasterFileInfo;
 
 inline constexpr int kRasterMaxSubimages = 6;
@@ -171,11 +170,8 @@ class SDXRasterImageDocFile : public SDXImageDocFile {
   void SetDeliverDirectly() { deliverDirectly_ = 1; }
 
  private:
-  // A subimage's steps and bands; `ended` tells whether its last step ran.
   EImageError ReadSubimages(RasterJob& job, Image& target, ProgressSink* progress);
-  EImageError ReadSubimage(RasterJob& job, Image& target, ProgressScope& scope, bool& ended);
   EImageError WriteSubimages(RasterJob& job, Image& source, ProgressSink* progress);
-  EImageError WriteSubimage(RasterJob& job, Image& source, ProgressScope& scope, bool& ended);
 
   uint32_t options_ = 0;
   int32_t deliverDirectly_ = 0;
