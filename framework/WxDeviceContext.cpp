@@ -102,13 +102,13 @@ wxPen MakePen(const DevicePen& pen, RasterMode mode) {
 
 wxString FromUtf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
 
-wxFont MakeFont(const FontSpec& spec) {
-  if (spec.pixelHeight <= 0)
+wxFont MakeFont(const FontSpec& font) {
+  if (font.pixelHeight <= 0)
     return wxNullFont;
-  return wxFont(wxFontInfo(wxSize(0, spec.pixelHeight))
+  return wxFont(wxFontInfo(wxSize(0, font.pixelHeight))
                     .Family(wxFONTFAMILY_SWISS)
-                    .FaceName(wxString::FromUTF8(spec.face.c_str()))
-                    .Weight(spec.weight));
+                    .FaceName(wxString::FromUTF8(font.face.c_str()))
+                    .Weight(font.weight));
 }
 
 }  // namespace
