@@ -369,6 +369,12 @@ int16_t TifMhEncode(TifByteIo& io, const uint8_t* source, size_t rowBytes, uint3
   return out.Failed() ? -1 : 0;
 }
 
+int16_t TifPutEol(TifByteIo& io) {
+  BitWriter out(io);
+  out.EndWithEol();
+  return out.Failed() ? -1 : 0;
+}
+
 int16_t TifSkipToEol(TifByteIo& io) {
   BitReader bits(io);
   int zeros = 0;

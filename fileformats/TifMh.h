@@ -26,6 +26,11 @@ int16_t TifMhDecode(TifByteIo& io, uint8_t* destination, size_t rowBytes, uint32
 int16_t TifMhEncode(TifByteIo& io, const uint8_t* source, size_t rowBytes, uint32_t rowPixels,
                     size_t bytes, bool eolMode);
 
+// Puts the EOL code that opens a stream in EOL mode (the bytes 0x00 0x01:
+// fill, then the code ending on a byte boundary), so that a reader can find
+// the first row by skipping to the first EOL. 0, or -1 on a write error.
+int16_t TifPutEol(TifByteIo& io);
+
 // Consumes input from the next byte boundary up to and including the next
 // EOL code (eleven or more 0 bits and a 1 bit). 0, or -1 when the input ends.
 int16_t TifSkipToEol(TifByteIo& io);

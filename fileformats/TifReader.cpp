@@ -5,14 +5,12 @@
 #include <new>
 
 #include "fileformats/TifDirectory.h"
-#include "fileformats/TifMh.h"
 #include "fileformats/TifStripCodec.h"
 #include "imagecore/FileStream.h"
 
 namespace {
 
 constexpr uint16_t kUncompressed = 1;
-constexpr uint16_t kMhWithEol = 3;
 constexpr uint16_t kLzw = 5;
 constexpr uint32_t kRestartRows = 32;
 
@@ -168,7 +166,8 @@ bool LoadStrip(TifContext& context, uint32_t strip) {
   }
   io.total = 0;
   const size_t bytes = size_t{rows} * image.rowBytes;
-  if (TifDecodeStrip(context, image.stripBuffer.data(), bytes) != rows)
+  if (!TifDecodeStripStart(context) ||
+      TifDecodeStrip(context, image.stripBuffer.data(), bytes) != rows)
     return false;
   image.currentStrip = strip;
   return true;
@@ -211,7 +210,7 @@ bool Restart(TifContext& context, uint32_t first) {
   context.io.total = 0;
   image.restartOffset = offset;
   image.nextRow = static_cast<uint32_t>(slot * kRestartRows);
-  return slot != 0 || image.compression != kMhWithEol || TifSkipToEol(context.io) == 0;
+  return slot != 0 || TifDecodeStripStart(context);
 }
 
 bool ReadSequentialRows(TifContext& context, uint32_t first, uint32_t count, uint8_t* destination) {

@@ -25,6 +25,14 @@ uint32_t MhRowPixels(uint32_t width, uint16_t samplesPerPixel, uint16_t bitsPerS
 
 }  // namespace
 
+bool TifEncodeStripStart(TifContext& context) {
+  return context.writer.compression != kMhWithEol || TifPutEol(context.io) == 0;
+}
+
+bool TifDecodeStripStart(TifContext& context) {
+  return context.reader.compression != kMhWithEol || TifSkipToEol(context.io) == 0;
+}
+
 uint32_t TifDecodeStrip(TifContext& context, uint8_t* destination, size_t bytes) {
   const TifReaderState& image = context.reader;
   const size_t rowBytes = image.rowBytes;

@@ -289,7 +289,8 @@ uint32_t TifWriteRows(TifContext& context, FileStream* file, uint32_t type, uint
     context.io.stream = file;
     context.io.total = 0;
     context.io.error = 0;
-    if (!TifEncodeStrip(context, source, static_cast<size_t>(bytes)) ||
+    if (((several || first == 0) && !TifEncodeStripStart(context)) ||
+        !TifEncodeStrip(context, source, static_cast<size_t>(bytes)) ||
         !TifFlushBuffer(context.io)) {
       EndWriter(context);
       return 0;

@@ -145,6 +145,7 @@ TEST(TifWriteRows, RoundTripsEveryCompressionInOneOrSeveralStrips) {
       {"uncompressed RGB, strips of 16", 1, 1, 3, 8, 33, 16},
       {"bilevel MH, one strip", 2, 1, 1, 1, 203, 90},
       {"bilevel MH with EOLs, strips of 10", 3, 1, 1, 1, 64, 10},
+      {"bilevel MH with EOLs, one strip", 3, 1, 1, 1, 77, 90},
       {"LZW grey, strips of 30", 5, 1, 1, 8, 70, 30},
       {"LZW RGB with predictor, strips of 7", 5, 2, 3, 8, 21, 7},
       {"PackBits grey, one strip", 32773, 1, 1, 8, 120, 90},

@@ -118,6 +118,8 @@ TEST(TiffModuleInterop, OurFilesPassTiffinfoAndDecodeThroughTiffcp) {
       {"grey, PackBits, one strip", {500, 60, 1, 8}, 32773, 1, 60},
       {"bilevel, modified Huffman", {1728, 50, 1, 1}, 2, 1, 10},
       {"bilevel, modified Huffman, odd width", {203, 50, 1, 1}, 2, 1, 50},
+      {"bilevel, modified Huffman with EOLs, one strip", {203, 50, 1, 1}, 3, 1, 50},
+      {"bilevel, modified Huffman with EOLs, strips of 10", {1728, 50, 1, 1}, 3, 1, 10},
       {"bilevel, uncompressed", {77, 40, 1, 1}, 1, 1, 40},
   };
   TempFolder folder;
