@@ -29,10 +29,11 @@ using Bytes = std::vector<uint8_t>;
 constexpr char kExiftool[] = "/usr/bin/exiftool";
 constexpr char kExiv2[] = "/usr/bin/exiv2";
 constexpr char kConvert[] = "/usr/bin/convert";
+constexpr char kTiffinfo[] = "/usr/bin/tiffinfo";
 
 #define REQUIRE_TOOLS()                                                          \
   do {                                                                           \
-    for (const char* tool : {kExiftool, kExiv2, kConvert})                       \
+    for (const char* tool : {kExiftool, kExiv2, kConvert, kTiffinfo})                       \
       if (!std::filesystem::exists(tool))                                        \
         GTEST_SKIP() << tool << " is not installed";                             \
   } while (0)
@@ -151,10 +152,15 @@ TEST(ExifInterop, OurFilesPassExiftoolAndAreListedByExiv2) {
                                  "Exif.Image.DateTime", "Exif.Photo.ExifVersion"})
       EXPECT_NE(std::string::npos, output.find(expected)) << expected << "\n" << output;
 
+    // libtiff reads the TIFF file, its Exif IFD and its pixels without a complaint.
+    if (std::string(kind.extension) == ".tif") {
+      ASSERT_TRUE(RunCommand(std::string(kTiffinfo) + " -D " + path, &output)) << output;
+      for (const char* complaint : {"Error", "Warning", "error", "warning"})
+        EXPECT_EQ(std::string::npos, output.find(complaint)) << output;
+      continue;
+    }
     // exiftool finds the IFD1 thumbnail where we put it; the TIFF file's
     // lies in our own maker note, which it does not know.
-    if (std::string(kind.extension) != ".jpg")
-      continue;
     ASSERT_TRUE(RunCommand(std::string(kExiftool) + " -b -ThumbnailImage " + path + " > " + folder / "thumb.jpg"));
     ASSERT_TRUE(RunCommand(std::string(kExiftool) + " -s3 -ImageSize " + folder / "thumb.jpg", &output)) << output;
     EXPECT_EQ("160x120\n", output);
