@@ -14,45 +14,6 @@ namespace {
 // Channels a copy carries: the colour channels and the mask.
 constexpr PixelFormat kCopiedChannels = 0x8F;
 
-// A copy reports on one scale of phases x height rows: phase p covers rows
-// p x height to (p + 1) x height.
-ImageStatus MoveBands(Image& destination, PixelFormat destinationFormat, Image& source,
-                      PixelFormat sourceFormat, bool blend, ProgressScope* progress,
-                      int32_t positionBase) {
-  const int pixelBytes = ChannelCount(sourceFormat);
-  const int width = source.Width();
-  const int height = source.Height();
-  if (pixelBytes != ChannelCount(destinationFormat) || pixelBytes == 0 ||
-      width != destination.Width() || height != destination.Height())
-    return kStatusBadArgument;
-  const int bandWidth = std::clamp<int>(source.TileWidth(), 1, width);
-  const int bandHeight = std::clamp<int>(source.TileHeight(), 1, height);
-  auto buffer = imagecore::AllocateBytes(int64_t{bandHeight} *
-                                         imagecore::PadTo4(int64_t{bandWidth} * pixelBytes));
-  if (!buffer)
-    return kStatusNoMemory;
-  for (int top = 0; top < height; top += bandHeight) {
-    const int bottom = std::min(top + bandHeight, height);
-    if (progress)
-      progress->SetPosition(positionBase + top);
-    for (int left = 0; left < width; left += bandWidth) {
-      const int right = std::min(left + bandWidth, width);
-      const auto stride =
-          static_cast<int32_t>(imagecore::PadTo4(int64_t{right - left} * pixelBytes));
-      const ShortRect band(static_cast<int16_t>(left), static_cast<int16_t>(top),
-                           static_cast<int16_t>(right), static_cast<int16_t>(bottom));
-      ImageStatus status = source.ReadRect(buffer.get(), stride, band, sourceFormat, 1);
-      if (status == kStatusOk)
-        status = destination.WriteRect(buffer.get(), stride, band, destinationFormat, 1, blend);
-      if (status != kStatusOk)
-        return status;
-      if (progress && progress->IsCancelled())
-        return kStatusCancelled;
-    }
-  }
-  return kStatusOk;
-}
-
 bool NeedsConversion(const Image& destination, const Image& source) {
   if (destination.Type() != source.Type())
     return true;
@@ -87,35 +48,51 @@ CopyPlan Plan(const Image& source, PixelFormat format) {
   return plan;
 }
 
-// Copies the planned channels of two images of the same size, phase after
-// phase from `phase` on.
+// Runs one phase of a copy in a scope opened at `phase` of the copy's own
+// scope, so the phase reports within its share of the copy.
+template <typename Phase>
+ImageStatus RunPhase(ProgressScope* progress, int phase, Phase&& copy) {
+  if (!progress)
+    return copy(nullptr);
+  progress->SetPosition(phase);
+  ProgressScope nested(progress->Sink());
+  return copy(&nested);
+}
+
+// Copies the planned channels of two images of the same size, one phase of
+// the scope's range 0..phases each.
 ImageStatus CopyChannels(Image& destination, Image& source, PixelFormat format, bool blend,
-                         ProgressScope* progress, int32_t dither, int phase) {
+                         ProgressScope* progress, int32_t dither) {
   const CopyPlan plan = Plan(source, format);
-  const int32_t height = source.Height();
+  if (progress)
+    progress->SetRange(0, plan.phases);
+  int phase = 0;
+  auto moveBands = [&](PixelFormat channels, bool blendChannels) {
+    return RunPhase(progress, phase++, [&](ProgressScope* nested) {
+      return CopyImageBands(destination, channels, source, channels, blendChannels, nested);
+    });
+  };
   ImageStatus status = kStatusOk;
-  if (plan.mask) {
-    status =
-        MoveBands(destination, kFormatMask, source, kFormatMask, false, progress, phase++ * height);
-    if (status != kStatusOk)
-      return status;
-  }
-  if (plan.colourGroup) {
+  if (plan.mask)
+    status = moveBands(kFormatMask, false);
+  if (status == kStatusOk && plan.colourGroup) {
     if (NeedsConversion(destination, source)) {
       ConvertedView view;
       status = view.Attach(source, destination.Type(), destination.GetPalette(),
                            DitherFor(destination, dither));
-      if (status != kStatusOk)
-        return status;
-      return CopyChannels(destination, view, ColorBits(view.Format()), blend, progress, dither,
-                          phase);
+      if (status == kStatusOk)
+        status = RunPhase(progress, phase++, [&](ProgressScope* nested) {
+          return CopyChannels(destination, view, ColorBits(view.Format()), blend, nested, dither);
+        });
+    } else {
+      status = moveBands(ColorBits(format), blend);
     }
-    const PixelFormat colour = ColorBits(format);
-    status = MoveBands(destination, colour, source, colour, blend, progress, phase++ * height);
   }
   for (PixelFormat bit = 1; status == kStatusOk && bit < kFormatMask; bit <<= 1)
     if (plan.singles & bit)
-      status = MoveBands(destination, bit, source, bit, blend, progress, phase++ * height);
+      status = moveBands(bit, blend);
+  if (status == kStatusOk && progress)
+    progress->Finish();
   return status;
 }
 
@@ -137,12 +114,7 @@ ImageStatus CopyImage(Image& destination, Image& source, PixelFormat format, boo
   if (format == 0)
     format = source.Format() & (destination.Format() | 0x0F);
   format &= kCopiedChannels;
-  if (progress)
-    progress->SetRange(0, Plan(source, format).phases * int32_t{source.Height()});
-  const ImageStatus status = CopyChannels(destination, source, format, blend, progress, dither, 0);
-  if (status == kStatusOk && progress)
-    progress->Finish();
-  return status;
+  return CopyChannels(destination, source, format, blend, progress, dither);
 }
 
 ImageStatus CopyImageRect(Image& destination, const ShortRect& destinationRect, Image& source,
@@ -168,11 +140,40 @@ ImageStatus CopyImageRect(Image& destination, const ShortRect& destinationRect, 
 
 ImageStatus CopyImageBands(Image& destination, PixelFormat destinationFormat, Image& source,
                            PixelFormat sourceFormat, bool blend, ProgressScope* progress) {
+  const int pixelBytes = ChannelCount(sourceFormat);
+  const int width = source.Width();
+  const int height = source.Height();
+  if (pixelBytes != ChannelCount(destinationFormat) || pixelBytes == 0 ||
+      width != destination.Width() || height != destination.Height())
+    return kStatusBadArgument;
+  const int bandWidth = std::clamp<int>(source.TileWidth(), 1, width);
+  const int bandHeight = std::clamp<int>(source.TileHeight(), 1, height);
+  auto buffer = imagecore::AllocateBytes(int64_t{bandHeight} *
+                                         imagecore::PadTo4(int64_t{bandWidth} * pixelBytes));
+  if (!buffer)
+    return kStatusNoMemory;
   if (progress)
-    progress->SetRange(0, source.Height());
-  const ImageStatus status =
-      MoveBands(destination, destinationFormat, source, sourceFormat, blend, progress, 0);
-  if (status == kStatusOk && progress)
+    progress->SetRange(0, height);
+  for (int top = 0; top < height; top += bandHeight) {
+    const int bottom = std::min(top + bandHeight, height);
+    if (progress)
+      progress->SetPosition(top);
+    for (int left = 0; left < width; left += bandWidth) {
+      const int right = std::min(left + bandWidth, width);
+      const auto stride =
+          static_cast<int32_t>(imagecore::PadTo4(int64_t{right - left} * pixelBytes));
+      const ShortRect band(static_cast<int16_t>(left), static_cast<int16_t>(top),
+                           static_cast<int16_t>(right), static_cast<int16_t>(bottom));
+      ImageStatus status = source.ReadRect(buffer.get(), stride, band, sourceFormat, 1);
+      if (status == kStatusOk)
+        status = destination.WriteRect(buffer.get(), stride, band, destinationFormat, 1, blend);
+      if (status != kStatusOk)
+        return status;
+      if (progress && progress->IsCancelled())
+        return kStatusCancelled;
+    }
+  }
+  if (progress)
     progress->Finish();
-  return status;
+  return kStatusOk;
 }

@@ -103,6 +103,9 @@ class ProgressScope {
   virtual void SetTextId(unsigned id);
   virtual int IsCancelled();  // 0 without a sink
 
+  // The sink the scope reports to (null: nobody); the scopes of an
+  // operation's sub-steps open on it.
+  ProgressSink* Sink() const { return sink_; }
   int Level() const { return level_; }
   int32_t SpanStart() const { return spanStart_; }
   int32_t SpanEnd() const { return spanEnd_; }

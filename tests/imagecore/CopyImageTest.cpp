@@ -10,11 +10,14 @@
 #include "imagecore/ImageTestImages.h"
 #include "imagecore/Progress.h"
 #include "imagecore/StandardPalettes.h"
+#include "ProgressTesting.h"
 
 using imagetest::Distinct;
 using imagetest::MakeImage;
 using imagetest::MaskedImage;
 using imagetest::ReadAll;
+using progresstest::Calls;
+using progresstest::RecordingSink;
 
 namespace {
 
@@ -137,25 +140,92 @@ TEST(CopyImage, PaletteImagesWithTheirOwnPalettesAreConverted) {
   EXPECT_EQ(ReadAll(destination), (std::vector<uint8_t>{1, 0, 1, 0}));
 }
 
+// The reports that show each level's place: levels opened and closed and
+// their percents.
+Calls LevelReports(const Calls& calls) {
+  Calls levels;
+  for (const std::string& call : calls)
+    if (call.starts_with("Opened") || call.starts_with("Closed") || call.starts_with("Level"))
+      levels.push_back(call);
+  return levels;
+}
+
 TEST(CopyImage, MaskAndColourAreCopiedAsTwoPhases) {
-  MaskedImage source(kImageRgb, 3, 2);
+  // 200 rows: two bands of 128 and 72 rows in each phase.
+  MaskedImage source(kImageRgb, 3, 200);
   for (size_t i = 0; i < source.pixels.size(); ++i)
     source.pixels[i] = uint8_t(i * 11);
   for (size_t i = 0; i < source.mask.size(); ++i)
     source.mask[i] = uint8_t(i * 40);
-  MaskedImage destination(kImageRgb, 3, 2);
+  MaskedImage destination(kImageRgb, 3, 200);
   destination.hasMask = false;
 
-  class QuietSink : public ProgressSink {
-   public:
-    void Open() override {}
-  } sink;
+  RecordingSink sink;
   ProgressScope scope(&sink);
+  sink.Take();
   ASSERT_EQ(CopyImage(destination, source, 0, false, &scope, kScaleBilinear), kStatusOk);
   EXPECT_EQ(destination.pixels, source.pixels);
   EXPECT_EQ(destination.mask, source.mask);
-  EXPECT_EQ(scope.Position(), 2 * 2);  // two phases of two rows
+  // Each phase runs in a scope of its own on the caller's sink, over the
+  // half of the caller's scale that the phase stands for.
+  const Calls expected = {
+      "Level 1 0",                                  // range 0..2 phases
+      "Level 1 0",   "Opened 2",    "Level 2 0",    // mask phase
+      "Level 2 0",   "Level 1 0",   "Level 2 0",   "Level 1 0",  // rows 0..200, at row 0
+      "Level 2 64",  "Level 1 32",                  // row 128
+      "Level 2 100", "Level 1 50",  "Closed 2",
+      "Level 1 50",  "Opened 2",    "Level 2 0",    // colour phase
+      "Level 2 0",   "Level 1 50",  "Level 2 0",   "Level 1 50",
+      "Level 2 64",  "Level 1 82",
+      "Level 2 100", "Level 1 100", "Closed 2",
+      "Level 1 100",                                // finished
+  };
+  EXPECT_EQ(LevelReports(sink.Take()), expected);
+  EXPECT_EQ(scope.Position(), 2);
   EXPECT_EQ(scope.CurrentValue(), ProgressScope::kScaleEnd);
+}
+
+TEST(CopyImage, ConvertingCopyReportsOneLevelDeeper) {
+  auto source = MakeImage(kImageGrey, 4, 2, Pattern);
+  GlobalMemoryImage destination;
+  ASSERT_EQ(destination.Create(kImageRgb, 4, 2, nullptr), kStatusOk);
+  RecordingSink sink;
+  ProgressScope scope(&sink);
+  sink.Take();
+  ASSERT_EQ(CopyImage(destination, *source, 0, false, &scope, kScaleBilinear), kStatusOk);
+  const Calls expected = {
+      "Level 1 0",                                                  // range 0..1 phase
+      "Level 1 0",   "Opened 2",    "Level 2 0",                    // the colour phase
+      "Level 2 0",   "Level 1 0",                                   // the copy of the converted view
+      "Level 2 0",   "Level 1 0",   "Opened 3",   "Level 3 0",      // its colour phase
+      "Level 3 0",   "Level 2 0",   "Level 1 0",                    // rows 0..2
+      "Level 3 0",   "Level 2 0",   "Level 1 0",                    // at row 0
+      "Level 3 100", "Level 2 100", "Level 1 100", "Closed 3",
+      "Level 2 100", "Level 1 100", "Closed 2",
+      "Level 1 100",
+  };
+  EXPECT_EQ(LevelReports(sink.Take()), expected);
+  EXPECT_EQ(sink.OpenLevels(), 1);
+}
+
+TEST(CopyImageRect, ReportsLikeTheCopyOfTheRectangles) {
+  auto source = MakeImage(kImageGrey, 6, 200, Distinct(6));
+  GlobalMemoryImage wholeDestination;
+  ASSERT_EQ(wholeDestination.Create(kImageGrey, 3, 150, nullptr), kStatusOk);
+  auto part = MakeImage(kImageGrey, 3, 150, Distinct(6));
+  GlobalMemoryImage destination;
+  ASSERT_EQ(destination.Create(kImageGrey, 10, 160, nullptr), kStatusOk);
+
+  RecordingSink wholeSink;
+  ProgressScope wholeScope(&wholeSink);
+  ASSERT_EQ(CopyImage(wholeDestination, *part, 0, false, &wholeScope, kScaleBilinear), kStatusOk);
+  RecordingSink rectSink;
+  ProgressScope rectScope(&rectSink);
+  ASSERT_EQ(CopyImageRect(destination, ShortRect(2, 3, 5, 153), *source, ShortRect(1, 10, 4, 160),
+                          0, false, &rectScope, kScaleBilinear),
+            kStatusOk);
+  EXPECT_EQ(rectSink.calls, wholeSink.calls);
+  EXPECT_EQ(LevelReports(rectSink.calls).size(), 16u) << "two bands in a nested scope";
 }
 
 // Answers "cancelled" from the given query on.
@@ -178,6 +248,7 @@ TEST(CopyImage, CancellingStopsAfterTheBandInProgress) {
   ProgressScope scope(&sink);
   EXPECT_EQ(CopyImage(destination, *source, 0, false, &scope, kScaleBilinear), kStatusCancelled);
   EXPECT_EQ(sink.queries_, 2);
+  EXPECT_EQ(sink.OpenLevels(), 1) << "the copy's own scopes are closed";
   const std::vector<uint8_t> pixels = ReadAll(destination);
   for (int y : {0, 127})
     for (int x : {0, 127, 128, 255, 256, 299}) {
@@ -185,6 +256,31 @@ TEST(CopyImage, CancellingStopsAfterTheBandInProgress) {
       EXPECT_EQ(pixels[y * 300 + x], expected) << x << "," << y;
     }
   EXPECT_EQ(pixels[128 * 300], 0xFF);
+}
+
+TEST(CopyImage, CancelEndsTheCopyFromAnyPhase) {
+  struct Case {
+    const char* what;
+    ImageType destinationType;
+    PixelFormat format;
+  };
+  const Case cases[] = {
+      {"one phase", kImageRgb, kFormatThreeChannels},
+      {"in the mask phase, before the colour phase", kImageRgb,
+       kFormatThreeChannels | kFormatMask},
+      {"inside the copy of a converted view", kImageGrey, kFormatThreeChannels},
+  };
+  for (const Case& c : cases) {
+    MaskedImage source(kImageRgb, 3, 200);
+    MaskedImage destination(c.destinationType, 3, 200);
+    CancellingSink sink(1);
+    ProgressScope scope(&sink);
+    EXPECT_EQ(CopyImage(destination, source, c.format, false, &scope, kScaleBilinear),
+              kStatusCancelled)
+        << c.what;
+    EXPECT_EQ(sink.queries_, 1) << c.what << ": nothing runs after the cancel";
+    EXPECT_EQ(sink.OpenLevels(), 1) << c.what;
+  }
 }
 
 TEST(CopyImage, BandsNeedFormatsOfOneSize) {

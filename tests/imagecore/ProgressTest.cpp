@@ -1,51 +1,23 @@
 #include "imagecore/Progress.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "ProgressTesting.h"
 #include "platform/StringTable.h"
 
 namespace {
 
-using Calls = std::vector<std::string>;
-
-// Records every report as text, in order.
-class RecordingSink : public ProgressSink {
- public:
-  Calls calls;
-  int cancelled = 0;
-
-  void Open() override { Record("Open"); }
-  void Close() override { Record("Close"); }
-  void SetLevelText(int level, const char* text) override {
-    Record("Text " + std::to_string(level) + " '" + text + "'");
-  }
-  void SetLevelTextId(int level, unsigned id) override {
-    Record("TextId " + std::to_string(level) + " " + std::to_string(id));
-  }
-  void SetLevelPercent(int level, int percent) override {
-    Record("Level " + std::to_string(level) + " " + std::to_string(percent));
-  }
-  void SetOverallPercent(int percent) override { Record("Overall " + std::to_string(percent)); }
-  void LevelOpened(int level) override { Record("Opened " + std::to_string(level)); }
-  void LevelClosed(int level) override { Record("Closed " + std::to_string(level)); }
-  int IsCancelled() override { return cancelled; }
-  void SetIndeterminate(int level) override { Record("Indeterminate " + std::to_string(level)); }
-  void Pulse(int level) override { Record("Pulse " + std::to_string(level)); }
-
-  // The calls made since the last Take.
-  Calls Take() { return std::exchange(calls, {}); }
-
- private:
-  void Record(std::string call) { calls.push_back(std::move(call)); }
-};
+using progresstest::Calls;
+using progresstest::RecordingSink;
 
 TEST(Progress, OpeningAndClosingAScopeTellsTheSink) {
   RecordingSink sink;
   {
     ProgressScope outer(&sink);
     EXPECT_EQ(outer.Level(), 1);
+    EXPECT_EQ(outer.Sink(), &sink);
     EXPECT_EQ(sink.Take(), (Calls{"Opened 1", "Level 1 0", "Text 1 ''"}));
     {
       ProgressScope inner(&sink);
@@ -168,6 +140,7 @@ TEST(Progress, IndeterminateLevelsOnlyPulse) {
 TEST(Progress, ScopeWithoutSinkComputesAndReportsNothing) {
   ProgressScope outer(nullptr);
   EXPECT_EQ(outer.Level(), 1);
+  EXPECT_EQ(outer.Sink(), nullptr);
   outer.SetRange(0, 4);
   outer.SetPosition(1);
   EXPECT_EQ(outer.CurrentValue(), 2500);
