@@ -3,6 +3,8 @@
 // converted or crop view in front of the images as needed and move the pixels
 // in tile-sized bands through one buffer, reporting to a progress scope (or
 // none) and ending with 1 when the user cancels; what was copied stays copied.
+// A copy's scope runs over its phases (mask, colour, single channels); each
+// phase opens a scope of its own on the same sink that runs over the rows.
 
 #include "imagecore/ConvertedView.h"
 #include "imagecore/Image.h"
