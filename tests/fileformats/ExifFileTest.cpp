@@ -237,4 +237,39 @@ TEST(ExifTiffFile, WrittenFileReadsBackAsExifTiff) {
   EXPECT_EQ(160, file->GetThumbnail()->Width());
 }
 
+TEST(ExifTiffFile, WithoutPropertiesWritesTheTimeOfWritingAsDateTime) {
+  TempFolder folder;
+  const std::string path = folder / "bare.tif";
+  auto image = MakeImage(kImageRgb, 40, 30);
+  {
+    auto file = Make<SDXExifTiffImageDocFile>(SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile);
+    ASSERT_EQ(nullptr, file->GetPropertySet());
+    ASSERT_EQ(kStatusOk, Save(*file, path, *image)) << file->GetLastError();
+  }
+  const Bytes bytes = FileBytes(path);
+  const std::vector<exiftest::Found> ifd0 = exiftest::ReadIfd(bytes, 8);
+  const exiftest::Found* dateTime = exiftest::FindTag(ifd0, 0x0132);
+  ASSERT_NE(nullptr, dateTime);
+  EXPECT_EQ(20u, dateTime->count);
+
+  auto file = Make<SDXTiffImageDocFile>(SDXTiffImageDocFile::CreateSDXTiffImageDocFile);
+  DiskFile disk{PathName(path.c_str())};
+  ASSERT_TRUE(file->SetFile(&disk));
+  ASSERT_EQ(kStatusOk, file->ReadInfo(nullptr)) << file->GetLastError();
+  EXPECT_EQ(kFileFormatExifTiff, file->GetFormatId());
+  // "YYYY:MM:DD HH:MM:SS" with digits where the digits go.
+  const std::string written = TextOf(*file, kPropDateTime);
+  ASSERT_EQ(19u, written.size()) << written;
+  for (size_t i = 0; i < written.size(); ++i) {
+    const char expected = i == 4 || i == 7 || i == 13 || i == 16 ? ':' : i == 10 ? ' ' : '0';
+    if (expected == '0')
+      EXPECT_TRUE(written[i] >= '0' && written[i] <= '9') << written;
+    else
+      EXPECT_EQ(expected, written[i]) << written;
+  }
+  auto pixels = MakeImage(kImageRgb, 40, 30, [](int, int, int) { return uint8_t{0}; });
+  ASSERT_EQ(kStatusOk, file->ReadImage(*pixels, nullptr)) << file->GetLastError();
+  EXPECT_EQ(jpegtest::Pixels(*image), jpegtest::Pixels(*pixels));
+}
+
 }  // namespace

@@ -33,7 +33,7 @@ constexpr char kTiffinfo[] = "/usr/bin/tiffinfo";
 
 #define REQUIRE_TOOLS()                                                          \
   do {                                                                           \
-    for (const char* tool : {kExiftool, kExiv2, kConvert, kTiffinfo})                       \
+    for (const char* tool : {kExiftool, kExiv2, kConvert, kTiffinfo})             \
       if (!std::filesystem::exists(tool))                                        \
         GTEST_SKIP() << tool << " is not installed";                             \
   } while (0)
@@ -134,6 +134,21 @@ void WriteOurs(const Kind& kind, const std::string& path, const std::string& com
   ASSERT_EQ(kStatusOk, file->WriteImage(*image, nullptr)) << file->GetLastError();
 }
 
+void ExpectExiftoolFindsItValid(const std::string& path) {
+  std::string output;
+  ASSERT_TRUE(RunCommand(std::string(kExiftool) + " -validate -warning -error -a " + path, &output)) << output;
+  EXPECT_NE(std::string::npos, output.find("Validate")) << output;
+  EXPECT_NE(std::string::npos, output.find(": OK")) << output;
+}
+
+// libtiff reads the TIFF file, its Exif IFD and its pixels without a complaint.
+void ExpectTiffinfoReadsItQuietly(const std::string& path) {
+  std::string output;
+  ASSERT_TRUE(RunCommand(std::string(kTiffinfo) + " -D " + path, &output)) << output;
+  for (const char* complaint : {"Error", "Warning", "error", "warning"})
+    EXPECT_EQ(std::string::npos, output.find(complaint)) << output;
+}
+
 TEST(ExifInterop, OurFilesPassExiftoolAndAreListedByExiv2) {
   REQUIRE_TOOLS();
   TempFolder folder;
@@ -141,10 +156,8 @@ TEST(ExifInterop, OurFilesPassExiftoolAndAreListedByExiv2) {
     SCOPED_TRACE(kind.name);
     const std::string path = folder / (std::string("ours") + kind.extension);
     WriteOurs(kind, path, "Our comment");
+    ExpectExiftoolFindsItValid(path);
     std::string output;
-    ASSERT_TRUE(RunCommand(std::string(kExiftool) + " -validate -warning -error -a " + path, &output)) << output;
-    EXPECT_NE(std::string::npos, output.find("Validate")) << output;
-    EXPECT_NE(std::string::npos, output.find(": OK")) << output;
 
     ASSERT_TRUE(RunCommand(std::string(kExiv2) + " -pa " + path, &output)) << output;
     for (const char* expected : {"Exif.Image.Make", "Corvane", "Exif.Image.Model", "Lumetra 1",
@@ -152,11 +165,8 @@ TEST(ExifInterop, OurFilesPassExiftoolAndAreListedByExiv2) {
                                  "Exif.Image.DateTime", "Exif.Photo.ExifVersion"})
       EXPECT_NE(std::string::npos, output.find(expected)) << expected << "\n" << output;
 
-    // libtiff reads the TIFF file, its Exif IFD and its pixels without a complaint.
     if (std::string(kind.extension) == ".tif") {
-      ASSERT_TRUE(RunCommand(std::string(kTiffinfo) + " -D " + path, &output)) << output;
-      for (const char* complaint : {"Error", "Warning", "error", "warning"})
-        EXPECT_EQ(std::string::npos, output.find(complaint)) << output;
+      ExpectTiffinfoReadsItQuietly(path);
       continue;
     }
     // exiftool finds the IFD1 thumbnail where we put it; the TIFF file's
@@ -165,6 +175,21 @@ TEST(ExifInterop, OurFilesPassExiftoolAndAreListedByExiv2) {
     ASSERT_TRUE(RunCommand(std::string(kExiftool) + " -s3 -ImageSize " + folder / "thumb.jpg", &output)) << output;
     EXPECT_EQ("160x120\n", output);
   }
+}
+
+// Saved from an object with no property set, the file still carries a
+// valid DateTime (the time of writing).
+TEST(ExifInterop, OurExifTiffWithoutPropertiesPassesExiftoolAndTiffinfo) {
+  REQUIRE_TOOLS();
+  TempFolder folder;
+  const std::string path = folder / "bare.tif";
+  auto file = FileAt(path, SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile);
+  ASSERT_EQ(nullptr, file->GetPropertySet());
+  auto image = Picture(96, 64);
+  file->SetImageInfo(image.get());
+  ASSERT_EQ(kStatusOk, file->WriteImage(*image, nullptr)) << file->GetLastError();
+  ExpectExiftoolFindsItValid(path);
+  ExpectTiffinfoReadsItQuietly(path);
 }
 
 TEST(ExifInterop, ExiftoolBlocksReadInBothByteOrders) {
