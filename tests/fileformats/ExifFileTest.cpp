@@ -64,13 +64,22 @@ int32_t Save(SDXImageDocFile& file, const std::string& path, Image& image) {
   return file.WriteImage(image, nullptr);
 }
 
-// A JPEG object bound to `path` with its information read.
-std::unique_ptr<SDXJPEGImageDocFile> OpenJpeg(const std::string& path) {
-  auto file = Make<SDXJPEGImageDocFile>(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile);
+// An object of the factory's class bound to `path` with its information read.
+template <typename T>
+std::unique_ptr<T> Open(const std::string& path, SDXDocumentFile* (*factory)()) {
+  auto file = Make<T>(factory);
   DiskFile disk{PathName(path.c_str())};
   EXPECT_TRUE(file->SetFile(&disk));
   EXPECT_EQ(kStatusOk, file->ReadInfo(nullptr)) << file->GetLastError();
   return file;
+}
+
+std::unique_ptr<SDXJPEGImageDocFile> OpenJpeg(const std::string& path) {
+  return Open<SDXJPEGImageDocFile>(path, SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile);
+}
+
+std::unique_ptr<SDXTiffImageDocFile> OpenTiff(const std::string& path) {
+  return Open<SDXTiffImageDocFile>(path, SDXTiffImageDocFile::CreateSDXTiffImageDocFile);
 }
 
 TEST(ExifJpegFile, WithoutPropertiesStillWritesTheBlockWithTheQuality) {
@@ -220,10 +229,7 @@ TEST(ExifTiffFile, WrittenFileReadsBackAsExifTiff) {
   EXPECT_EQ(0xD8, bytes[2025]);
   EXPECT_EQ(6072u + 200u * 150u * 3u, bytes.size());
 
-  auto file = Make<SDXTiffImageDocFile>(SDXTiffImageDocFile::CreateSDXTiffImageDocFile);
-  DiskFile disk{PathName(path.c_str())};
-  ASSERT_TRUE(file->SetFile(&disk));
-  ASSERT_EQ(kStatusOk, file->ReadInfo(nullptr)) << file->GetLastError();
+  auto file = OpenTiff(path);
   EXPECT_EQ(kFileFormatExifTiff, file->GetFormatId());
   EXPECT_EQ("Corvane", TextOf(*file, kPropMake));
   EXPECT_EQ("First comment", TextOf(*file, kPropUserComment));
@@ -252,10 +258,7 @@ TEST(ExifTiffFile, WithoutPropertiesWritesTheTimeOfWritingAsDateTime) {
   ASSERT_NE(nullptr, dateTime);
   EXPECT_EQ(20u, dateTime->count);
 
-  auto file = Make<SDXTiffImageDocFile>(SDXTiffImageDocFile::CreateSDXTiffImageDocFile);
-  DiskFile disk{PathName(path.c_str())};
-  ASSERT_TRUE(file->SetFile(&disk));
-  ASSERT_EQ(kStatusOk, file->ReadInfo(nullptr)) << file->GetLastError();
+  auto file = OpenTiff(path);
   EXPECT_EQ(kFileFormatExifTiff, file->GetFormatId());
   // "YYYY:MM:DD HH:MM:SS" with digits where the digits go.
   const std::string written = TextOf(*file, kPropDateTime);
