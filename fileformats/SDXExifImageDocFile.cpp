@@ -169,6 +169,14 @@ void SDXExifImageDocFile::SetImageGeometry(int16_t width, int16_t height, int32_
   colorKind_ = colorKind;
 }
 
+bool SDXExifImageDocFile::TakePropertiesOf(const TagList* properties) {
+  TagList* copy = properties ? new (std::nothrow) TagList(*properties) : new (std::nothrow) TagList;
+  if (!copy)
+    return false;
+  SetPropertySet(copy);
+  return true;
+}
+
 EImageError SDXExifImageDocFile::BuildJpegBlock(Image& image, Image* thumbnail, uint32_t headerPosition,
                                                 std::vector<uint8_t>& block) try {
   jpegMode_ = 1;

@@ -92,6 +92,11 @@ class SDXExifImageDocFile : public SDXImageDocFile {
   // the user comment's raw span count from there.
   EImageError BuildJpegBlock(Image& image, Image* thumbnail, uint32_t headerPosition, std::vector<uint8_t>& block);
   bool IsJpegMode() const { return jpegMode_ != 0; }
+  // Before a file's block is written: the block takes a copy of the file's
+  // `properties`, or an empty set of its own when the file has none, so that
+  // it writes its defaults (DateTime the time of writing) either way. False
+  // when memory is short.
+  bool TakePropertiesOf(const TagList* properties);
   // Stream positions of the last TIFF-mode write.
   uint32_t GetStripOffsetsPosition() const { return stripOffsetsPosition_; }
   uint32_t GetImageDataPosition() const { return imageDataPosition_; }

@@ -214,10 +214,8 @@ EImageError SDXJPEGImageDocFile::WriteExifSegment(Image& source, JpegEncoder& en
     SDXImageDocFile::SetProperty(kPropMakerQuality, kTagShort, 1, &level, 0);
   }
   std::unique_ptr<SDXExifImageDocFile> exif = NewExifBlock();
-  if (!exif)
-    return kImageErrorNone;
-  if (const TagList* properties = GetPropertySet())
-    exif->SetPropertySet(new TagList(*properties));
+  if (!exif || !exif->TakePropertiesOf(GetPropertySet()))
+    return kImageErrorNone;  // the picture is written without the block
   // The block's offsets count from its TIFF header, after the marker, the
   // length and the identifier.
   const int64_t header = encoder.Position() + 4 + static_cast<int64_t>(sizeof kExifIdentifier);

@@ -683,13 +683,8 @@ int16_t SDXTiffImageDocFile::WriteExifStructure(RasterJob& job) {
     return kRasterNoMemory;
   SetExifBlock(block);
   block->AttachFile(job.stream);
-  // The block always gets a set of its own, empty when this object has none,
-  // so that it writes its defaults (DateTime the time of writing) either way.
-  const TagList* properties = GetPropertySet();
-  TagList* copy = properties ? new (std::nothrow) TagList(*properties) : new (std::nothrow) TagList;
-  if (!copy)
+  if (!block->TakePropertiesOf(GetPropertySet()))
     return kRasterNoMemory;
-  block->SetPropertySet(copy);
   const RasterSubimage& picture = job.subimages[job.current];
   block->SetImageGeometry(picture.width, picture.rows, picture.bitsPerPixel == 24 ? kImageRgb : kImageGrey);
   const EImageError error = block->WriteTiffBlock(GetThumbnail());

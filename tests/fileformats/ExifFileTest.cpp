@@ -243,6 +243,43 @@ TEST(ExifTiffFile, WrittenFileReadsBackAsExifTiff) {
   EXPECT_EQ(160, file->GetThumbnail()->Width());
 }
 
+// IFD0 of the little-endian block `tiff` holds DateTime with its 20 bytes,
+// and the file read back gives it as "YYYY:MM:DD HH:MM:SS" with digits where
+// the digits go.
+void ExpectTimeOfWritingAsDateTime(const Bytes& tiff, SDXImageDocFile& reread) {
+  const std::vector<exiftest::Found> ifd0 = exiftest::ReadIfd(tiff, 8);
+  const exiftest::Found* dateTime = exiftest::FindTag(ifd0, 0x0132);
+  ASSERT_NE(nullptr, dateTime);
+  EXPECT_EQ(20u, dateTime->count);
+  const std::string written = TextOf(reread, kPropDateTime);
+  ASSERT_EQ(19u, written.size()) << written;
+  for (size_t i = 0; i < written.size(); ++i) {
+    const char expected = i == 4 || i == 7 || i == 13 || i == 16 ? ':' : i == 10 ? ' ' : '0';
+    if (expected == '0')
+      EXPECT_TRUE(written[i] >= '0' && written[i] <= '9') << written;
+    else
+      EXPECT_EQ(expected, written[i]) << written;
+  }
+}
+
+TEST(ExifJpegFile, WithoutPropertiesWritesTheTimeOfWritingAsDateTime) {
+  auto file = Make<SDXExifJPEGImageDocFile>(SDXExifJPEGImageDocFile::CreateSDXExifJPEGImageDocFile);
+  ASSERT_EQ(nullptr, file->GetPropertySet());
+  auto image = MakeImage(kImageRgb, 40, 30);
+  const Bytes bytes = jpegtest::WriteThrough(*file, *image);
+  const auto segments = jpegtest::Segments(bytes);
+  ASSERT_FALSE(segments.empty());
+  ASSERT_EQ(0xE1, segments[0].marker);
+  // The block's TIFF header follows the identifier "Exif" and two zeros.
+  const size_t header = segments[0].data + 6;
+  const Bytes block(bytes.begin() + static_cast<std::ptrdiff_t>(header),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(segments[0].data + segments[0].size));
+  auto reread = jpegtest::JpegOver(bytes);
+  ASSERT_EQ(kStatusOk, reread->ReadInfo(nullptr));
+  EXPECT_EQ(kFileFormatExifJpeg, reread->GetFormatId());
+  ExpectTimeOfWritingAsDateTime(block, *reread);
+}
+
 TEST(ExifTiffFile, WithoutPropertiesWritesTheTimeOfWritingAsDateTime) {
   TempFolder folder;
   const std::string path = folder / "bare.tif";
@@ -252,24 +289,12 @@ TEST(ExifTiffFile, WithoutPropertiesWritesTheTimeOfWritingAsDateTime) {
     ASSERT_EQ(nullptr, file->GetPropertySet());
     ASSERT_EQ(kStatusOk, Save(*file, path, *image)) << file->GetLastError();
   }
-  const Bytes bytes = FileBytes(path);
-  const std::vector<exiftest::Found> ifd0 = exiftest::ReadIfd(bytes, 8);
-  const exiftest::Found* dateTime = exiftest::FindTag(ifd0, 0x0132);
-  ASSERT_NE(nullptr, dateTime);
-  EXPECT_EQ(20u, dateTime->count);
-
-  auto file = OpenTiff(path);
+  auto file = Make<SDXTiffImageDocFile>(SDXTiffImageDocFile::CreateSDXTiffImageDocFile);
+  DiskFile disk{PathName(path.c_str())};
+  ASSERT_TRUE(file->SetFile(&disk));
+  ASSERT_EQ(kStatusOk, file->ReadInfo(nullptr)) << file->GetLastError();
   EXPECT_EQ(kFileFormatExifTiff, file->GetFormatId());
-  // "YYYY:MM:DD HH:MM:SS" with digits where the digits go.
-  const std::string written = TextOf(*file, kPropDateTime);
-  ASSERT_EQ(19u, written.size()) << written;
-  for (size_t i = 0; i < written.size(); ++i) {
-    const char expected = i == 4 || i == 7 || i == 13 || i == 16 ? ':' : i == 10 ? ' ' : '0';
-    if (expected == '0')
-      EXPECT_TRUE(written[i] >= '0' && written[i] <= '9') << written;
-    else
-      EXPECT_EQ(expected, written[i]) << written;
-  }
+  ExpectTimeOfWritingAsDateTime(FileBytes(path), *file);
   auto pixels = MakeImage(kImageRgb, 40, 30, [](int, int, int) { return uint8_t{0}; });
   ASSERT_EQ(kStatusOk, file->ReadImage(*pixels, nullptr)) << file->GetLastError();
   EXPECT_EQ(jpegtest::Pixels(*image), jpegtest::Pixels(*pixels));

@@ -179,17 +179,21 @@ TEST(ExifInterop, OurFilesPassExiftoolAndAreListedByExiv2) {
 
 // Saved from an object with no property set, the file still carries a
 // valid DateTime (the time of writing).
-TEST(ExifInterop, OurExifTiffWithoutPropertiesPassesExiftoolAndTiffinfo) {
+TEST(ExifInterop, OurFilesWithoutPropertiesPassExiftool) {
   REQUIRE_TOOLS();
   TempFolder folder;
-  const std::string path = folder / "bare.tif";
-  auto file = FileAt(path, SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile);
-  ASSERT_EQ(nullptr, file->GetPropertySet());
-  auto image = Picture(96, 64);
-  file->SetImageInfo(image.get());
-  ASSERT_EQ(kStatusOk, file->WriteImage(*image, nullptr)) << file->GetLastError();
-  ExpectExiftoolFindsItValid(path);
-  ExpectTiffinfoReadsItQuietly(path);
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    const std::string path = folder / (std::string("bare") + kind.extension);
+    auto file = FileAt(path, kind.factory);
+    ASSERT_EQ(nullptr, file->GetPropertySet());
+    auto image = Picture(96, 64);
+    file->SetImageInfo(image.get());
+    ASSERT_EQ(kStatusOk, file->WriteImage(*image, nullptr)) << file->GetLastError();
+    ExpectExiftoolFindsItValid(path);
+    if (std::string(kind.extension) == ".tif")
+      ExpectTiffinfoReadsItQuietly(path);
+  }
 }
 
 TEST(ExifInterop, ExiftoolBlocksReadInBothByteOrders) {
