@@ -289,10 +289,7 @@ TEST(ExifTiffFile, WithoutPropertiesWritesTheTimeOfWritingAsDateTime) {
     ASSERT_EQ(nullptr, file->GetPropertySet());
     ASSERT_EQ(kStatusOk, Save(*file, path, *image)) << file->GetLastError();
   }
-  auto file = Make<SDXTiffImageDocFile>(SDXTiffImageDocFile::CreateSDXTiffImageDocFile);
-  DiskFile disk{PathName(path.c_str())};
-  ASSERT_TRUE(file->SetFile(&disk));
-  ASSERT_EQ(kStatusOk, file->ReadInfo(nullptr)) << file->GetLastError();
+  auto file = OpenTiff(path);
   EXPECT_EQ(kFileFormatExifTiff, file->GetFormatId());
   ExpectTimeOfWritingAsDateTime(FileBytes(path), *file);
   auto pixels = MakeImage(kImageRgb, 40, 30, [](int, int, int) { return uint8_t{0}; });
