@@ -217,16 +217,24 @@ void SetBlackRun(uint8_t* row, uint32_t first, uint32_t count) {
     row[first >> 3] = static_cast<uint8_t>(row[first >> 3] | (0x80 >> (first & 7)));
 }
 
-// Reads bits up to a 1 bit; true when at least 11 zero bits came before it.
-bool ReadEol(BitReader& bits) {
+// Reads an EOL: zero bits and a 1 bit after at least 11 of them. Between
+// rows (`strict`) the first 1 bit must end it; at a strip's start an earlier
+// 1 bit is passed over. False on a bad EOL or when the input ends first.
+bool ReadEol(BitReader& bits, bool strict) {
   int zeros = 0;
   for (;;) {
     const int bit = bits.Next();
     if (bit < 0)
       return false;
-    if (bit == 1)
-      return zeros >= 11;
-    ++zeros;
+    if (bit == 0) {
+      ++zeros;
+    } else if (zeros >= 11) {
+      return true;
+    } else if (strict) {
+      return false;
+    } else {
+      zeros = 0;
+    }
   }
 }
 
@@ -340,13 +348,18 @@ int16_t TifMhDecode(TifByteIo& io, uint8_t* destination, size_t rowBytes, uint32
   const size_t rows = bytes / rowBytes;
   const uint32_t pixels = PixelsPerRow(rowBytes, rowPixels);
   BitReader bits(io);
+  if (eolMode && rows > 0 && !ReadEol(bits, false))
+    return -1;
   for (size_t row = 0; row < rows; ++row) {
     uint8_t* out = destination + row * rowBytes;
     std::memset(out, 0, rowBytes);
-    bits.DropPartialByte();
+    // A row after an EOL follows it directly, byte-aligned only when the
+    // coder put fill before the EOL.
+    if (!eolMode)
+      bits.DropPartialByte();
     if (DecodeRow(bits, out, pixels) < 0)
       return -1;
-    if (eolMode && !ReadEol(bits))
+    if (eolMode && row + 1 < rows && !ReadEol(bits, true))
       return -1;
   }
   return 0;
@@ -373,21 +386,4 @@ int16_t TifPutEol(TifByteIo& io) {
   BitWriter out(io);
   out.EndWithEol();
   return out.Failed() ? -1 : 0;
-}
-
-int16_t TifSkipToEol(TifByteIo& io) {
-  BitReader bits(io);
-  int zeros = 0;
-  for (;;) {
-    const int bit = bits.Next();
-    if (bit < 0)
-      return -1;
-    if (bit == 1) {
-      if (zeros >= 11)
-        return 0;
-      zeros = 0;
-    } else {
-      ++zeros;
-    }
-  }
 }

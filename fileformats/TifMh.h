@@ -1,8 +1,9 @@
 #pragma once
 // CCITT one-dimensional modified Huffman coding (TIFF compression 2, and 3
-// with an EOL code after each row) with the code tables of ITU-T T.4.
+// with EOL codes between rows) with the code tables of ITU-T T.4.
 // Pixels are bits, most significant first; a 0 bit is white, a 1 bit black.
-// Every row starts on a byte boundary of the input and the output.
+// Without EOL codes every row starts on a byte boundary of the input; rows
+// start on a byte boundary of the output.
 //
 // `rowPixels` is the number of pixels coded per row: 1 to rowBytes x 8 (0, or
 // a larger value, means rowBytes x 8, so the fill bits of a row's last byte
@@ -14,9 +15,12 @@
 #include "fileformats/TifByteIo.h"
 
 // Decodes bytes / rowBytes rows into `destination`; pixels past rowPixels in
-// a row's last byte are 0. 0, or -1 on bad data (a run past the row end, an
-// EOL or an invalid code inside a row, a missing EOL in EOL mode) or when the
-// input ends or fails.
+// a row's last byte are 0. In EOL mode the rows are a whole strip: the first
+// EOL opens it (anything before it is passed over), each row follows its EOL
+// directly, with or without fill before the EOL, and an EOL must separate
+// every two rows; the last row may end the strip without one (libtiff writes
+// none there). 0, or -1 on bad data (a run past the row end, an EOL or an
+// invalid code inside a row, a missing EOL) or when the input ends or fails.
 int16_t TifMhDecode(TifByteIo& io, uint8_t* destination, size_t rowBytes, uint32_t rowPixels,
                     size_t bytes, bool eolMode);
 
@@ -26,11 +30,7 @@ int16_t TifMhDecode(TifByteIo& io, uint8_t* destination, size_t rowBytes, uint32
 int16_t TifMhEncode(TifByteIo& io, const uint8_t* source, size_t rowBytes, uint32_t rowPixels,
                     size_t bytes, bool eolMode);
 
-// Puts the EOL code that opens a stream in EOL mode (the bytes 0x00 0x01:
-// fill, then the code ending on a byte boundary), so that a reader can find
-// the first row by skipping to the first EOL. 0, or -1 on a write error.
+// Puts the EOL code that opens a strip in EOL mode (the bytes 0x00 0x01:
+// fill, then the code ending on a byte boundary), where the decoder looks for
+// the first row. 0, or -1 on a write error.
 int16_t TifPutEol(TifByteIo& io);
-
-// Consumes input from the next byte boundary up to and including the next
-// EOL code (eleven or more 0 bits and a 1 bit). 0, or -1 when the input ends.
-int16_t TifSkipToEol(TifByteIo& io);

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr uint16_t kUncompressed = 1;
+constexpr uint16_t kMhWithEol = 3;
 constexpr uint16_t kLzw = 5;
 constexpr uint32_t kRestartRows = 32;
 
@@ -107,7 +108,10 @@ bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
   const bool oneStrip = rowsPerStrip == image.length;
   if (oneStrip && image.compression == kLzw && stripBytes > kTifMaxLzwSingleStrip)
     return false;
-  image.sequential = oneStrip && image.compression != kLzw && image.compression != kUncompressed;
+  // A compression-3 row need not start on a byte, so such strips are decoded
+  // whole: a row-by-row restart at a byte offset could land inside a row.
+  image.sequential = oneStrip && image.compression != kLzw && image.compression != kUncompressed &&
+                     image.compression != kMhWithEol;
   if (image.samplesPerPixel > 1 && NumberOr(ifd, kTifTagPlanarConfiguration, 1) != 1)
     return false;
   context.io.reverseBits = NumberOr(ifd, kTifTagFillOrder, 1) == 2;
@@ -166,8 +170,7 @@ bool LoadStrip(TifContext& context, uint32_t strip) {
   }
   io.total = 0;
   const size_t bytes = size_t{rows} * image.rowBytes;
-  if (!TifDecodeStripStart(context) ||
-      TifDecodeStrip(context, image.stripBuffer.data(), bytes) != rows)
+  if (TifDecodeStrip(context, image.stripBuffer.data(), bytes) != rows)
     return false;
   image.currentStrip = strip;
   return true;
@@ -210,7 +213,7 @@ bool Restart(TifContext& context, uint32_t first) {
   context.io.total = 0;
   image.restartOffset = offset;
   image.nextRow = static_cast<uint32_t>(slot * kRestartRows);
-  return slot != 0 || TifDecodeStripStart(context);
+  return true;
 }
 
 bool ReadSequentialRows(TifContext& context, uint32_t first, uint32_t count, uint8_t* destination) {

@@ -1,8 +1,8 @@
 #pragma once
 // The TIFF row reader: the image-parameter scan that prepares one IFD for
 // reading, and rows delivered from it. Strips are decoded into a strip buffer
-// that keeps the last one; a single compressed strip that is not LZW is
-// decoded row by row as the rows are asked for, restarting from points
+// that keeps the last one; a single compressed strip that is neither LZW nor
+// compression 3 is decoded row by row as the rows are asked for, restarting from points
 // recorded every 32 rows when rows are asked out of order.
 
 #include <cstddef>

@@ -29,10 +29,6 @@ bool TifEncodeStripStart(TifContext& context) {
   return context.writer.compression != kMhWithEol || TifPutEol(context.io) == 0;
 }
 
-bool TifDecodeStripStart(TifContext& context) {
-  return context.reader.compression != kMhWithEol || TifSkipToEol(context.io) == 0;
-}
-
 uint32_t TifDecodeStrip(TifContext& context, uint8_t* destination, size_t bytes) {
   const TifReaderState& image = context.reader;
   const size_t rowBytes = image.rowBytes;

@@ -10,14 +10,14 @@
 #include "fileformats/TifContext.h"
 
 // Compression 3 opens every strip with an EOL code; a strip's rows are
-// coded (and decoded) only after its start has been written (or passed).
-// These do that for the writer's or the reader's image; for the other
-// compressions they do nothing. True on success.
+// coded only after its start has been written. This does that for the
+// writer's image; for the other compressions it does nothing. True on
+// success.
 bool TifEncodeStripStart(TifContext& context);
-bool TifDecodeStripStart(TifContext& context);
 
 // Decodes `bytes` (whole rows) of the reader's image from the byte input into
-// `destination`. The number of rows, or 0 unless exactly `bytes` came.
+// `destination`; with compression 3 they are a whole strip, from its start.
+// The number of rows, or 0 unless exactly `bytes` came.
 uint32_t TifDecodeStrip(TifContext& context, uint8_t* destination, size_t bytes);
 
 // Encodes `bytes` (whole rows) of the writer's image into the byte output

@@ -17,6 +17,16 @@ Bytes Encode(const Bytes& rows, size_t rowBytes, uint32_t rowPixels, bool eol) {
   });
 }
 
+// A strip as the TIFF writer lays it out: in EOL mode an EOL opens it.
+Bytes EncodeStrip(const Bytes& rows, size_t rowBytes, uint32_t rowPixels, bool eol) {
+  return tiftest::Encoded([&](TifContext& context) {
+    if (eol) {
+      EXPECT_EQ(TifPutEol(context.io), 0);
+    }
+    EXPECT_EQ(TifMhEncode(context.io, rows.data(), rowBytes, rowPixels, rows.size(), eol), 0);
+  });
+}
+
 // Decodes into `bytes` bytes; the result and the output.
 std::pair<int16_t, Bytes> Decode(const Bytes& input, size_t rowBytes, uint32_t rowPixels,
                                  size_t bytes, bool eol) {
@@ -85,7 +95,7 @@ TEST(TifMh, RoundTripsRowsOfEveryWidthWithAndWithoutEol) {
       for (size_t row = 0; row < 6; ++row)
         expected[row * rowBytes + rowBytes - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
     for (bool eol : {false, true}) {
-      const Bytes coded = Encode(rows, rowBytes, width, eol);
+      const Bytes coded = EncodeStrip(rows, rowBytes, width, eol);
       const auto [result, out] = Decode(coded, rowBytes, width, rows.size(), eol);
       ASSERT_EQ(result, 0) << width << " eol " << eol;
       EXPECT_EQ(out, expected) << width << " eol " << eol;
@@ -97,33 +107,52 @@ struct BadCase {
   const char* name;
   Bytes input;
   bool eol;
+  size_t rows = 1;
 };
 
 TEST(TifMhDecode, RefusesBadDataInsteadOfShiftingRows) {
-  // Rows of 8 pixels.
+  // Rows of 8 pixels; in EOL mode two rows: white 8, and black 8 (white 0 first).
   const BadCase cases[] = {
       {"a run longer than the row", BitsOf("10100"), false},  // white 9
       {"an EOL inside a row", BitsOf("0111 11 000000000001"), false},
       {"an invalid white code", BitsOf("0111 011 000000001"), false},
       {"an invalid black code", BitsOf("0111 00000000 1"), false},
       {"the input ends inside a row", BitsOf("0111"), false},
-      {"no EOL after the row in EOL mode", {0x98, 0xFF}, true},  // white 8, then ones
-      {"too few zeros before the EOL's 1", {0x98, 0x10}, true},
+      {"no EOL opens the strip", BitsOf("10011 000000000001 00110101 000101"), true, 2},
+      {"no EOL between the rows", BitsOf("000000000001 10011 00110101 000101"), true, 2},
+      {"ones after the row where the EOL should be", {0x00, 0x01, 0x98, 0xFF, 0x98}, true, 2},
+      {"too few zeros before the EOL's 1", BitsOf("000000000001 10011 0000000001 00110101 000101"), true,
+       2},
+      {"the input ends before the last row", BitsOf("000000000001 10011 000000000001"), true, 2},
   };
   for (const BadCase& c : cases) {
-    const auto [result, out] = Decode(c.input, 1, 8, 1, c.eol);
+    const auto [result, out] = Decode(c.input, 1, 8, c.rows, c.eol);
     EXPECT_EQ(result, -1) << c.name;
   }
 }
 
-TEST(TifSkipToEol, StopsAfterTheFirstEolAndNeedsElevenZeros) {
-  // A false start (ten zeros and a 1), then an EOL, then the byte 0xAB.
-  auto file = tiftest::StreamOf(BitsOf("0000000000 1 000000000000 1 10101011"));
-  TifContext context;
-  tiftest::WireInput(context, file.get());
-  EXPECT_EQ(TifSkipToEol(context.io), 0);
-  EXPECT_EQ(TifTakeByte(context.io), 0xAB);  // the next row starts on the next byte
-  EXPECT_EQ(TifSkipToEol(context.io), -1);
+struct StripCase {
+  const char* name;
+  Bytes input;
+};
+
+// Strips of two rows of 8 pixels, white 8 and black 8, as coders lay them out.
+TEST(TifMhDecode, EolModeRowsFollowTheirEolAndTheLastNeedsNone) {
+  const StripCase cases[] = {
+      {"without fill, no EOL after the last row (libtiff)",
+       BitsOf("000000000001 10011 000000000001 00110101 000101")},
+      {"with fill, no EOL after the last row (libtiff)",
+       BitsOf("0000000000000001 10011 000 0000000000000001 00110101 000101")},
+      {"an EOL after every row, as we write it",
+       BitsOf("0000000000000001 10011 000 0000000000000001 00110101 000101 00 0000000000000001")},
+      {"a false start (ten zeros and a 1) before the first EOL",
+       BitsOf("0000000000 1 000000000001 10011 000000000001 00110101 000101")},
+  };
+  for (const StripCase& c : cases) {
+    const auto [result, out] = Decode(c.input, 1, 8, 2, true);
+    EXPECT_EQ(result, 0) << c.name;
+    EXPECT_EQ(out, (Bytes{0x00, 0xFF})) << c.name;
+  }
 }
 
 }  // namespace

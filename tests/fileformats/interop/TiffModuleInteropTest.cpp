@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,23 @@ struct ReadCase {
   const char* options;
 };
 
+// tiffcp makes a file with each case's options from an uncompressed one of
+// `shape`; our reader gives back the pixels it was made from.
+void ExpectTiffcpFilesReadBack(const Shape& shape, uint32_t seed, std::span<const ReadCase> cases) {
+  TempFolder folder;
+  const Bytes pixels = Pixels(shape, seed);
+  const std::string source = folder / "source.tif";
+  ASSERT_TRUE(WriteTiff(source, shape, pixels, 1, 1, shape.length));
+  for (const ReadCase& c : cases) {
+    const std::string made = folder / "made.tif";
+    const std::string log = folder / "log.txt";
+    ASSERT_TRUE(RunTool(std::string("/usr/bin/tiffcp ") + c.options + " " + source + " " + made, log))
+        << c.name << ": " << Slurp(log);
+    EXPECT_EQ(ReadTiff(made, shape.RowBytes(), shape.length), pixels)
+        << c.name << ", " << shape.width << " x " << shape.length << ", " << shape.samples << " samples";
+  }
+}
+
 TEST(TiffModuleInterop, ReadsWhatTiffcpWritesInEachCompressionAndByteOrder) {
   if (!HaveTool("/usr/bin/tiffcp"))
     GTEST_SKIP() << "libtiff-tools are not installed";
@@ -156,20 +174,24 @@ TEST(TiffModuleInterop, ReadsWhatTiffcpWritesInEachCompressionAndByteOrder) {
       {"PackBits, one strip", "-c packbits -r 100000"},
       {"LZW, strips of 3", "-c lzw -r 3"},
   };
-  TempFolder folder;
-  for (const Shape shape : {Shape{157, 61, 3, 8}, Shape{300, 40, 1, 8}}) {
-    const Bytes pixels = Pixels(shape, 3);
-    const std::string source = folder / "source.tif";
-    ASSERT_TRUE(WriteTiff(source, shape, pixels, 1, 1, shape.length));
-    for (const ReadCase& c : cases) {
-      const std::string made = folder / "made.tif";
-      const std::string log = folder / "log.txt";
-      ASSERT_TRUE(RunTool(std::string("/usr/bin/tiffcp ") + c.options + " " + source + " " + made, log))
-          << c.name << ": " << Slurp(log);
-      EXPECT_EQ(ReadTiff(made, shape.RowBytes(), shape.length), pixels)
-          << c.name << " " << shape.samples << " samples";
-    }
-  }
+  for (const Shape shape : {Shape{157, 61, 3, 8}, Shape{300, 40, 1, 8}})
+    ExpectTiffcpFilesReadBack(shape, 3, cases);
+}
+
+// libtiff codes a compression-3 row after its EOL and writes no EOL after a
+// strip's last row; with fill, each EOL ends on a byte boundary.
+TEST(TiffModuleInterop, ReadsWhatTiffcpWritesInOneDimensionalG3) {
+  if (!HaveTool("/usr/bin/tiffcp"))
+    GTEST_SKIP() << "libtiff-tools are not installed";
+  const ReadCase cases[] = {
+      {"G3 1-D, one strip", "-c g3:1d -r 100000"},
+      {"G3 1-D, strips of 7", "-c g3:1d -r 7"},
+      {"G3 1-D with fill, one strip", "-c g3:1d:fill -r 100000"},
+      {"G3 1-D with fill, strips of 7", "-c g3:1d:fill -r 7"},
+      {"G3 1-D with fill, big-endian, strips of 1", "-B -c g3:1d:fill -r 1"},
+  };
+  for (const Shape shape : {Shape{203, 50, 1, 1}, Shape{1728, 30, 1, 1}})
+    ExpectTiffcpFilesReadBack(shape, shape.width, cases);
 }
 
 }  // namespace
