@@ -1,6 +1,7 @@
-// Tmm rectangle throughput on a 2048 x 2048 RGB picture (12 MB), with the
-// memory budget far above the picture (256 MB) and far below it (1 MB, the
-// rest in the spill file), beside memcpy of the same bytes from a plain array.
+// Tmm rectangle throughput on a 2048 x 2048 RGB picture (12 MB), straight and
+// through TiledImage's ReadRect/WriteRect, with the memory budget far above the
+// picture (256 MB) and far below it (1 MB, the rest in the spill file), beside
+// memcpy of the same bytes from a plain array.
 // Patterns: bands of 128 full rows; 128 x 128 blocks band by band (as image
 // copies move pixels); 64 x 64 rectangles at seeded random places.
 
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "imagecore/ShortRect.h"
+#include "imagecore/TiledImage.h"
 #include "imagecore/Tmm.h"
 #include "imagecore/TmmSpillFile.h"
 
@@ -35,30 +38,42 @@ std::vector<uint8_t> PictureBytes() {
   return bytes;
 }
 
-// Tmm running with a spill file in a private folder and the picture written into it.
-class TmmPicture {
+// Tmm running with a spill file in a private folder.
+class TmmRunning {
  public:
-  explicit TmmPicture(uint32_t budgetKB) {
+  explicit TmmRunning(uint32_t budgetKB) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tmmbench.XXXXXX").string();
     folder_ = mkdtemp(pattern.data()) ? pattern : std::string();
     const std::string path = folder_ + "/" + tmm::kSpillFileName;
     const TmmSpillDrive drive{path.c_str(), 0, 0};
-    ok_ = TmmStartup(0, budgetKB, 1, &drive, nullptr) == 0 &&
-          TmmCreateImage(&handle_, kWidth, kHeight, 0x07, 8) == 0;
-    const std::vector<uint8_t> bytes = PictureBytes();
-    ok_ = ok_ && TmmWriteRect(bytes.data(), kWidth * kPixel, tmm::Corner(0, 0), tmm::Corner(kWidth, kHeight), 0x07,
-                              handle_) == 0;
+    ok_ = !folder_.empty() && TmmStartup(0, budgetKB, 1, &drive, nullptr) == 0;
   }
-  ~TmmPicture() {
-    TmmFreeImage(handle_);
+  ~TmmRunning() {
     TmmShutdown();
     std::filesystem::remove_all(folder_);
   }
   bool ok() const { return ok_; }
-  TmmHandle handle() const { return handle_; }
 
  private:
   std::string folder_;
+  bool ok_ = false;
+};
+
+// The picture written into a Tmm object.
+class TmmPicture {
+ public:
+  explicit TmmPicture(uint32_t budgetKB) : tmm_(budgetKB) {
+    const std::vector<uint8_t> bytes = PictureBytes();
+    ok_ = tmm_.ok() && TmmCreateImage(&handle_, kWidth, kHeight, 0x07, 8) == 0 &&
+          TmmWriteRect(bytes.data(), kWidth * kPixel, tmm::Corner(0, 0), tmm::Corner(kWidth, kHeight), 0x07,
+                       handle_) == 0;
+  }
+  ~TmmPicture() { TmmFreeImage(handle_); }
+  bool ok() const { return ok_; }
+  TmmHandle handle() const { return handle_; }
+
+ private:
+  TmmRunning tmm_;
   TmmHandle handle_ = 0;
   bool ok_ = false;
 };
@@ -120,6 +135,30 @@ void TmmRect(benchmark::State& state) {
   });
 }
 
+// The same through a TiledImage holding the picture.
+template <bool kWrite>
+void TiledImageRect(benchmark::State& state) {
+  TmmRunning tmm(BudgetKB(state.range(1)));
+  TiledImage image;
+  std::vector<uint8_t> bytes = PictureBytes();
+  if (!tmm.ok() || image.Create(kImageRgb, kWidth, kHeight, nullptr) != kStatusOk ||
+      image.WriteRect(bytes.data(), kWidth * kPixel, ShortRect(0, 0, kWidth, kHeight), kFormatThreeChannels, 1,
+                      false) != kStatusOk) {
+    state.SkipWithError("the tiled image could not be made");
+    return;
+  }
+  const auto pattern = static_cast<Pattern>(state.range(0));
+  state.SetLabel(std::string(kPatternNames[pattern]) + ", " + BudgetLabel(state.range(1)));
+  std::vector<uint8_t> buffer(static_cast<size_t>(kWidth) * kBand * kPixel, 0x55);
+  Sweep(state, pattern, [&](int left, int top, int right, int bottom) {
+    const int stride = (right - left) * kPixel;
+    const ShortRect rect(static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
+                         static_cast<int16_t>(bottom));
+    return (kWrite ? image.WriteRect(buffer.data(), stride, rect, kFormatThreeChannels, 1, false)
+                   : image.ReadRect(buffer.data(), stride, rect, kFormatThreeChannels, 1)) == kStatusOk;
+  });
+}
+
 // Argument: the pattern.
 template <bool kWrite>
 void Memcpy(benchmark::State& state) {
@@ -140,6 +179,8 @@ void Memcpy(benchmark::State& state) {
 
 void BM_TmmReadRect(benchmark::State& state) { TmmRect<false>(state); }
 void BM_TmmWriteRect(benchmark::State& state) { TmmRect<true>(state); }
+void BM_TiledImageReadRect(benchmark::State& state) { TiledImageRect<false>(state); }
+void BM_TiledImageWriteRect(benchmark::State& state) { TiledImageRect<true>(state); }
 void BM_MemcpyRead(benchmark::State& state) { Memcpy<false>(state); }
 void BM_MemcpyWrite(benchmark::State& state) { Memcpy<true>(state); }
 
@@ -147,5 +188,7 @@ BENCHMARK(BM_TmmReadRect)->ArgsProduct({{kBands, kBlocks, kRandom}, {0, 1}})->Un
 BENCHMARK(BM_MemcpyRead)->DenseRange(kBands, kRandom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TmmWriteRect)->ArgsProduct({{kBands, kBlocks, kRandom}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyWrite)->DenseRange(kBands, kRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledImageReadRect)->ArgsProduct({{kBands, kBlocks, kRandom}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledImageWriteRect)->ArgsProduct({{kBands, kBlocks, kRandom}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
