@@ -29,6 +29,8 @@
 #include "imagecore/GlobalMemoryImage.h"
 #include "imagecore/PathName.h"
 
+#include "TempFolder.h"
+
 namespace {
 
 constexpr int kFiles = 1000;
@@ -36,17 +38,7 @@ constexpr char kExiftool[] = "/usr/bin/exiftool";
 
 class Folder {
  public:
-  Folder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/snapdeck-exif-bench-XXXXXX";
-    if (mkdtemp(pattern.data()))
-      path_ = pattern;
-    WriteFiles();
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  Folder() : path_(folder_.Path()) { WriteFiles(); }
   const std::string& Path() const { return path_; }
   const std::vector<std::string>& Files() const { return files_; }
 
@@ -82,7 +74,8 @@ class Folder {
     }
   }
 
-  std::string path_;
+  TempFolder folder_;
+  const std::string path_;
   std::vector<std::string> files_;
 };
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "fileformats/SDXTIFFImageDocFile.h"
 #include "fileformats/TifDirectory.h"
 #include "fileformats/TifReader.h"
@@ -60,26 +61,8 @@ const std::vector<uint8_t>& Picture() {
   return pixels;
 }
 
-class Folder {
- public:
-  Folder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/snapdeck-bench-XXXXXX";
-    if (mkdtemp(pattern.data()))
-      path_ = pattern;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-Folder& Files() {
-  static Folder folder;
+TempFolder& Files() {
+  static TempFolder folder;
   return folder;
 }
 

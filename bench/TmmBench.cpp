@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "imagecore/ShortRect.h"
 #include "imagecore/TiledImage.h"
 #include "imagecore/Tmm.h"
@@ -42,20 +43,15 @@ std::vector<uint8_t> PictureBytes() {
 class TmmRunning {
  public:
   explicit TmmRunning(uint32_t budgetKB) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tmmbench.XXXXXX").string();
-    folder_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    const std::string path = folder_ + "/" + tmm::kSpillFileName;
+    const std::string path = folder_ / tmm::kSpillFileName;
     const TmmSpillDrive drive{path.c_str(), 0, 0};
-    ok_ = !folder_.empty() && TmmStartup(0, budgetKB, 1, &drive, nullptr) == 0;
+    ok_ = !folder_.Path().empty() && TmmStartup(0, budgetKB, 1, &drive, nullptr) == 0;
   }
-  ~TmmRunning() {
-    TmmShutdown();
-    std::filesystem::remove_all(folder_);
-  }
+  ~TmmRunning() { TmmShutdown(); }
   bool ok() const { return ok_; }
 
  private:
-  std::string folder_;
+  TempFolder folder_;
   bool ok_ = false;
 };
 

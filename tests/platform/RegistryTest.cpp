@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
+
 namespace {
 
 using namespace platform;
@@ -79,9 +81,8 @@ std::string Dword(uint32_t v) {
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "/registry-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(folder_.Path().empty());
+    dir_ = folder_.Path();
     userHive_ = dir_ + "/user.reg";
     machineHive_ = dir_ + "/machine.reg";
     setenv("SNAPDECK_USER_HIVE", userHive_.c_str(), 1);
@@ -93,9 +94,9 @@ class RegistryTest : public ::testing::Test {
     RegistryResetForTests();
     unsetenv("SNAPDECK_USER_HIVE");
     unsetenv("SNAPDECK_MACHINE_HIVE");
-    std::filesystem::remove_all(dir_);
   }
 
+  TempFolder folder_;
   std::string dir_, userHive_, machineHive_;
 };
 
