@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "fileformats/SDXExifJPEGImageDocFile.h"
+#include "fileformats/exif/SDXExifJPEGImageDocFile.h"
 #include "fileformats/TagEntry.h"
 #include "fileformats/TagList.h"
-#include "imagecore/DiskFile.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/PathName.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/PathName.h"
 
 #include "TempFolder.h"
 

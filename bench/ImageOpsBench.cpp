@@ -10,9 +10,9 @@
 #include <memory>
 #include <random>
 
-#include "imagecore/CopyImage.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/RotatedView.h"
+#include "imagecore/image/CopyImage.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/image/RotatedView.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "fileformats/SDXJPEGImageDocFile.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/MemoryFile.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/MemoryFile.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "imagecore/ImageConverter.h"
-#include "imagecore/Palette.h"
-#include "imagecore/StandardPalettes.h"
+#include "imagecore/pixels/ImageConverter.h"
+#include "imagecore/pixels/Palette.h"
+#include "imagecore/pixels/StandardPalettes.h"
 
 namespace {
 

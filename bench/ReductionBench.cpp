@@ -18,7 +18,7 @@
 
 #include <jpeglib.h>
 
-#include "imagecore/ReductionImage.h"
+#include "imagecore/image/ReductionImage.h"
 
 namespace {
 

@@ -27,13 +27,13 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "fileformats/SDXTIFFImageDocFile.h"
-#include "fileformats/TifDirectory.h"
-#include "fileformats/TifReader.h"
-#include "fileformats/TifWriter.h"
-#include "imagecore/DiskFile.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/PathName.h"
+#include "fileformats/tiff/SDXTIFFImageDocFile.h"
+#include "fileformats/tiff/TifDirectory.h"
+#include "fileformats/tiff/TifReader.h"
+#include "fileformats/tiff/TifWriter.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/PathName.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "imagecore/ShortRect.h"
-#include "imagecore/TiledImage.h"
-#include "imagecore/Tmm.h"
-#include "imagecore/TmmSpillFile.h"
+#include "imagecore/base/ShortRect.h"
+#include "imagecore/tmm/TiledImage.h"
+#include "imagecore/tmm/Tmm.h"
+#include "imagecore/tmm/TmmSpillFile.h"
 
 namespace {
 

@@ -1,10 +1,15 @@
 # Helpers shared by the module and test folders.
 
-# snapdeck_static_library(<name> <folder> [DEPS <libs...>])
-# A static PIC library made of every .cpp/.c in <folder> (not recursive).
+# snapdeck_static_library(<name> <folder> [RECURSE] [DEPS <libs...>])
+# A static PIC library made of every .cpp/.c in <folder>; with RECURSE, of its
+# subfolders too.
 function(snapdeck_static_library name folder)
-  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.c")
+  cmake_parse_arguments(L "RECURSE" "" "DEPS" ${ARGN})
+  if(L_RECURSE)
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.c")
+  else()
+    file(GLOB _srcs CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.c")
+  endif()
   if(NOT _srcs)
     # A folder that holds only headers so far.
     add_library(${name} INTERFACE)

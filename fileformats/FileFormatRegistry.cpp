@@ -4,7 +4,7 @@
 #include <new>
 
 #include "fileformats/SDXDocumentFile.h"
-#include "imagecore/FileStream.h"
+#include "imagecore/base/FileStream.h"
 
 namespace {
 

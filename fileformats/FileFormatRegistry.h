@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "fileformats/ImageError.h"
-#include "imagecore/PtrArray.h"
-#include "imagecore/TextString.h"
+#include "imagecore/base/PtrArray.h"
+#include "imagecore/base/TextString.h"
 
 class FileStream;
 class SDXDocumentFile;

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "imagecore/TextString.h"
+#include "imagecore/base/TextString.h"
 
 namespace fileformats {
 

@@ -3,7 +3,7 @@
 // display text, which names the known values of the properties it knows.
 
 #include "fileformats/TagEntry.h"
-#include "imagecore/TextString.h"
+#include "imagecore/base/TextString.h"
 
 // The plain text of the entry's value: an ASCII or UNDEFINED value as text
 // (UNDEFINED up to a first zero byte), any other type element by element,

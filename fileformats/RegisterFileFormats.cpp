@@ -2,12 +2,12 @@
 
 #include <iterator>
 
-#include "fileformats/BMPImageDocFile.h"
+#include "fileformats/bmp/BMPImageDocFile.h"
 #include "fileformats/FileFormatRegistry.h"
-#include "fileformats/SDXExifJPEGImageDocFile.h"
-#include "fileformats/SDXExifTIFFImageDocFile.h"
-#include "fileformats/SDXJPEGImageDocFile.h"
-#include "fileformats/SDXTIFFImageDocFile.h"
+#include "fileformats/exif/SDXExifJPEGImageDocFile.h"
+#include "fileformats/exif/SDXExifTIFFImageDocFile.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
+#include "fileformats/tiff/SDXTIFFImageDocFile.h"
 #include "platform/StringTable.h"
 
 namespace {

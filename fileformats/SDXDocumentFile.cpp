@@ -1,9 +1,9 @@
 #include "fileformats/SDXDocumentFile.h"
 
-#include "imagecore/FileStream.h"
-#include "imagecore/Image.h"
-#include "imagecore/ImageTypes.h"
-#include "imagecore/PathName.h"
+#include "imagecore/base/FileStream.h"
+#include "imagecore/image/Image.h"
+#include "imagecore/image/ImageTypes.h"
+#include "imagecore/base/PathName.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "fileformats/ImageError.h"
-#include "imagecore/ShortRect.h"
-#include "imagecore/TextString.h"
+#include "imagecore/base/ShortRect.h"
+#include "imagecore/base/TextString.h"
 
 class FileStream;
 class Image;

@@ -5,14 +5,14 @@
 
 #include "fileformats/TagEntry.h"
 #include "fileformats/TagList.h"
-#include "imagecore/ConvertedView.h"
-#include "imagecore/CopyImage.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/Image.h"
-#include "imagecore/ImageTypes.h"
-#include "imagecore/Palette.h"
-#include "imagecore/ReductionImage.h"
-#include "imagecore/ScaledView.h"
+#include "imagecore/image/ConvertedView.h"
+#include "imagecore/image/CopyImage.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/image/Image.h"
+#include "imagecore/image/ImageTypes.h"
+#include "imagecore/pixels/Palette.h"
+#include "imagecore/image/ReductionImage.h"
+#include "imagecore/image/ScaledView.h"
 
 SDXImageDocFile::SDXImageDocFile() = default;
 

@@ -4,12 +4,12 @@
 #include <memory>
 #include <new>
 
-#include "imagecore/ConvertedView.h"
-#include "imagecore/FileStream.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/Image.h"
-#include "imagecore/Palette.h"
-#include "imagecore/Progress.h"
+#include "imagecore/image/ConvertedView.h"
+#include "imagecore/base/FileStream.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/image/Image.h"
+#include "imagecore/pixels/Palette.h"
+#include "imagecore/base/Progress.h"
 
 namespace {
 

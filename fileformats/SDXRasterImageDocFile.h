@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fileformats/SDXImageDocFile.h"
-#include "imagecore/PaletteRecord.h"
-#include "imagecore/ShortRect.h"
+#include "imagecore/pixels/PaletteRecord.h"
+#include "imagecore/base/ShortRect.h"
 #include "platform/GlobalMemory.h"
 
 class FileStream;

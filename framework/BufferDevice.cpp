@@ -1,7 +1,7 @@
 #include "framework/BufferDevice.h"
 
-#include "imagecore/ConvertedView.h"
-#include "imagecore/CopyImage.h"
+#include "imagecore/image/ConvertedView.h"
+#include "imagecore/image/CopyImage.h"
 
 // BufferTarget
 

@@ -4,7 +4,7 @@
 // selection mask, so floating pieces land by their shape.
 
 #include "framework/DrawingDevice.h"
-#include "imagecore/TiledImage.h"
+#include "imagecore/tmm/TiledImage.h"
 
 // RGB pixels with a selection mask (format 0x87) in tiled memory; its mask
 // state is the tiled image's. Reads and writes reach the tiled image only

@@ -1,6 +1,6 @@
 #include "framework/DisplayImage.h"
 
-#include "imagecore/CopyImage.h"
+#include "imagecore/image/CopyImage.h"
 
 ImageStatus DisplayImage::Draw(framework::DeviceContext* dc, const ShortRect& destination,
                                Image& source, const ShortRect& sourceRect,

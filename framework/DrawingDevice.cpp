@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/DeviceContext.h"
-#include "imagecore/CopyImage.h"
+#include "imagecore/image/CopyImage.h"
 
 namespace {
 

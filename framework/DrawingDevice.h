@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "imagecore/Image.h"
+#include "imagecore/image/Image.h"
 
 class ProgressScope;
 class TextString;

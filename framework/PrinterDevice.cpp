@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "imagecore/AppHelpers.h"
-#include "imagecore/TextString.h"
+#include "imagecore/base/AppHelpers.h"
+#include "imagecore/base/TextString.h"
 
 namespace {
 

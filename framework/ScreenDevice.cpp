@@ -1,6 +1,6 @@
 #include "framework/ScreenDevice.h"
 
-#include "imagecore/ScaledView.h"
+#include "imagecore/image/ScaledView.h"
 
 ImageStatus ScreenTarget::Begin(framework::DeviceContext* dc, const ShortRect& rect) {
   TakeArea(dc, rect, kImageRgb, kFormatThreeChannels);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "imagecore/StandardPalettes.h"
+#include "imagecore/pixels/StandardPalettes.h"
 
 namespace {
 

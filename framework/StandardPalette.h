@@ -4,7 +4,7 @@
 // ten greens and ten reds of the values 17, 34, 68, ... 238 that the cube
 // lacks.
 
-#include "imagecore/Palette.h"
+#include "imagecore/pixels/Palette.h"
 
 // Built on first use and kept for the life of the process; null only while
 // memory is too short to build it.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "fileformats/CameraInfoBlock.h"
+#include "fileformats/jpeg/CameraInfoBlock.h"
 #include "fileformats/TagList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

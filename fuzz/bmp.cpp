@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "fileformats/BMPImageDocFile.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/MemoryFile.h"
+#include "fileformats/bmp/BMPImageDocFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/MemoryFile.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "fileformats/SDXExifImageDocFile.h"
+#include "fileformats/exif/SDXExifImageDocFile.h"
 #include "fileformats/TagList.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/MemoryFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/MemoryFile.h"
 
 namespace {
 

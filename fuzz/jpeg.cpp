@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "fileformats/SDXJPEGImageDocFile.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/MemoryFile.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/MemoryFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFile stream;

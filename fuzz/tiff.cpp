@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "fileformats/SDXTIFFImageDocFile.h"
-#include "fileformats/TifDirectory.h"
-#include "fileformats/TifReader.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/MemoryFile.h"
+#include "fileformats/tiff/SDXTIFFImageDocFile.h"
+#include "fileformats/tiff/TifDirectory.h"
+#include "fileformats/tiff/TifReader.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/MemoryFile.h"
 
 namespace {
 

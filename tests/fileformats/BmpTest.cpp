@@ -1,4 +1,4 @@
-#include "fileformats/BMPImageDocFile.h"
+#include "fileformats/bmp/BMPImageDocFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "imagecore/DiskFile.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/MemoryFile.h"
-#include "imagecore/Palette.h"
-#include "imagecore/Progress.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/MemoryFile.h"
+#include "imagecore/pixels/Palette.h"
+#include "imagecore/base/Progress.h"
 #include "platform/FaultInjection.h"
 
 namespace {

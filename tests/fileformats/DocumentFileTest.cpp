@@ -11,10 +11,10 @@
 #include "TempFolder.h"
 #include "fileformats/TagEntry.h"
 #include "fileformats/TagList.h"
-#include "imagecore/DiskFile.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/MemoryFile.h"
-#include "imagecore/Palette.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/MemoryFile.h"
+#include "imagecore/pixels/Palette.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include "ExifTesting.h"
 #include "JpegTesting.h"
 #include "TempFolder.h"
-#include "fileformats/CameraInfoBlock.h"
-#include "fileformats/ExifTags.h"
-#include "fileformats/SDXExifImageDocFile.h"
-#include "fileformats/SDXExifJPEGImageDocFile.h"
-#include "fileformats/SDXExifTIFFImageDocFile.h"
+#include "fileformats/jpeg/CameraInfoBlock.h"
+#include "fileformats/exif/ExifTags.h"
+#include "fileformats/exif/SDXExifImageDocFile.h"
+#include "fileformats/exif/SDXExifJPEGImageDocFile.h"
+#include "fileformats/exif/SDXExifTIFFImageDocFile.h"
 #include "fileformats/TagEntry.h"
 #include "fileformats/TagList.h"
-#include "imagecore/DiskFile.h"
-#include "imagecore/PathName.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/base/PathName.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "ExifTesting.h"
-#include "fileformats/CameraInfoBlock.h"
-#include "fileformats/ExifTags.h"
-#include "fileformats/SDXExifImageDocFile.h"
+#include "fileformats/jpeg/CameraInfoBlock.h"
+#include "fileformats/exif/ExifTags.h"
+#include "fileformats/exif/SDXExifImageDocFile.h"
 #include "fileformats/TagEntry.h"
 #include "fileformats/TagList.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/MemoryFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/MemoryFile.h"
 
 namespace {
 

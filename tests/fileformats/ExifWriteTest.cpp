@@ -12,15 +12,15 @@
 
 #include "ExifTesting.h"
 #include "JpegTesting.h"
-#include "fileformats/CameraInfoBlock.h"
-#include "fileformats/ExifTags.h"
-#include "fileformats/ExifWriter.h"
+#include "fileformats/jpeg/CameraInfoBlock.h"
+#include "fileformats/exif/ExifTags.h"
+#include "fileformats/exif/ExifWriter.h"
 #include "fileformats/PropertyDates.h"
-#include "fileformats/SDXExifImageDocFile.h"
-#include "fileformats/SDXJPEGImageDocFile.h"
+#include "fileformats/exif/SDXExifImageDocFile.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "fileformats/TagEntry.h"
 #include "fileformats/TagList.h"
-#include "imagecore/MemoryFile.h"
+#include "imagecore/base/MemoryFile.h"
 
 namespace {
 

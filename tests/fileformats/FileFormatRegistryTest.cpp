@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "fileformats/BMPImageDocFile.h"
+#include "fileformats/bmp/BMPImageDocFile.h"
 #include "fileformats/RegisterFileFormats.h"
-#include "fileformats/SDXExifJPEGImageDocFile.h"
-#include "fileformats/SDXExifTIFFImageDocFile.h"
+#include "fileformats/exif/SDXExifJPEGImageDocFile.h"
+#include "fileformats/exif/SDXExifTIFFImageDocFile.h"
 #include "fileformats/SDXImageDocFile.h"
-#include "fileformats/SDXJPEGImageDocFile.h"
-#include "fileformats/SDXTIFFImageDocFile.h"
-#include "imagecore/DiskFile.h"
-#include "imagecore/FileStream.h"
-#include "imagecore/ImageTypes.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
+#include "fileformats/tiff/SDXTIFFImageDocFile.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/base/FileStream.h"
+#include "imagecore/image/ImageTypes.h"
 #include "platform/StringTable.h"
 
 namespace {

@@ -9,12 +9,12 @@
 
 #include "JpegTesting.h"
 #include "TempFolder.h"
-#include "fileformats/CameraInfoBlock.h"
-#include "fileformats/SDXJFIFTemplateImageDocFile.h"
+#include "fileformats/jpeg/CameraInfoBlock.h"
+#include "fileformats/jpeg/SDXJFIFTemplateImageDocFile.h"
 #include "fileformats/TagEntry.h"
 #include "fileformats/TagList.h"
-#include "imagecore/DiskFile.h"
-#include "imagecore/PathName.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/base/PathName.h"
 
 using namespace jpegtest;
 

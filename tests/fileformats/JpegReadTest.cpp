@@ -8,8 +8,8 @@
 #include <jpeglib.h>
 
 #include "JpegTesting.h"
-#include "fileformats/SDXJPEGImageDocFile.h"
-#include "imagecore/Progress.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
+#include "imagecore/base/Progress.h"
 
 using namespace jpegtest;
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "fileformats/SDXJPEGImageDocFile.h"
-#include "imagecore/FileStream.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/MemoryFile.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
+#include "imagecore/base/FileStream.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/MemoryFile.h"
 
 namespace jpegtest {
 

@@ -12,12 +12,12 @@
 #include "TempFolder.h"
 #include "TifTesting.h"
 #include "fileformats/SDXRasterImageDocFile.h"
-#include "imagecore/DiskFile.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/Image.h"
-#include "imagecore/MemoryFile.h"
-#include "imagecore/PathName.h"
-#include "imagecore/Progress.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/image/Image.h"
+#include "imagecore/base/MemoryFile.h"
+#include "imagecore/base/PathName.h"
+#include "imagecore/base/Progress.h"
 
 namespace {
 

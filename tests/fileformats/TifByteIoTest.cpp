@@ -1,4 +1,4 @@
-#include "fileformats/TifByteIo.h"
+#include "fileformats/tiff/TifByteIo.h"
 
 #include <gtest/gtest.h>
 

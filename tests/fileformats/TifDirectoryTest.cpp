@@ -1,4 +1,4 @@
-#include "fileformats/TifDirectory.h"
+#include "fileformats/tiff/TifDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fileformats/SDXTIFFImageDocFile.h"
+#include "fileformats/tiff/SDXTIFFImageDocFile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include "TifTesting.h"
 #include "fileformats/TagEntry.h"
 #include "fileformats/TagList.h"
-#include "fileformats/TifDirectory.h"
-#include "imagecore/AppHelpers.h"
-#include "imagecore/DiskFile.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/PathName.h"
+#include "fileformats/tiff/TifDirectory.h"
+#include "imagecore/base/AppHelpers.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/PathName.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fileformats/TifLzw.h"
+#include "fileformats/tiff/TifLzw.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "TifTesting.h"
-#include "fileformats/TifContext.h"
+#include "fileformats/tiff/TifContext.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fileformats/TifMh.h"
+#include "fileformats/tiff/TifMh.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fileformats/TifPackBits.h"
+#include "fileformats/tiff/TifPackBits.h"
 
 #include <gtest/gtest.h>
 

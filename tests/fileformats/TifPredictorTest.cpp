@@ -1,4 +1,4 @@
-#include "fileformats/TifPredictor.h"
+#include "fileformats/tiff/TifPredictor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fileformats/TifReader.h"
+#include "fileformats/tiff/TifReader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <random>
 
 #include "TifTesting.h"
-#include "fileformats/TifDirectory.h"
-#include "fileformats/TifLzw.h"
-#include "fileformats/TifPackBits.h"
-#include "fileformats/TifPredictor.h"
+#include "fileformats/tiff/TifDirectory.h"
+#include "fileformats/tiff/TifLzw.h"
+#include "fileformats/tiff/TifPackBits.h"
+#include "fileformats/tiff/TifPredictor.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fileformats/TifContext.h"
-#include "imagecore/Image.h"
-#include "imagecore/MemoryFile.h"
+#include "fileformats/tiff/TifContext.h"
+#include "imagecore/image/Image.h"
+#include "imagecore/base/MemoryFile.h"
 #include "platform/GlobalMemory.h"
 
 namespace tiftest {

@@ -1,4 +1,4 @@
-#include "fileformats/TifWriter.h"
+#include "fileformats/tiff/TifWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "TifTesting.h"
-#include "fileformats/TifDirectory.h"
-#include "fileformats/TifReader.h"
+#include "fileformats/tiff/TifDirectory.h"
+#include "fileformats/tiff/TifReader.h"
 
 namespace {
 

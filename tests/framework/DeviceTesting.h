@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "framework/SurfaceDeviceContext.h"
-#include "imagecore/CopyImage.h"
-#include "imagecore/GlobalMemoryImage.h"
+#include "imagecore/image/CopyImage.h"
+#include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/ImageTestImages.h"
-#include "imagecore/StandardPalettes.h"
+#include "imagecore/pixels/StandardPalettes.h"
 
 namespace devicetest {
 

@@ -12,7 +12,7 @@
 #include "framework/RecordingDeviceContext.h"
 #include "framework/StandardPalette.h"
 #include "framework/SurfaceDeviceContext.h"
-#include "imagecore/TiledImage.h"
+#include "imagecore/tmm/TiledImage.h"
 #include "imagecore/TmmTesting.h"
 
 namespace {

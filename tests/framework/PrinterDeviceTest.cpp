@@ -9,8 +9,8 @@
 #include "DeviceTesting.h"
 #include "framework/PrinterDevice.h"
 #include "framework/RecordingDeviceContext.h"
-#include "imagecore/AppHelpers.h"
-#include "imagecore/TextString.h"
+#include "imagecore/base/AppHelpers.h"
+#include "imagecore/base/TextString.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "imagecore/AppHelpers.h"
+#include "imagecore/base/AppHelpers.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,10 +1,10 @@
-#include "imagecore/ConvertedView.h"
+#include "imagecore/image/ConvertedView.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "imagecore/FilterView.h"
+#include "imagecore/image/FilterView.h"
 #include "imagecore/ImageTestImages.h"
 
 using imagetest::Distinct;

@@ -1,15 +1,15 @@
-#include "imagecore/CopyImage.h"
+#include "imagecore/image/CopyImage.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "imagecore/DibImage.h"
-#include "imagecore/ImageConverter.h"
+#include "imagecore/image/DibImage.h"
+#include "imagecore/pixels/ImageConverter.h"
 #include "imagecore/ImageTestImages.h"
-#include "imagecore/Progress.h"
-#include "imagecore/StandardPalettes.h"
+#include "imagecore/base/Progress.h"
+#include "imagecore/pixels/StandardPalettes.h"
 #include "ProgressTesting.h"
 
 using imagetest::Distinct;

@@ -1,4 +1,4 @@
-#include "imagecore/DiskFile.h"
+#include "imagecore/base/DiskFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "TempFolder.h"
-#include "imagecore/TextString.h"
+#include "imagecore/base/TextString.h"
 #include "platform/FaultInjection.h"
 #include "platform/Paths.h"
 

@@ -1,4 +1,4 @@
-#include "imagecore/Ditherer.h"
+#include "imagecore/pixels/Ditherer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "imagecore/StandardPalettes.h"
+#include "imagecore/pixels/StandardPalettes.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "imagecore/ImageConverter.h"
+#include "imagecore/pixels/ImageConverter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "imagecore/ColorSpaces.h"
-#include "imagecore/ConverterRows.h"
-#include "imagecore/StandardPalettes.h"
+#include "imagecore/pixels/ColorSpaces.h"
+#include "imagecore/pixels/ConverterRows.h"
+#include "imagecore/pixels/StandardPalettes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "imagecore/Image.h"
+#include "imagecore/image/Image.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "imagecore/CropView.h"
-#include "imagecore/GlobalMemoryImage.h"
+#include "imagecore/image/CropView.h"
+#include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/ImageTestImages.h"
 
 using imagetest::Distinct;

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/Image.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/image/Image.h"
 
 namespace imagetest {
 

@@ -1,4 +1,4 @@
-#include "imagecore/MedianCut.h"
+#include "imagecore/pixels/MedianCut.h"
 
 #include <gtest/gtest.h>
 

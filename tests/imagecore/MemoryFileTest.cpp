@@ -1,4 +1,4 @@
-#include "imagecore/MemoryFile.h"
+#include "imagecore/base/MemoryFile.h"
 
 #include <cstdint>
 #include <cstring>

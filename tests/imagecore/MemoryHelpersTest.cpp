@@ -1,6 +1,6 @@
-#include "imagecore/MemoryHelpers.h"
+#include "imagecore/base/MemoryHelpers.h"
 
-#include "imagecore/GlobalBlock.h"
+#include "imagecore/base/GlobalBlock.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "imagecore/DibImage.h"
-#include "imagecore/GlobalMemoryImage.h"
+#include "imagecore/image/DibImage.h"
+#include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/ImageTestImages.h"
 
 using imagetest::Distinct;

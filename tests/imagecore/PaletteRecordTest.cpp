@@ -1,4 +1,4 @@
-#include "imagecore/PaletteRecord.h"
+#include "imagecore/pixels/PaletteRecord.h"
 
 #include <gtest/gtest.h>
 

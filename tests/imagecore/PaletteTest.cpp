@@ -1,4 +1,4 @@
-#include "imagecore/Palette.h"
+#include "imagecore/pixels/Palette.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "imagecore/StandardPalettes.h"
+#include "imagecore/pixels/StandardPalettes.h"
 
 namespace {
 

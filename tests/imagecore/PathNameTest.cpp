@@ -1,4 +1,4 @@
-#include "imagecore/PathName.h"
+#include "imagecore/base/PathName.h"
 
 #include <gtest/gtest.h>
 

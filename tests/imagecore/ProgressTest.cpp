@@ -1,4 +1,4 @@
-#include "imagecore/Progress.h"
+#include "imagecore/base/Progress.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "imagecore/Progress.h"
+#include "imagecore/base/Progress.h"
 
 namespace progresstest {
 

@@ -1,4 +1,4 @@
-#include "imagecore/PtrArray.h"
+#include "imagecore/base/PtrArray.h"
 
 #include <memory>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "imagecore/ConvertedView.h"
-#include "imagecore/CopyImage.h"
+#include "imagecore/image/ConvertedView.h"
+#include "imagecore/image/CopyImage.h"
 #include "imagecore/ImageTestImages.h"
-#include "imagecore/ReductionImage.h"
+#include "imagecore/image/ReductionImage.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "imagecore/RotatedView.h"
+#include "imagecore/image/RotatedView.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "imagecore/CopyImage.h"
+#include "imagecore/image/CopyImage.h"
 #include "imagecore/ImageTestImages.h"
 
 using imagetest::Distinct;

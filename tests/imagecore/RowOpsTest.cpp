@@ -1,4 +1,4 @@
-#include "imagecore/RowOps.h"
+#include "imagecore/pixels/RowOps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "imagecore/ScaledView.h"
+#include "imagecore/image/ScaledView.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "imagecore/CopyImage.h"
+#include "imagecore/image/CopyImage.h"
 #include "imagecore/ImageTestImages.h"
 
 using imagetest::Distinct;

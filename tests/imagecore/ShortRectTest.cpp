@@ -1,4 +1,4 @@
-#include "imagecore/ShortRect.h"
+#include "imagecore/base/ShortRect.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "imagecore/GlobalMemoryImage.h"
+#include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/ImageTestImages.h"
-#include "imagecore/TemplateImage.h"
-#include "imagecore/TiledImage.h"
+#include "imagecore/image/TemplateImage.h"
+#include "imagecore/tmm/TiledImage.h"
 #include "imagecore/TmmTesting.h"
 
 using imagetest::ReadAll;

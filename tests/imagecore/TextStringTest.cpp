@@ -1,4 +1,4 @@
-#include "imagecore/TextString.h"
+#include "imagecore/base/TextString.h"
 
 #include <gtest/gtest.h>
 

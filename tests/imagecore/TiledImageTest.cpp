@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "imagecore/ImageTestImages.h"
-#include "imagecore/TiledImage.h"
+#include "imagecore/tmm/TiledImage.h"
 #include "imagecore/TmmTesting.h"
 
 using imagetest::Distinct;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "TmmTesting.h"
-#include "imagecore/TmmPixels.h"
+#include "imagecore/tmm/TmmPixels.h"
 
 namespace tmmtest {
 namespace {

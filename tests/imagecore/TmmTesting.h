@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "imagecore/Tmm.h"
-#include "imagecore/TmmSpillFile.h"
-#include "imagecore/TmmStore.h"
+#include "imagecore/tmm/Tmm.h"
+#include "imagecore/tmm/TmmSpillFile.h"
+#include "imagecore/tmm/TmmStore.h"
 
 namespace tmmtest {
 

@@ -1,4 +1,4 @@
-#include "imagecore/TransformViews.h"
+#include "imagecore/image/TransformViews.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "imagecore/CropView.h"
+#include "imagecore/image/CropView.h"
 #include "imagecore/ImageTestImages.h"
 
 using imagetest::Distinct;

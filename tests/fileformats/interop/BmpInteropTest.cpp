@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "fileformats/BMPImageDocFile.h"
-#include "imagecore/DiskFile.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/Palette.h"
+#include "fileformats/bmp/BMPImageDocFile.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/pixels/Palette.h"
 
 namespace {
 

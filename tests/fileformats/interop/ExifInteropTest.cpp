@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "fileformats/SDXExifJPEGImageDocFile.h"
-#include "fileformats/SDXExifTIFFImageDocFile.h"
+#include "fileformats/exif/SDXExifJPEGImageDocFile.h"
+#include "fileformats/exif/SDXExifTIFFImageDocFile.h"
 #include "fileformats/TagEntry.h"
 #include "fileformats/TagList.h"
-#include "imagecore/DiskFile.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/PathName.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/PathName.h"
 
 namespace {
 

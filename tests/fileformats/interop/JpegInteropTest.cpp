@@ -18,12 +18,12 @@
 #include <unistd.h>
 
 #include "TempFolder.h"
-#include "fileformats/SDXJFIFTemplateImageDocFile.h"
-#include "fileformats/SDXJPEGImageDocFile.h"
+#include "fileformats/jpeg/SDXJFIFTemplateImageDocFile.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "fileformats/TagList.h"
-#include "imagecore/DiskFile.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/PathName.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/PathName.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "fileformats/SDXTIFFImageDocFile.h"
-#include "imagecore/AppHelpers.h"
-#include "imagecore/DiskFile.h"
-#include "imagecore/GlobalMemoryImage.h"
-#include "imagecore/PathName.h"
+#include "fileformats/tiff/SDXTIFFImageDocFile.h"
+#include "imagecore/base/AppHelpers.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/base/PathName.h"
 
 namespace {
 

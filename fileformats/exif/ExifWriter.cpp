@@ -1,0 +1,512 @@
+#include "fileformats/exif/ExifWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "fileformats/jpeg/CameraInfoBlock.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
+#include "fileformats/TagEntry.h"
+#include "fileformats/TagList.h"
+#include "fileformats/tiff/TifDirectory.h"
+#include "imagecore/image/Image.h"
+#include "imagecore/base/MemoryFile.h"
+
+namespace {
+
+using Field = ExifWriter::Field;
+
+constexpr uint32_t kStripTarget = 61440;  // bytes of a full strip, at most
+constexpr uint32_t kDateTimeCount = 20;
+// Exif's form of a date nobody knows; other tools refuse the zero date.
+constexpr std::string_view kUnknownDateTime = "    :  :     :  :  ";
+constexpr uint32_t kCommentCodeBytes = 8;
+constexpr uint16_t kMakerDefaultQuality = 33;
+constexpr uint8_t kMakerCode[8] = {'C', 'O', 'R', 'V', 'A', 0, 1, 0};  // the code and the value 1
+constexpr int16_t kMakerThumbnailQualities[] = {75, 65, 55, 45, 35, 25, 15, 5, 1};
+
+void Append16(std::vector<uint8_t>& out, uint16_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void Append32(std::vector<uint8_t>& out, uint32_t value) {
+  Append16(out, static_cast<uint16_t>(value));
+  Append16(out, static_cast<uint16_t>(value >> 16));
+}
+
+Field Numbers(uint16_t tag, uint16_t type, std::initializer_list<uint32_t> values) {
+  Field field{tag, type, 0, {}, 0};
+  const bool pairs = type == kTagRational || type == kTagSRational;
+  field.count = static_cast<uint32_t>(pairs ? values.size() / 2 : values.size());
+  for (const uint32_t value : values) {
+    if (TagTypeSize(type) == 2)
+      Append16(field.value, static_cast<uint16_t>(value));
+    else
+      Append32(field.value, value);
+  }
+  return field;
+}
+
+Field Short(uint16_t tag, uint16_t value) { return Numbers(tag, kTagShort, {value}); }
+Field Long(uint16_t tag, uint32_t value) { return Numbers(tag, kTagLong, {value}); }
+Field Rational(uint16_t tag, uint32_t numerator, uint32_t denominator) {
+  return Numbers(tag, kTagRational, {numerator, denominator});
+}
+
+// ASCII or UNDEFINED bytes; `count` of them, zero-filled past the text.
+Field Text(uint16_t tag, uint16_t type, std::string_view text, uint32_t count) {
+  Field field{tag, type, count, std::vector<uint8_t>(count, 0), 0};
+  std::copy_n(text.begin(), std::min<size_t>(text.size(), count), field.value.begin());
+  return field;
+}
+
+// A field whose count and value are filled in once their place is known.
+Field Deferred(uint16_t tag, uint16_t type) { return Field{tag, type, 0, {}, 0}; }
+
+// The property's value as little-endian bytes; false when it has none.
+bool ValueBytes(const TagEntry& entry, std::vector<uint8_t>& out) {
+  out.clear();
+  uint8_t byte = 0;
+  uint16_t word = 0;
+  uint32_t long_ = 0;
+  const uint8_t* data = nullptr;
+  switch (entry.ValueKind()) {
+    case kValueByte:
+      if (entry.GetByte(byte) != kTagOk)
+        return false;
+      out.push_back(byte);
+      return true;
+    case kValueShort:
+      if (entry.GetShort(word) != kTagOk)
+        return false;
+      Append16(out, word);
+      return true;
+    case kValueLong:
+      if (entry.GetLong(long_) != kTagOk)
+        return false;
+      Append32(out, long_);
+      return true;
+    case kValueData: {
+      if (entry.GetData(data) != kTagOk)
+        return false;
+      out.assign(data, data + entry.ByteSize());
+      static const TifContext littleEndian{};
+      TifSwapValues(littleEndian, out.data(), entry.Type(), out.size());
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The text of a property's bytes: up to the first zero, at most `most` bytes.
+std::string_view DataText(const TagEntry* entry, size_t most) {
+  const uint8_t* data = nullptr;
+  if (!entry || entry->ValueKind() != kValueData || entry->GetData(data) != kTagOk)
+    return {};
+  const char* text = reinterpret_cast<const char*>(data);
+  return std::string_view(text, strnlen(text, std::min<uint64_t>(entry->ByteSize(), most)));
+}
+
+std::string LocalDateTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[80];
+  std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return std::string(text, kDateTimeCount - 1);
+}
+
+// Codes `thumbnail` as a JPEG without JFIF header, with our own tables.
+EImageError EncodeThumbnail(Image& thumbnail, int16_t quality, bool anyQuality, std::vector<uint8_t>& coded) {
+  MemoryFile stream;
+  std::unique_ptr<SDXDocumentFile> object(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile());
+  if (!object || !stream.Open(kOpenCreate))
+    return kImageErrorNoMemory;
+  auto& encoder = static_cast<SDXJPEGImageDocFile&>(*object);
+  encoder.AttachFile(&stream);
+  encoder.SetWriteJfifHeader(0);
+  encoder.SetOwnTables(1);
+  if (anyQuality)
+    encoder.SetAnyQuality(quality);
+  else
+    encoder.SetQuality(quality);
+  const int32_t status = encoder.WriteImageData(thumbnail, nullptr);
+  encoder.DetachFile();
+  if (status != 0)
+    return static_cast<EImageError>(encoder.GetLastError());
+  coded.resize(static_cast<size_t>(stream.GetSize()));
+  stream.Rewind();
+  if (stream.Read(coded.data(), static_cast<int32_t>(coded.size())) != static_cast<int32_t>(coded.size()))
+    return kImageErrorNoMemory;
+  return kImageErrorNone;
+}
+
+}  // namespace
+
+ExifWriter::ExifWriter(bool jpegMode, uint64_t origin, uint64_t header, TagList* properties, int16_t width,
+                       int16_t height, int32_t colorKind)
+    : jpegMode_(jpegMode), origin_(origin), header_(header), properties_(properties), width_(width),
+      height_(height), colorKind_(colorKind) {}
+
+void ExifWriter::PadTo(uint64_t position, uint8_t filler) {
+  if (position > Position())
+    bytes_.resize(static_cast<size_t>(position - origin_), filler);
+}
+
+void ExifWriter::Put16(uint16_t value) { Append16(bytes_, value); }
+
+void ExifWriter::Put32(uint32_t value) { Append32(bytes_, value); }
+
+void ExifWriter::Patch32(uint64_t position, uint32_t value) {
+  const size_t at = static_cast<size_t>(position - origin_);
+  for (size_t i = 0; i < 4; ++i)
+    bytes_[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void ExifWriter::WriteHeader() {
+  bytes_.insert(bytes_.end(), {'I', 'I'});
+  Put16(42);
+  Put32(8);
+}
+
+uint64_t ExifWriter::WriteIfd(std::vector<Field>& fields) {
+  const uint64_t start = Position();
+  uint64_t data = start + 2 + 12 * fields.size() + 4;
+  for (Field& field : fields) {
+    if (field.value.size() <= 4)
+      continue;
+    field.valuePosition = std::max(data, header_ + field.least);
+    data = field.valuePosition + field.value.size() + (field.value.size() & 1);
+  }
+  Put16(static_cast<uint16_t>(fields.size()));
+  for (Field& field : fields) {
+    field.entryPosition = Position();
+    Put16(field.tag);
+    Put16(field.type);
+    Put32(field.count);
+    if (field.value.size() > 4) {
+      Put32(OffsetOf(field.valuePosition));
+      continue;
+    }
+    field.valuePosition = Position();
+    bytes_.insert(bytes_.end(), field.value.begin(), field.value.end());
+    PadTo(field.valuePosition + 4, 0);
+  }
+  const uint64_t next = Position();
+  Put32(0);
+  for (const Field& field : fields) {
+    if (field.value.size() <= 4)
+      continue;
+    PadTo(field.valuePosition, 0);
+    bytes_.insert(bytes_.end(), field.value.begin(), field.value.end());
+    if (field.value.size() & 1)
+      bytes_.push_back(0);
+  }
+  return next;
+}
+
+Field* ExifWriter::Find(std::vector<Field>& fields, uint16_t tag) {
+  const auto found = std::find_if(fields.begin(), fields.end(), [tag](const Field& field) { return field.tag == tag; });
+  return found == fields.end() ? nullptr : &*found;
+}
+
+TagEntry* ExifWriter::Property(PropertyKey key) const { return properties_ ? properties_->Find(key) : nullptr; }
+
+bool ExifWriter::AddFromSet(std::vector<Field>& fields, PropertyKey key, uint32_t least) {
+  const TagEntry* entry = Property(key);
+  if (!entry)
+    return false;
+  Field field{PropertyTag(key), entry->Type(), entry->Count(), {}, least};
+  if (ValueBytes(*entry, field.value))
+    fields.push_back(std::move(field));
+  else if (valueError_ == kImageErrorNone)
+    valueError_ = kImageErrorBadFile;
+  return true;
+}
+
+void ExifWriter::AddFromSetOr(std::vector<Field>& fields, PropertyKey key, Field fallback, uint32_t least) {
+  if (AddFromSet(fields, key, least))
+    return;
+  fallback.least = least;
+  fields.push_back(std::move(fallback));
+}
+
+void ExifWriter::PutDefaults() {
+  auto setText = [this](PropertyKey key, const std::string& text) {
+    if (!properties_->Find(key))
+      properties_->SetValue(key, kTagAscii, static_cast<uint32_t>(text.size() + 1), text.c_str());
+  };
+  // TIFF mode keeps room for the camera's texts; a JPEG block an empty text.
+  setText(kPropImageDescription, std::string(jpegMode_ ? 0 : 31, ' '));
+  setText(kPropMake, std::string(jpegMode_ ? 0 : 23, ' '));
+  setText(kPropModel, std::string(jpegMode_ ? 0 : 11, ' '));
+  if (!jpegMode_)
+    setText(kPropSoftware, "v85-72");
+  const std::string now = LocalDateTime();
+  properties_->SetValue(kPropDateTime, kTagAscii, kDateTimeCount, now.c_str());
+}
+
+EImageError ExifWriter::WriteIfd0(Image* thumbnail, uint64_t* nextIfdField) {
+  if (colorKind_ == kImageRgb)
+    samples_ = 3;
+  else if (colorKind_ == kImageGrey)
+    samples_ = 1;
+  else
+    return kImageErrorBadFile;
+  if (width_ < 1 || height_ < 1)
+    return kImageErrorBadFile;
+  const uint32_t width = static_cast<uint32_t>(width_);
+  const uint32_t height = static_cast<uint32_t>(height_);
+  if (!jpegMode_) {
+    strips_.rowBytes = width * samples_;
+    strips_.rowsPerStrip = std::clamp<uint32_t>(kStripTarget / strips_.rowBytes, 1, height);
+    strips_.count = (height + strips_.rowsPerStrip - 1) / strips_.rowsPerStrip;
+    strips_.bytes = strips_.rowsPerStrip * strips_.rowBytes;
+  }
+  if (properties_)
+    PutDefaults();
+
+  std::vector<Field> fields;
+  if (!jpegMode_) {
+    fields.push_back(Long(0x0100, width));
+    fields.push_back(Long(0x0101, height));
+    // One value a sample: a grey file that claims three is misread.
+    fields.push_back(samples_ == 3 ? Numbers(0x0102, kTagShort, {8, 8, 8}) : Short(0x0102, 8));
+    fields.push_back(Short(0x0103, 1));
+    fields.push_back(Short(0x0106, samples_ == 3 ? 2 : 1));
+  }
+  AddFromSet(fields, kPropImageDescription);
+  AddFromSetOr(fields, kPropMake, Text(0x010F, kTagAscii, "", 1));
+  AddFromSetOr(fields, kPropModel, Text(0x0110, kTagAscii, "", 1));
+  if (!jpegMode_)
+    fields.push_back(Field{0x0111, kTagLong, strips_.count, std::vector<uint8_t>(4 * size_t{strips_.count}, 0),
+                           kStripOffsetsLeast});
+  fields.push_back(Short(0x0112, 1));
+  if (!jpegMode_) {
+    fields.push_back(Short(0x0115, samples_));
+    fields.push_back(Long(0x0116, strips_.rowsPerStrip));
+    Field counts{0x0117, kTagLong, strips_.count, {}, 0};
+    for (uint32_t strip = 0; strip + 1 < strips_.count; ++strip)
+      Append32(counts.value, strips_.bytes);
+    Append32(counts.value, (height - (strips_.count - 1) * strips_.rowsPerStrip) * strips_.rowBytes);
+    fields.push_back(std::move(counts));
+  }
+  fields.push_back(Rational(0x011A, 72, 1));
+  fields.push_back(Rational(0x011B, 72, 1));
+  fields.push_back(Short(0x0128, 2));
+  AddFromSet(fields, kPropSoftware);
+  AddFromSetOr(fields, kPropDateTime, Text(0x0132, kTagAscii, "", 1), jpegMode_ ? 0 : kDateTimeLeast);
+  if (jpegMode_)
+    fields.push_back(Short(0x0213, 2));
+  fields.push_back(Long(0x8769, 0));
+  if (valueError_ != kImageErrorNone)
+    return valueError_;
+
+  const uint64_t next = WriteIfd(fields);
+  if (!jpegMode_)
+    strips_.offsetsPosition = Find(fields, 0x0111)->valuePosition;
+  Patch32(Find(fields, 0x8769)->valuePosition, OffsetOf(Position()));
+  if (nextIfdField)
+    *nextIfdField = next;
+  return WriteExifIfd(thumbnail);
+}
+
+Field ExifWriter::UserCommentField() const {
+  std::string value(kCommentCodeBytes, '\0');
+  value += DataText(Property(kPropUserComment), kUserCommentText);
+  value.resize(kUserCommentBytes, ' ');
+  Field field = Text(0x9286, kTagUndefined, value, kUserCommentBytes);
+  field.least = jpegMode_ ? 0 : kUserCommentLeast;
+  return field;
+}
+
+EImageError ExifWriter::WriteExifIfd(Image* thumbnail) {
+  if (properties_ && !properties_->Find(kPropUserComment)) {
+    const std::string blanks(kUserCommentText, ' ');
+    properties_->SetValue(kPropUserComment, kTagUndefined, kUserCommentText, blanks.data());
+  }
+  auto date = [this](uint16_t tag, PropertyKey key) {
+    const std::string_view text = DataText(Property(key), kDateTimeCount - 1);
+    return Text(tag, kTagAscii, text.empty() ? kUnknownDateTime : text, kDateTimeCount);
+  };
+
+  std::vector<Field> fields;
+  AddFromSet(fields, kPropExposureProgram);
+  AddFromSetOr(fields, kPropIsoSpeedRatings, Short(0x8827, 100));
+  AddFromSetOr(fields, kPropExifVersion, Text(0x9000, kTagUndefined, "0210", 4));
+  fields.push_back(date(0x9003, kPropDateTimeOriginal));
+  fields.push_back(date(0x9004, kPropDateTimeDigitized));
+  if (jpegMode_) {
+    fields.push_back(Text(0x9101, kTagUndefined, std::string_view("\1\2\3\0", 4), 4));
+    fields.push_back(Rational(0x9102, 1, 1));
+  }
+  AddFromSetOr(fields, kPropExposureBiasValue, Numbers(0x9204, kTagSRational, {0, 10}));
+  AddFromSetOr(fields, kPropMaxApertureValue, Rational(0x9205, 1, 1));
+  AddFromSetOr(fields, kPropMeteringMode, Short(0x9207, 1));
+  AddFromSetOr(fields, kPropLightSource, Short(0x9208, 0));
+  AddFromSetOr(fields, kPropFocalLength, Rational(0x920A, 28, 10));
+  fields.push_back(Deferred(0x927C, kTagUndefined));
+  fields.push_back(UserCommentField());
+  fields.push_back(Text(0xA000, kTagUndefined, "0100", 4));
+  fields.push_back(Short(0xA001, 1));
+  if (jpegMode_) {
+    fields.push_back(Short(0xA002, static_cast<uint16_t>(width_)));
+    fields.push_back(Short(0xA003, static_cast<uint16_t>(height_)));
+    fields.push_back(Long(0xA005, 0));
+  }
+  fields.push_back(Text(0xA300, kTagUndefined, "\3", 1));
+  AddFromSet(fields, kPropSceneType);
+  if (valueError_ != kImageErrorNone)
+    return valueError_;
+
+  WriteIfd(fields);
+  const uint64_t comment = Find(fields, 0x9286)->valuePosition;
+  if (TagEntry* entry = Property(kPropUserComment); entry && comment <= std::numeric_limits<uint32_t>::max())
+    entry->SetRawSpan(static_cast<uint32_t>(comment), kUserCommentBytes);
+  EImageError error = WriteMakerNote(Find(fields, 0x927C)->entryPosition, thumbnail);
+  if (error == kImageErrorNone && jpegMode_)
+    error = WriteInteropIfd(Find(fields, 0xA005)->entryPosition);
+  return error;
+}
+
+void ExifWriter::PutPictureInfo() {
+  uint32_t quality = kMakerDefaultQuality;
+  if (const TagEntry* entry = Property(kPropMakerQuality); !entry || entry->GetInteger(quality) != kTagOk)
+    quality = kMakerDefaultQuality;
+  const TagEntry* type = Property(kPropMakerType);
+  char resolution[16];
+  std::snprintf(resolution, sizeof resolution, "%x", static_cast<unsigned>(quality));
+  const std::string text = std::string("[pictureInfo] Resolution=") + resolution +
+                           "[Camera Info] Type=" + (type && type->AsciiText() ? type->AsciiText() : "Unknown");
+  properties_->SetValue(kPropMakerPictureInfo, kTagAscii, static_cast<uint32_t>(text.size() + 1), text.c_str());
+}
+
+EImageError ExifWriter::WriteMakerNote(uint64_t makerNoteEntry, Image* thumbnail) {
+  if (!jpegMode_)
+    PadTo(header_ + kMakerNoteLeast, 0);
+  PadTo(Position() + (Position() & 1), 0);
+  const uint64_t start = Position();
+  bytes_.insert(bytes_.end(), std::begin(kMakerCode), std::end(kMakerCode));
+
+  std::vector<Field> fields;
+  const bool withThumbnail = !jpegMode_ && thumbnail;
+  if (withThumbnail)
+    fields.push_back(Deferred(0x0100, kTagUndefined));
+  AddFromSetOr(fields, kPropMakerPictureMode, Numbers(0x0200, kTagLong, {0, 0, 0}));
+  AddFromSetOr(fields, kPropMakerQuality, Short(0x0201, kMakerDefaultQuality));
+  AddFromSetOr(fields, kPropMakerMacro, Short(0x0202, 0));
+  AddFromSetOr(fields, kPropMakerSetting, Short(0x0203, 0));
+  AddFromSetOr(fields, kPropMakerZoom, Rational(0x0204, 10, 10));
+  AddFromSetOr(fields, kPropMakerValue205, Rational(0x0205, 664, 100));
+  AddFromSetOr(fields, kPropMakerValue206, Numbers(0x0206, kTagSShort, {0, 0, 0}));
+  AddFromSetOr(fields, kPropMakerType, Text(0x0207, kTagAscii, "       ", 8), jpegMode_ ? 0 : kMakerTypeLeast);
+  if (properties_) {
+    PutPictureInfo();
+    AddFromSet(fields, kPropMakerPictureInfo, jpegMode_ ? 0 : kPictureInfoLeast);
+  }
+  AddFromSetOr(fields, kPropMakerId, Text(0x0209, kTagUndefined, std::string(32, ' '), 32),
+               jpegMode_ ? 0 : kMakerIdLeast);
+  if (valueError_ != kImageErrorNone)
+    return valueError_;
+
+  WriteIfd(fields);
+  const uint64_t end = Position();
+  Patch32(makerNoteEntry + 4, static_cast<uint32_t>(end - start));
+  Patch32(makerNoteEntry + 8, OffsetOf(start));
+  if (jpegMode_)
+    return kImageErrorNone;
+  EImageError error = kImageErrorNone;
+  if (withThumbnail)
+    error = WriteMakerThumbnail(*thumbnail, Find(fields, 0x0100)->entryPosition);
+  // The strips start at the same place with or without a thumbnail.
+  PadTo(header_ + kImageDataLeast, 0);
+  PadTo((Position() + 7) / 8 * 8, 0);
+  strips_.imageData = Position();
+  return error;
+}
+
+EImageError ExifWriter::WriteMakerThumbnail(Image& thumbnail, uint64_t entry) {
+  PadTo(header_ + kThumbnailStart, 0xFF);
+  const uint64_t start = Position();
+  std::vector<uint8_t> coded;
+  // Lower qualities until the picture fits its room; the last try stays.
+  for (const int16_t quality : kMakerThumbnailQualities) {
+    if (const EImageError error = EncodeThumbnail(thumbnail, quality, true, coded); error != kImageErrorNone)
+      return error;
+    if (coded.size() < kThumbnailRoom)
+      break;
+  }
+  bytes_.insert(bytes_.end(), coded.begin(), coded.end());
+  Patch32(entry + 4, static_cast<uint32_t>(coded.size()));
+  Patch32(entry + 8, OffsetOf(start));
+  thumbnailOffset_ = OffsetOf(start);
+  return kImageErrorNone;
+}
+
+EImageError ExifWriter::WriteInteropIfd(uint64_t pointerEntry) {
+  std::vector<Field> fields;
+  AddFromSetOr(fields, kPropInteropIndex, Text(0x0001, kTagAscii, "R98", 4));
+  AddFromSetOr(fields, kPropInteropVersion, Text(0x0002, kTagUndefined, "0100", 4));
+  if (valueError_ != kImageErrorNone)
+    return valueError_;
+  const uint64_t start = Position();
+  WriteIfd(fields);
+  Patch32(pointerEntry + 8, OffsetOf(start));
+  return kImageErrorNone;
+}
+
+EImageError ExifWriter::WriteThumbnailIfd(Image& thumbnail, uint64_t nextIfdField, TagList*& ifd1) {
+  auto list = std::make_unique<TagList>();
+  list->SetOrigin(kOriginExif);
+  const uint16_t compression = 6;
+  const uint16_t inch = 2;
+  const uint32_t resolution[2] = {72, 1};
+  const uint32_t zero = 0;
+  list->SetValue(kPropCompression, kTagShort, 1, &compression);
+  list->SetValue(kPropXResolution, kTagRational, 1, resolution);
+  list->SetValue(kPropYResolution, kTagRational, 1, resolution);
+  list->SetValue(kPropResolutionUnit, kTagShort, 1, &inch);
+  list->SetValue(kPropJpegInterchangeFormat, kTagLong, 1, &zero);
+  list->SetValue(kPropJpegInterchangeFormatLength, kTagLong, 1, &zero);
+
+  std::vector<Field> fields;
+  for (const TagEntry* entry = list->First(); entry; entry = entry->Next()) {
+    Field field{PropertyTag(entry->Key()), entry->Type(), entry->Count(), {}, 0};
+    if (exif::BelongsToIfd(entry->Key(), kExifIfdTiff) && ValueBytes(*entry, field.value))
+      fields.push_back(std::move(field));
+  }
+  Patch32(nextIfdField, OffsetOf(Position()));
+  WriteIfd(fields);
+  PadTo(kThumbnailStart, 0);
+  PadTo(Position() + (Position() & 1), 0);
+  const uint64_t start = Position();
+  std::vector<uint8_t> coded;
+  if (const EImageError error = EncodeThumbnail(thumbnail, kJpegThumbnailQuality, false, coded);
+      error != kImageErrorNone)
+    return error;
+  bytes_.insert(bytes_.end(), coded.begin(), coded.end());
+  const uint32_t offset = OffsetOf(start);
+  const uint32_t length = static_cast<uint32_t>(coded.size());
+  Patch32(Find(fields, 0x0201)->valuePosition, offset);
+  Patch32(Find(fields, 0x0202)->valuePosition, length);
+  list->SetValue(kPropJpegInterchangeFormat, kTagLong, 1, &offset);
+  list->SetValue(kPropJpegInterchangeFormatLength, kTagLong, 1, &length);
+  thumbnailOffset_ = offset;
+  ifd1 = list.release();
+  return kImageErrorNone;
+}
+
+void ExifWriter::FillStripOffsets() {
+  for (uint32_t strip = 0; strip < strips_.count; ++strip)
+    Patch32(strips_.offsetsPosition + 4 * uint64_t{strip},
+            static_cast<uint32_t>(strips_.imageData + uint64_t{strip} * strips_.bytes));
+}

@@ -1,0 +1,302 @@
+#include "fileformats/tiff/TifReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "fileformats/tiff/TifDirectory.h"
+#include "fileformats/tiff/TifStripCodec.h"
+#include "imagecore/base/FileStream.h"
+
+namespace {
+
+constexpr uint16_t kUncompressed = 1;
+constexpr uint16_t kMhWithEol = 3;
+constexpr uint16_t kLzw = 5;
+constexpr uint32_t kRestartRows = 32;
+
+// Whether the scan takes this IFD. One without NewSubfileType is the full
+// image; the scan passes over it for the other types (a reduced image or mask
+// may follow it).
+bool TakesIfd(const TifIfd& ifd, uint32_t type, uint32_t page) {
+  const int subfile = TifFindEntry(ifd, kTifTagNewSubfileType);
+  if (subfile < 0)
+    return type == kTifFullImage;
+  const uint32_t v = TifEntryNumber(ifd.entries[subfile]);
+  if (TifHasPageNumber(type)) {
+    if (v == 0 && page == 1 && type != kTifMask)
+      return true;
+    const int pageNumber = TifFindEntry(ifd, kTifTagPageNumber);
+    return v == type && pageNumber >= 0 && TifEntryNumber(ifd.entries[pageNumber]) == page;
+  }
+  return v == type || (v == kTifPage && type == kTifFullImage && page == 1);
+}
+
+// The number of an entry, or `fallback` when the tag is absent.
+uint32_t NumberOr(const TifIfd& ifd, uint16_t tag, uint32_t fallback) {
+  const int index = TifFindEntry(ifd, tag);
+  return index < 0 ? fallback : TifEntryNumber(ifd.entries[index]);
+}
+
+// Up to `needed` values of a SHORT or LONG array, widened to 32 bits.
+bool ReadOffsetArray(TifContext& context, FileStream* file, const TifEntry& entry, uint32_t needed,
+                     std::vector<uint32_t>& values) {
+  if ((entry.type != kTagShort && entry.type != kTagLong) || entry.count == 0)
+    return false;
+  const uint32_t count = std::min(entry.count, needed);
+  const uint32_t size = TagTypeSize(entry.type);
+  std::vector<uint8_t> raw;
+  try {
+    raw.resize(size_t{count} * size);
+    values.resize(count);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // The values lie in the entry only when all of them fit there.
+  if (TifEntryByteSize(entry) <= 4) {
+    std::memcpy(raw.data(), entry.value, raw.size());
+  } else {
+    if (!TifReadAt(file, TifEntryOffset(entry), raw.data(), raw.size()))
+      return false;
+    TifSwapValues(context, raw.data(), entry.type, raw.size());
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    if (size == 2) {
+      uint16_t value;
+      std::memcpy(&value, raw.data() + i * 2, 2);
+      values[i] = value;
+    } else {
+      std::memcpy(&values[i], raw.data() + i * 4, 4);
+    }
+  }
+  return true;
+}
+
+bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
+  TifReaderState& image = context.reader;
+  image.compression = static_cast<uint16_t>(NumberOr(ifd, kTifTagCompression, kUncompressed));
+  image.width = NumberOr(ifd, kTifTagImageWidth, 0);
+  image.length = NumberOr(ifd, kTifTagImageLength, 0);
+  if (image.width == 0 || image.length == 0 || image.width > kTifMaxDimension ||
+      image.length > kTifMaxDimension)
+    return false;
+  image.predictor = 1;
+  if (image.compression == kLzw) {
+    image.predictor = static_cast<uint16_t>(NumberOr(ifd, kTifTagPredictor, 1));
+    if (image.predictor != 1 && image.predictor != 2)
+      return false;
+  }
+  image.samplesPerPixel = static_cast<uint16_t>(NumberOr(ifd, kTifTagSamplesPerPixel, 1));
+  uint32_t bits = 1;
+  const int bitsEntry = TifFindEntry(ifd, kTifTagBitsPerSample);
+  if (bitsEntry >= 0 && !TifEntryFirstValue(context, file, ifd.entries[bitsEntry], bits))
+    return false;
+  if (image.samplesPerPixel == 0 || bits == 0 || bits > 0xFFFF)
+    return false;
+  image.bitsPerSample = static_cast<uint16_t>(bits);
+  const uint64_t rowBits = uint64_t{image.samplesPerPixel} * bits * image.width;
+  const uint64_t rowBytes = (rowBits + 7) / 8;
+  if (rowBytes > kTifMaxStripBuffer)
+    return false;
+  image.rowBytes = static_cast<uint32_t>(rowBytes);
+
+  uint32_t rowsPerStrip = NumberOr(ifd, kTifTagRowsPerStrip, 0);
+  if (rowsPerStrip == 0 || rowsPerStrip > image.length)
+    rowsPerStrip = image.length;
+  image.rowsPerStrip = rowsPerStrip;
+  const uint64_t stripBytes = uint64_t{rowsPerStrip} * rowBytes;
+  const bool oneStrip = rowsPerStrip == image.length;
+  if (oneStrip && image.compression == kLzw && stripBytes > kTifMaxLzwSingleStrip)
+    return false;
+  // A compression-3 row need not start on a byte, so such strips are decoded
+  // whole: a row-by-row restart at a byte offset could land inside a row.
+  image.sequential = oneStrip && image.compression != kLzw && image.compression != kUncompressed &&
+                     image.compression != kMhWithEol;
+  if (image.samplesPerPixel > 1 && NumberOr(ifd, kTifTagPlanarConfiguration, 1) != 1)
+    return false;
+  context.io.reverseBits = NumberOr(ifd, kTifTagFillOrder, 1) == 2;
+
+  const uint32_t strips = (image.length + rowsPerStrip - 1) / rowsPerStrip;
+  const int offsets = TifFindEntry(ifd, kTifTagStripOffsets);
+  if (offsets < 0 || !ReadOffsetArray(context, file, ifd.entries[offsets], strips, image.stripOffsets))
+    return false;
+  if (image.sequential) {
+    const uint32_t first = image.stripOffsets[0];
+    image.stripOffsets.assign((image.length + kRestartRows - 1) / kRestartRows, 0);
+    image.stripOffsets[0] = first;
+  }
+  if (image.compression == kUncompressed || image.sequential)
+    return true;
+
+  const int counts = TifFindEntry(ifd, kTifTagStripByteCounts);
+  if (counts >= 0) {
+    if (!ReadOffsetArray(context, file, ifd.entries[counts], strips, image.stripByteCounts))
+      return false;
+  } else {
+    if (strips > 1)
+      return false;
+    image.stripByteCounts.assign(1, static_cast<uint32_t>(std::min<uint64_t>(stripBytes, 0xFFFFFFFF)));
+  }
+  if (stripBytes > kTifMaxStripBuffer)
+    return false;
+  try {
+    image.stripBuffer.resize(static_cast<size_t>(stripBytes));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// Decodes strip `strip` into the strip buffer unless it is there already.
+bool LoadStrip(TifContext& context, uint32_t strip) {
+  TifReaderState& image = context.reader;
+  if (strip == image.currentStrip)
+    return true;
+  image.currentStrip = kTifNoStrip;
+  if (strip >= image.stripOffsets.size() || strip >= image.stripByteCounts.size())
+    return false;
+  uint32_t rows = image.rowsPerStrip;
+  if (strip == (image.length - 1) / image.rowsPerStrip && image.length % image.rowsPerStrip != 0)
+    rows = image.length % image.rowsPerStrip;
+  TifByteIo& io = context.io;
+  if (image.file->Seek(kSeekStart, image.stripOffsets[strip]) != image.stripOffsets[strip])
+    return false;
+  io.available = 0;
+  const uint32_t stored = image.stripByteCounts[strip];
+  if (!io.reverseBits && stored > 0 && stored <= static_cast<uint32_t>(kTifBufferSize)) {
+    const int32_t got = image.file->Read(io.buffer.get(), static_cast<int32_t>(stored));
+    io.cursor = io.buffer.get();
+    io.available = std::max(got, 0);
+  }
+  io.total = 0;
+  const size_t bytes = size_t{rows} * image.rowBytes;
+  if (TifDecodeStrip(context, image.stripBuffer.data(), bytes) != rows)
+    return false;
+  image.currentStrip = strip;
+  return true;
+}
+
+bool ReadStripRows(TifContext& context, uint32_t first, uint32_t count, uint8_t* destination) {
+  TifReaderState& image = context.reader;
+  const size_t rowBytes = image.rowBytes;
+  while (count > 0) {
+    const uint32_t strip = first / image.rowsPerStrip;
+    const uint32_t inStrip = first % image.rowsPerStrip;
+    const uint32_t rows = std::min(count, image.rowsPerStrip - inStrip);
+    if (image.compression == kUncompressed) {
+      if (strip >= image.stripOffsets.size() ||
+          !TifReadAt(image.file, uint64_t{image.stripOffsets[strip]} + uint64_t{inStrip} * rowBytes,
+                     destination, rows * rowBytes))
+        return false;
+    } else {
+      if (!LoadStrip(context, strip))
+        return false;
+      std::memcpy(destination, image.stripBuffer.data() + inStrip * rowBytes, rows * rowBytes);
+    }
+    destination += rows * rowBytes;
+    first += rows;
+    count -= rows;
+  }
+  return true;
+}
+
+// Moves the input to the last known restart point at or before `first`.
+bool Restart(TifContext& context, uint32_t first) {
+  TifReaderState& image = context.reader;
+  size_t slot = std::min<size_t>(first / kRestartRows, image.stripOffsets.size() - 1);
+  while (slot > 0 && image.stripOffsets[slot] == 0)
+    --slot;
+  const uint32_t offset = image.stripOffsets[slot];
+  if (image.file->Seek(kSeekStart, offset) != offset)
+    return false;
+  context.io.available = 0;
+  context.io.total = 0;
+  image.restartOffset = offset;
+  image.nextRow = static_cast<uint32_t>(slot * kRestartRows);
+  return true;
+}
+
+bool ReadSequentialRows(TifContext& context, uint32_t first, uint32_t count, uint8_t* destination) {
+  TifReaderState& image = context.reader;
+  if (first != image.nextRow && !Restart(context, first))
+    return false;
+  std::vector<uint8_t> skipped;
+  for (uint32_t row = image.nextRow; row < first + count; ++row) {
+    if (row % kRestartRows == 0 && row != 0)
+      image.stripOffsets[row / kRestartRows] =
+          image.restartOffset + context.io.total - static_cast<uint32_t>(context.io.available);
+    uint8_t* out = destination + size_t{row >= first ? row - first : 0} * image.rowBytes;
+    if (row < first) {
+      try {
+        skipped.resize(image.rowBytes);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+      out = skipped.data();
+    }
+    if (TifDecodeStrip(context, out, image.rowBytes) != 1)
+      return false;
+    image.nextRow = row + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+int16_t TifOpenImage(TifContext& context, FileStream* file, uint32_t type, uint32_t page) {
+  TifCloseImage(context, context.reader.file);
+  TifIfdChain chain(context, file);
+  TifIfd ifd;
+  uint32_t offset;
+  uint16_t count;
+  bool taken = false;
+  while (!taken && chain.Next(offset, count)) {
+    if (!TifReadIfd(context, file, offset, ifd))
+      return 0;
+    taken = TakesIfd(ifd, type, page);
+  }
+  if (!taken || !ScanParameters(context, file, ifd)) {
+    context.reader = TifReaderState{};
+    return 0;
+  }
+  context.reader.file = file;
+  context.reader.currentStrip = kTifNoStrip;
+  context.reader.nextRow = context.reader.length;  // the first read starts the strip
+  return 1;
+}
+
+uint32_t TifReadRows(TifContext& context, FileStream* file, uint32_t type, uint32_t reserved,
+                     uint32_t first, uint32_t count, uint8_t* destination, size_t size,
+                     uint32_t page) {
+  if (reserved != 0 || !file || !destination)
+    return 0;
+  TifReaderState& image = context.reader;
+  if ((file != image.file && !TifOpenImage(context, file, type, page)) ||
+      TifAllocBuffer(context.io) < 0) {
+    TifCloseImage(context, file);
+    return 0;
+  }
+  context.io.stream = file;
+  context.io.fromMemory = false;
+  if (first > image.length)
+    return 0;
+  count = std::min(count, image.length - first);
+  const uint64_t bytes = uint64_t{count} * image.rowBytes;
+  if (count == 0 || bytes > size || bytes > kTifMaxRowsBytes)
+    return 0;
+  const bool read = image.sequential ? ReadSequentialRows(context, first, count, destination)
+                                     : ReadStripRows(context, first, count, destination);
+  if (!read) {
+    image.nextRow = image.length;  // the input position is unknown now
+    return 0;
+  }
+  return count;
+}
+
+int16_t TifCloseImage(TifContext& context, FileStream* file) {
+  TifFreeBuffer(context.io);
+  if (!file || file != context.reader.file)
+    return 0;
+  context.reader = TifReaderState{};
+  return 1;
+}

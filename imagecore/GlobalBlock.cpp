@@ -1,8 +1,0 @@
-#include "imagecore/GlobalBlock.h"
-
-GlobalBlock::~GlobalBlock() {
-  if (handle) {
-    platform::GlobalUnlock(handle);
-    platform::GlobalFree(handle);
-  }
-}
