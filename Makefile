@@ -9,7 +9,7 @@ CMAKE_ARGS ?=
 PACKAGES := \
 	build-essential cmake ninja-build pkg-config \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	libjpeg62-turbo-dev libwxgtk3.2-dev \
+	libjpeg62-turbo-dev libwxgtk3.2-dev libglib2.0-dev \
 	xvfb xauth fonts-dejavu-core fonts-liberation2 \
 	libjpeg-turbo-progs libtiff-tools libimage-exiftool-perl exiv2 imagemagick
 
