@@ -112,6 +112,16 @@ TEST_F(AppSettingsTest, ALastFolderNamingMyComputerGivesTheSamplesFolder) {
   }
 }
 
+TEST_F(AppSettingsTest, TheFoldersAreWrittenOnEverySave) {
+  settings_.Load();
+  settings_.Save();
+  auto last = ReadValue(kKey, "Last Folder");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->bytes, samples_ + '\0');
+  EXPECT_TRUE(ReadValue(kKey, "Download Folder"));
+  EXPECT_FALSE(ReadValue(kKey, "ThumbNail Size"));
+}
+
 TEST_F(AppSettingsTest, OnlyFoldersAreWrittenWhenNothingElseChanged) {
   settings_.Load();
   settings_.SetLastFolder("/data/pictures");
