@@ -14,7 +14,7 @@ bool ModelessDialog::Create(wxWindow* parent) {
     owner_->Disable();
     ownerDisabled_ = true;
   }
-  window_ = new wxDialog(owner_, wxID_ANY, "Snapdeck Suite", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+  window_ = new wxDialog(owner_, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
   if (!BuildControls(*window_)) {
     DestroyWindow();
     return false;

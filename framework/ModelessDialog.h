@@ -41,7 +41,7 @@ class ModelessDialog : public imagecore::ProgressDisplay {
   wxWindow* Owner() const { return owner_; }
 
  protected:
-  // Adds the controls to the new window; false when they cannot be made.
+  // Gives the new window its caption and controls; false when they cannot be made.
   virtual bool BuildControls(wxDialog& window);
 
  private:

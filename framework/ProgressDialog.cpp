@@ -22,6 +22,7 @@ wxString PercentText(int percent) { return wxString::Format(" %d%c ", percent, '
 }  // namespace
 
 bool ProgressDialog::BuildControls(wxDialog& window) {
+  window.SetTitle("Snapdeck Suite");
   window.SetClientSize(window.ConvertDialogToPixels(wxSize(215, 81)));
   const wxRect status = DialogUnits(window, 10, 7, 196, 25);
   const wxRect bar = DialogUnits(window, 24, 39, 137, 12);

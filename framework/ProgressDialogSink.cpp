@@ -10,6 +10,7 @@ ProgressDialogSink::~ProgressDialogSink() { Close(); }
 ProgressDialog* ProgressDialogSink::Dialog() const { return static_cast<ProgressDialog*>(dialog_); }
 
 void ProgressDialogSink::Open() {
+  Close();  // a dialog left open is not leaked
   waiting_ = true;
   openTick_ = platform::TickCount();
   auto* dialog = new (std::nothrow) ProgressDialog;

@@ -112,6 +112,7 @@ TEST_F(ProgressDialogTest, WithoutTheShowFlagTheWindowShowsAtOnce) {
   ProgressScope scope(&sink);
   EXPECT_TRUE(Shown(sink));
   EXPECT_FALSE(sink.Waiting());
+  EXPECT_EQ(sink.Dialog()->Window()->GetTitle(), "Snapdeck Suite");
 }
 
 TEST_F(ProgressDialogTest, TheBarAndPercentageChangeOnlyWhenThePercentDoes) {
@@ -254,12 +255,15 @@ TEST_F(ProgressDialogTest, PumpingHandlesWaitingEventsButTakesNoIdleSteps) {
 }
 
 TEST_F(ProgressDialogTest, ASinkDestroyedWithItsDialogOpenEnablesTheOwner) {
-  {
-    auto sink = std::make_unique<ProgressDialogSink>();
-    sink->Open();
-    EXPECT_FALSE(main_->IsEnabled());
+  for (int opens : {1, 2}) {
+    {
+      auto sink = std::make_unique<ProgressDialogSink>();
+      for (int i = 0; i < opens; ++i)
+        sink->Open();
+      EXPECT_FALSE(main_->IsEnabled());
+    }
+    EXPECT_TRUE(main_->IsEnabled()) << opens << " opens";
   }
-  EXPECT_TRUE(main_->IsEnabled());
 }
 
 TEST_F(ProgressDialogTest, SpoolerErrorsEndThePrintJobAndCountAsCancelled) {
