@@ -4,6 +4,8 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
 # Every Debian package the build and the tests need, in one place.
 PACKAGES := \
@@ -15,7 +17,7 @@ PACKAGES := \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test test-asan bench clean
+.PHONY: all deps configure build install test test-asan bench clean
 
 all: build
 
@@ -40,6 +42,11 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The build tree's layout under $(DESTDIR)$(PREFIX): bin/, lib/ and a machine
+# hive in etc/snapdeck/ that names the installed plug-ins.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # Tests without a display first, then the window tests under a virtual X server
 # with a home folder of their own.

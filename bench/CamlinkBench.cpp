@@ -21,7 +21,7 @@
 
 #include "camlink/CamProtocol.h"
 #include "camlink/Snaplink32.h"
-#include "camlink/SnaplinkTest.h"
+#include "platform/Ticks.h"
 #include "tools/camsim/Camera.h"
 
 namespace {
@@ -33,13 +33,12 @@ struct WaitLog {
   std::mutex mutex;
   uint64_t ms = 0;
 
-  static void Delay(void* self, uint32_t ms) {
-    auto* log = static_cast<WaitLog*>(self);
+  void Delay(uint32_t milliseconds) {
     {
-      std::lock_guard<std::mutex> lock(log->mutex);
-      log->ms += ms;
+      std::lock_guard<std::mutex> lock(mutex);
+      ms += milliseconds;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 };
 
@@ -58,7 +57,7 @@ void BM_PictureDownload(benchmark::State& state) {
   camera.EditContent([&](camsim::CameraContent& c) { c.AddPictures(camsim::CameraContent::kRoot, 1, bytes); });
   setenv("SNAPDECK_COM1", camera.DevicePath().c_str(), 1);
   WaitLog waits;
-  snaplink_test_set_clock(nullptr, &WaitLog::Delay, &waits);
+  platform::SetDelayHook([&waits](uint32_t ms) { waits.Delay(ms); });
   Cam_reset_dll();
   if (Cam_set_speed(speedIndex) != kCamOk || Cam_set_port(1) != 1 || Cam_session_enabled(1) != kCamOk) {
     state.SkipWithError("no session");
@@ -89,7 +88,7 @@ void BM_PictureDownload(benchmark::State& state) {
     ideal += static_cast<double>(lineBytes) * 10 / baud + commands * kCheckOffSeconds + waits.ms / 1000.0;
   }
   Cam_session_enabled(0);
-  snaplink_test_set_clock(nullptr, nullptr, nullptr);
+  platform::SetDelayHook({});
   const double iterations = static_cast<double>(state.iterations());
   state.counters["baud"] = baud;
   state.counters["measured_Bps"] = static_cast<double>(bytes) * iterations / measured;

@@ -10,8 +10,6 @@ namespace {
 
 platform::SerialPort g_port;
 int g_openPort = -1;
-void (*g_writeObserver)(void*, int) = nullptr;
-void* g_writeObserverContext = nullptr;
 
 // Write time-out: 200 ms a byte and 800 ms more.
 constexpr uint64_t kWriteMsPerByte = 200;
@@ -24,11 +22,6 @@ uint32_t ClampMs(uint64_t ms) { return static_cast<uint32_t>(ms < kMaxTimeoutMs 
 
 bool DrainLimitReached(uint32_t startTick, size_t bytes) {
   return bytes >= kDrainMaxBytes || platform::TickCount() - startTick >= kDrainMaxMs;
-}
-
-void SetWriteObserver(void (*observer)(void* context, int count), void* context) {
-  g_writeObserver = observer;
-  g_writeObserverContext = context;
 }
 
 }  // namespace camlink
@@ -79,10 +72,7 @@ int ComWrite(int /*port*/, const char* buffer, int count) {
     return -1;
   const uint32_t timeoutMs =
       camlink::ClampMs(camlink::kWriteMsPerByte * static_cast<uint64_t>(count) + camlink::kWriteMsConstant);
-  const bool written = g_port.Write(buffer, static_cast<size_t>(count), timeoutMs);
-  if (written && camlink::g_writeObserver)
-    camlink::g_writeObserver(camlink::g_writeObserverContext, count);
-  return written ? 1 : -1;
+  return g_port.Write(buffer, static_cast<size_t>(count), timeoutMs) ? 1 : -1;
 }
 
 int ComPutc(int port, int ch) {

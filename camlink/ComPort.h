@@ -13,7 +13,4 @@ inline constexpr uint32_t kDrainMaxMs = 2000;
 
 bool DrainLimitReached(uint32_t startTick, size_t bytes);
 
-// The test seam's observer of writes; null for none.
-void SetWriteObserver(void (*observer)(void* context, int count), void* context);
-
 }  // namespace camlink

@@ -43,3 +43,40 @@ function(snapdeck_test_folder name folder)
     snapdeck_test(${name} LABEL ${T_LABEL} SOURCES ${_srcs} LIBS ${T_LIBS})
   endif()
 endfunction()
+
+# The build tree has the installed layout: programs in bin/, shared libraries
+# and plug-ins in lib/, the machine hive in etc/snapdeck/. Shipped targets find
+# their libraries through $ORIGIN, so the build tree runs as an installed copy does.
+
+# snapdeck_program(<target>)
+function(snapdeck_program target)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN/../lib")
+  install(TARGETS ${target} RUNTIME DESTINATION bin)
+endfunction()
+
+# snapdeck_module(<target> [EXPORTS <version script>])
+# A shared library or plug-in. With EXPORTS its dynamic symbols are exactly
+# those the script names; the static libraries linked into it stay its own.
+function(snapdeck_module target)
+  cmake_parse_arguments(M "" "EXPORTS" "" ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN")
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+  if(M_EXPORTS)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${M_EXPORTS})
+    set_target_properties(${target} PROPERTIES LINK_DEPENDS ${M_EXPORTS})
+  endif()
+  # clang leaves the sanitizer runtime to the executable, so a fuzz build's
+  # shared libraries have undefined sanitizer symbols.
+  if(NOT SNAPDECK_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  install(TARGETS ${target} LIBRARY DESTINATION lib)
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/MachineHive.cmake)

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace fileformats {
 
@@ -75,9 +75,9 @@ constexpr platform::StringTableEntry kPropertyStrings[] = {
 }  // namespace
 
 bool InstallPropertyStrings() {
-  return platform::AddStringTable(kPropertyStrings, std::size(kPropertyStrings));
+  return platform::ModuleStrings().Add(kPropertyStrings, std::size(kPropertyStrings));
 }
 
-void RemovePropertyStrings() { platform::RemoveStringTable(kPropertyStrings); }
+void RemovePropertyStrings() { platform::ModuleStrings().Remove(kPropertyStrings); }
 
 }  // namespace fileformats

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fileformats/PropertyStrings.h"
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ constexpr PropertyKey kTextProperties[] = {kPropImageDescription, kPropMake,
 constexpr unsigned kPictureModeTextId = 7301;
 
 std::string StringText(unsigned id) {
-  const char* text = platform::FindString(id);
+  const char* text = platform::ModuleStrings().Find(id);
   return text ? text : "";
 }
 

@@ -8,7 +8,7 @@
 #include "fileformats/exif/SDXExifTIFFImageDocFile.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ constexpr Registration kRegistrations[] = {
 }  // namespace
 
 int32_t RegisterFileFormats() {
-  platform::AddStringTable(kDescriptions, std::size(kDescriptions));
+  platform::ModuleStrings().Add(kDescriptions, std::size(kDescriptions));
   int32_t result = 1;
   for (const Registration& r : kRegistrations) {
     if (!RegisterFileFormatById(r.factory, r.id, r.descriptionId, r.extension))

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -18,6 +19,19 @@ namespace {
 // The tick count may run faster than the wall clock in tests; waiting in short
 // slices and re-reading it keeps every deadline on the tick count.
 constexpr uint32_t kPollSliceMs = 10;
+
+std::mutex g_observerMutex;
+std::function<void(size_t)> g_writeObserver;
+
+void ReportWrite(size_t count) {
+  std::function<void(size_t)> observer;
+  {
+    std::lock_guard lock(g_observerMutex);
+    observer = g_writeObserver;
+  }
+  if (observer)
+    observer(count);
+}
 
 struct BaudCode {
   uint32_t baud;
@@ -176,7 +190,15 @@ int SerialPort::Read(void* buffer, size_t count, uint32_t timeoutMs) {
 bool SerialPort::Write(const void* data, size_t count, uint32_t timeoutMs) {
   // write(2) only reads the bytes.
   const int sent = Transfer(false, static_cast<uint8_t*>(const_cast<void*>(data)), count, timeoutMs);
-  return sent >= 0 && static_cast<size_t>(sent) == count && tcdrain(fd_) == 0;
+  if (sent < 0 || static_cast<size_t>(sent) != count || tcdrain(fd_) != 0)
+    return false;
+  ReportWrite(count);
+  return true;
+}
+
+void SerialPort::SetWriteObserver(std::function<void(size_t count)> observer) {
+  std::lock_guard lock(g_observerMutex);
+  g_writeObserver = std::move(observer);
 }
 
 bool SerialPort::SetBaud(uint32_t baud) {

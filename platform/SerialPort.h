@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <termios.h>
 
@@ -23,6 +24,11 @@ class SerialPort {
 
   // Bits per second of a termios speed code; 0 for a code it does not use.
   static uint32_t BaudOf(speed_t code);
+
+  // Test hook: called after every complete write on any port with the number
+  // of bytes written, so a test that drives the tick count knows bytes are on
+  // their way before the other end sees them. An empty function removes it.
+  static void SetWriteObserver(std::function<void(size_t count)> observer);
 
   SerialPort() = default;
   ~SerialPort();

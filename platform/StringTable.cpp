@@ -1,24 +1,10 @@
 #include "platform/StringTable.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace platform {
 
 namespace {
-
-// Plug-in threads look texts up while the interface thread may install the table.
-std::mutex tableMutex;
-const StringTableEntry* tableEntries = nullptr;
-size_t tableCount = 0;
-
-struct AddedTable {
-  const StringTableEntry* entries;
-  size_t count;
-};
-constexpr size_t kMaxAddedTables = 8;
-AddedTable addedTables[kMaxAddedTables];
-size_t addedCount = 0;
 
 const char* Lookup(const StringTableEntry* entries, size_t count, unsigned id) {
   for (size_t i = 0; i < count; ++i) {
@@ -30,54 +16,53 @@ const char* Lookup(const StringTableEntry* entries, size_t count, unsigned id) {
 
 }  // namespace
 
-void SetStringTable(const StringTableEntry* entries, size_t count) {
-  std::lock_guard lock(tableMutex);
-  tableEntries = entries;
-  tableCount = entries ? count : 0;
+void StringTable::Set(const StringTableEntry* entries, size_t count) {
+  std::lock_guard lock(mutex_);
+  own_ = {entries, entries ? count : 0};
 }
 
-bool AddStringTable(const StringTableEntry* entries, size_t count) {
+bool StringTable::Add(const StringTableEntry* entries, size_t count) {
   if (!entries || count == 0)
     return false;
-  std::lock_guard lock(tableMutex);
-  for (size_t i = 0; i < addedCount; ++i) {
-    if (addedTables[i].entries == entries)
+  std::lock_guard lock(mutex_);
+  for (size_t i = 0; i < addedCount_; ++i) {
+    if (added_[i].entries == entries)
       return true;
   }
-  if (addedCount == kMaxAddedTables)
+  if (addedCount_ == kMaxAddedTables)
     return false;
-  addedTables[addedCount++] = {entries, count};
+  added_[addedCount_++] = {entries, count};
   return true;
 }
 
-void RemoveStringTable(const StringTableEntry* entries) {
-  std::lock_guard lock(tableMutex);
-  for (size_t i = 0; i < addedCount; ++i) {
-    if (addedTables[i].entries == entries) {
-      for (size_t j = i + 1; j < addedCount; ++j)
-        addedTables[j - 1] = addedTables[j];
-      --addedCount;
+void StringTable::Remove(const StringTableEntry* entries) {
+  std::lock_guard lock(mutex_);
+  for (size_t i = 0; i < addedCount_; ++i) {
+    if (added_[i].entries == entries) {
+      for (size_t j = i + 1; j < addedCount_; ++j)
+        added_[j - 1] = added_[j];
+      --addedCount_;
       return;
     }
   }
 }
 
-const char* FindString(unsigned id) {
-  std::lock_guard lock(tableMutex);
-  if (const char* text = Lookup(tableEntries, tableCount, id))
+const char* StringTable::Find(unsigned id) const {
+  std::lock_guard lock(mutex_);
+  if (const char* text = Lookup(own_.entries, own_.count, id))
     return text;
-  for (size_t i = 0; i < addedCount; ++i) {
-    if (const char* text = Lookup(addedTables[i].entries, addedTables[i].count, id))
+  for (size_t i = 0; i < addedCount_; ++i) {
+    if (const char* text = Lookup(added_[i].entries, added_[i].count, id))
       return text;
   }
   return nullptr;
 }
 
-int LoadString(unsigned id, char* buffer, int size) {
+int StringTable::Load(unsigned id, char* buffer, int size) const {
   if (!buffer || size <= 0)
     return 0;
   buffer[0] = '\0';
-  const char* text = FindString(id);
+  const char* text = Find(id);
   if (!text)
     return 0;
   size_t length = std::strlen(text);

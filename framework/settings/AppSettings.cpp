@@ -9,7 +9,7 @@
 #include "framework/settings/DocumentsFolder.h"
 #include "framework/settings/SettingsStrings.h"
 #include "platform/ProgramDir.h"
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 using settings::DetailsList;
 
@@ -49,7 +49,7 @@ static_assert(std::size(kSaveOrder) == std::size(kDWordValues));
 std::string SamplesFolder() { return platform::ProgramDir() + "/SAMPLES"; }
 
 const char* Text(unsigned id) {
-  const char* text = platform::FindString(id);
+  const char* text = platform::ModuleStrings().Find(id);
   return text ? text : "";
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace settings {
 
@@ -46,7 +46,7 @@ int32_t IdIn(DetailsList which, const Column& column) {
 }
 
 const char* NameOf(const Column& column) {
-  const char* name = platform::FindString(column.nameId);
+  const char* name = platform::ModuleStrings().Find(column.nameId);
   return name ? name : "";
 }
 

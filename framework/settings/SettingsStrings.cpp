@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace settings {
 
@@ -35,7 +35,7 @@ constexpr platform::StringTableEntry kSettingsStrings[] = {
 }  // namespace
 
 bool InstallSettingsStrings() {
-  return platform::AddStringTable(kSettingsStrings, std::size(kSettingsStrings));
+  return platform::ModuleStrings().Add(kSettingsStrings, std::size(kSettingsStrings));
 }
 
 }  // namespace settings

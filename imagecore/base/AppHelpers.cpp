@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/MessageBox.h"
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 using imagecore::CursorDescription;
 using imagecore::CursorShape;
@@ -100,7 +100,7 @@ int ShowMessage(const char* text) {
 }
 
 int LoadAppString(unsigned id, char* buffer, int size) {
-  return platform::LoadString(id, buffer, size);
+  return platform::ModuleStrings().Load(id, buffer, size);
 }
 
 const char* GetAppCaption() { return caption.c_str(); }

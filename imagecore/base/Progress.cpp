@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void ProgressSink::SetLevelText(int level, const char* text) {
 }
 
 void ProgressSink::SetLevelTextId(int level, unsigned id) {
-  const char* text = platform::FindString(id);
+  const char* text = platform::ModuleStrings().Find(id);
   SetLevelText(level, text ? text : "");
 }
 

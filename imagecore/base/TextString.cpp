@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ int TextString::LoadString(unsigned id) {
   if (error_)
     return 0;
   char text[kFormatBufferSize];
-  if (platform::LoadString(id, text, sizeof text) == 0)
+  if (platform::ModuleStrings().Load(id, text, sizeof text) == 0)
     return 0;
   Assign(text);
   return Usable() ? 1 : 0;
@@ -128,7 +128,7 @@ void TextString::FormatId(unsigned id, ...) {
   if (error_)
     return;
   char format[kFormatBufferSize];
-  if (platform::LoadString(id, format, sizeof format) == 0)
+  if (platform::ModuleStrings().Load(id, format, sizeof format) == 0)
     return;
   va_list args;
   va_start(args, id);

@@ -29,8 +29,6 @@ camsim::CameraOptions Personality(camsim::Personality p) {
 
 TEST(Snaplink32, ExportsExactlyItsNameTable) {
   std::set<std::string> expected(std::begin(snaplink32::kExportNames), std::end(snaplink32::kExportNames));
-  expected.insert("snaplink_test_set_clock");
-  expected.insert("snaplink_test_set_write_observer");
   FILE* nm = popen("nm -D --defined-only " SNAPLINK32_LIBRARY, "r");
   ASSERT_NE(nm, nullptr);
   std::set<std::string> exported;

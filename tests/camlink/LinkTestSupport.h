@@ -1,7 +1,7 @@
 #pragma once
 // The link library against simulated cameras on COM1 to COM4.
 //
-// The library's clock is replaced by one that runs at wall-clock speed while
+// The platform's clock, which the library shares, is replaced by one that runs at wall-clock speed while
 // any camera has something to do, and many times faster once every camera
 // has waited for the host for a while with nothing on its way in either
 // direction: then nothing the camera does can depend on the time, so the
@@ -19,7 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "camlink/Snaplink32.h"
-#include "camlink/SnaplinkTest.h"
+#include "platform/SerialPort.h"
+#include "platform/Ticks.h"
 #include "tools/camsim/Camera.h"
 
 namespace camlink_test {
@@ -32,12 +33,14 @@ class TestClock {
   static constexpr std::chrono::milliseconds kSettle{50};
 
   TestClock() {
-    snaplink_test_set_clock(&TestClock::TickOf, &TestClock::DelayOf, this);
-    snaplink_test_set_write_observer(&TestClock::WroteOf, this);
+    platform::SetTickSource([this] { return Now(); });
+    platform::SetDelayHook([this](uint32_t ms) { Advance(ms); });
+    platform::SerialPort::SetWriteObserver([this](size_t) { Wrote(); });
   }
   ~TestClock() {
-    snaplink_test_set_write_observer(nullptr, nullptr);
-    snaplink_test_set_clock(nullptr, nullptr, nullptr);
+    platform::SerialPort::SetWriteObserver({});
+    platform::SetDelayHook({});
+    platform::SetTickSource({});
   }
 
   void Watch(const camsim::Camera* camera) {
@@ -74,12 +77,9 @@ class TestClock {
   // The clock starts near the wrap of the 32-bit tick count.
   static constexpr uint32_t kStart = 0xFFFF0000u;
 
-  static uint32_t TickOf(void* self) { return static_cast<TestClock*>(self)->Now(); }
-  static void DelayOf(void* self, uint32_t ms) { static_cast<TestClock*>(self)->Advance(ms); }
-  static void WroteOf(void* self, int /*count*/) {
-    auto* clock = static_cast<TestClock*>(self);
-    std::lock_guard<std::mutex> lock(clock->mutex_);
-    clock->lastHostWrite_ = std::chrono::steady_clock::now();
+  void Wrote() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastHostWrite_ = std::chrono::steady_clock::now();
   }
 
   std::mutex mutex_;

@@ -17,7 +17,7 @@
 #include "imagecore/base/DiskFile.h"
 #include "imagecore/base/FileStream.h"
 #include "imagecore/image/ImageTypes.h"
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace {
 
@@ -66,11 +66,11 @@ class FileFormatRegistryTest : public ::testing::Test {
   void SetUp() override {
     UnregisterAllFileFormats();
     probes.clear();
-    platform::SetStringTable(kTexts, std::size(kTexts));
+    platform::ModuleStrings().Set(kTexts, std::size(kTexts));
   }
   void TearDown() override {
     UnregisterAllFileFormats();
-    platform::SetStringTable(nullptr, 0);
+    platform::ModuleStrings().Set(nullptr, 0);
   }
 
   // The program's five formats in the program's order.
@@ -268,7 +268,7 @@ TEST_F(FileFormatRegistryTest, FindFileFormatAnswersTheFirstOfAnId) {
 }
 
 TEST_F(FileFormatRegistryTest, TheProgramRegistersItsFormatsInItsOrder) {
-  platform::SetStringTable(nullptr, 0);
+  platform::ModuleStrings().Set(nullptr, 0);
   ASSERT_EQ(RegisterFileFormats(), 1);
   struct Row {
     FileFormatId id;

@@ -8,7 +8,7 @@
 
 #include "fileformats/PropertyStrings.h"
 #include "fileformats/TagList.h"
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace {
 
@@ -155,11 +155,11 @@ TEST(PropertyText, DisplayTextFallsBackToThePlainTextWhenATextIsMissing) {
   EXPECT_EQ(Display(mode), ", Picture# 9");
 
   static constexpr platform::StringTableEntry own[] = {{7117, "Rotated right"}};
-  platform::SetStringTable(own, 1);
+  platform::ModuleStrings().Set(own, 1);
   fileformats::InstallPropertyStrings();
   EXPECT_EQ(Display(orientation), "Rotated right");
   EXPECT_EQ(Display(odd), "Other");
-  platform::SetStringTable(nullptr, 0);
+  platform::ModuleStrings().Set(nullptr, 0);
 }
 
 }  // namespace

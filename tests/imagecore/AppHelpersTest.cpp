@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ int mainWindow, windowA, windowB, windowC;
 class AppHelpers : public testing::Test {
  protected:
   void SetUp() override {
-    platform::SetStringTable(kTable, std::size(kTable));
+    platform::ModuleStrings().Set(kTable, std::size(kTable));
     platform::ClearMessageBoxScript();
   }
   void TearDown() override {
-    platform::SetStringTable(nullptr, 0);
+    platform::ModuleStrings().Set(nullptr, 0);
     platform::ClearMessageBoxScript();
     platform::SetMessageBoxPresenter(nullptr);
     imagecore::SetAppCaption("");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ProgressTesting.h"
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace {
 
@@ -270,7 +270,7 @@ TEST(Progress, BaseSinkWithoutDisplayIsQuiet) {
 
 TEST(Progress, BaseSinkLoadsLevelTextsFromTheStringTable) {
   static const platform::StringTableEntry kTable[] = {{4100, "Saving picture"}};
-  platform::SetStringTable(kTable, 1);
+  platform::ModuleStrings().Set(kTable, 1);
   DisplaySink sink;
   {
     ProgressScope scope(&sink);
@@ -278,7 +278,7 @@ TEST(Progress, BaseSinkLoadsLevelTextsFromTheStringTable) {
     scope.SetTextId(4100);
     scope.SetTextId(4101);
   }
-  platform::SetStringTable(nullptr, 0);
+  platform::ModuleStrings().Set(nullptr, 0);
   EXPECT_EQ(sink.log[0], "SetText 1 'Saving picture'");
   EXPECT_EQ(sink.log[1], "SetText 1 ''") << "an id without a text gives the empty text";
 }

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace {
 
@@ -168,8 +168,8 @@ TEST(TextString, FormatCutsAt1023Characters) {
 
 class StringTableText : public ::testing::Test {
  protected:
-  void SetUp() override { platform::SetStringTable(kTable, std::size(kTable)); }
-  void TearDown() override { platform::SetStringTable(nullptr, 0); }
+  void SetUp() override { platform::ModuleStrings().Set(kTable, std::size(kTable)); }
+  void TearDown() override { platform::ModuleStrings().Set(nullptr, 0); }
   static constexpr platform::StringTableEntry kTable[] = {{100, "Cannot open %s (%d)"}, {101, "Snapdeck"}};
 };
 
