@@ -27,16 +27,18 @@ camsim::CameraOptions Personality(camsim::Personality p) {
   return options;
 }
 
+// Every defined dynamic symbol is one of its functions: no test seam, nothing
+// of the platform or the C++ runtime.
 TEST(Snaplink32, ExportsExactlyItsNameTable) {
-  std::set<std::string> expected(std::begin(snaplink32::kExportNames), std::end(snaplink32::kExportNames));
+  std::set<std::string> expected;
+  for (const char* name : snaplink32::kExportNames)
+    expected.insert(std::string("T ") + name);
   FILE* nm = popen("nm -D --defined-only " SNAPLINK32_LIBRARY, "r");
   ASSERT_NE(nm, nullptr);
   std::set<std::string> exported;
   char address[64], type[8], name[256];
-  while (fscanf(nm, "%63s %7s %255s", address, type, name) == 3) {
-    if (std::string(type) == "T")
-      exported.insert(name);
-  }
+  while (fscanf(nm, "%63s %7s %255s", address, type, name) == 3)
+    exported.insert(std::string(type) + " " + name);
   pclose(nm);
   EXPECT_EQ(exported, expected);
 }

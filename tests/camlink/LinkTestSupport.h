@@ -1,12 +1,14 @@
 #pragma once
 // The link library against simulated cameras on COM1 to COM4.
 //
-// The platform's clock, which the library shares, is replaced by one that runs at wall-clock speed while
-// any camera has something to do, and many times faster once every camera
-// has waited for the host for a while with nothing on its way in either
-// direction: then nothing the camera does can depend on the time, so the
-// library's time-outs pass quickly without changing what happens on the line.
-// Waits the library prescribes (its delay hook) only move this clock.
+// The platform's clock, which the library shares with the test, is replaced
+// by one that runs at wall-clock speed while any camera has something to do,
+// and many times faster once every camera has waited for the host for a while
+// with nothing on its way in either direction: then nothing the camera does
+// can depend on the time, so the library's time-outs pass quickly without
+// changing what happens on the line. Waits the library prescribes (the
+// platform's delay hook) only move this clock; the serial ports' write
+// observer tells it when the host wrote.
 
 #include <chrono>
 #include <cstdlib>

@@ -187,6 +187,24 @@ TEST_F(SerialPortTest, HangUpFailsReadsAndWrites) {
   EXPECT_FALSE(port.Write(buf, 1, 500));
 }
 
+// The observer hears of complete writes only, with their counts, whichever
+// port wrote; a failed write and a removed observer report nothing.
+TEST_F(SerialPortTest, TheWriteObserverHearsOfEveryCompleteWrite) {
+  std::vector<size_t> counts;
+  SerialPort::SetWriteObserver([&counts](size_t count) { counts.push_back(count); });
+  SerialPort port, closed;
+  ASSERT_TRUE(port.Open(1, 19200, 8));
+  const uint8_t bytes[3] = {1, 2, 3};
+  EXPECT_TRUE(port.Write(bytes, 3, 2000));
+  EXPECT_TRUE(port.Write(bytes, 1, 2000));
+  EXPECT_FALSE(closed.Write(bytes, 2, 2000));
+  close(master_);
+  master_ = -1;
+  EXPECT_FALSE(port.Write(bytes, 2, 500));
+  SerialPort::SetWriteObserver({});
+  EXPECT_EQ(counts, (std::vector<size_t>{3, 1}));
+}
+
 TEST_F(SerialPortTest, SettingsReachTheDevice) {
   SerialPort port;
   ASSERT_TRUE(port.Open(1, 19200, 8));
