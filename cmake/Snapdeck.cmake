@@ -22,22 +22,31 @@ function(snapdeck_static_library name folder)
   target_link_libraries(${name} PUBLIC ${L_DEPS})
 endfunction()
 
-# snapdeck_test(<name> LABEL <label> SOURCES <files...> LIBS <libs...>)
-# One GoogleTest executable; every test case becomes a CTest test with the label.
+# snapdeck_test(<name> LABEL <labels...> SOURCES <files...> LIBS <libs...>)
+# One GoogleTest executable; every test case becomes a CTest test with the labels.
 function(snapdeck_test name)
-  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LABEL;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${T_LABEL} TIMEOUT 300)
+    TEST_LIST ${name}_TESTS
+    PROPERTIES TIMEOUT 300)
+  # The labels go on once the tests are known: the discovery passes its
+  # properties as one flat list, in which two labels would fall apart.
+  set(_labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${_labels_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABEL}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_labels_file})
 endfunction()
 
-# snapdeck_test_folder(<name> <folder> LABEL <label> LIBS <libs...>)
+# snapdeck_test_folder(<name> <folder> LABEL <labels...> LIBS <libs...>)
 # One test executable from every .cpp in a tests/ folder.
 function(snapdeck_test_folder name folder)
-  cmake_parse_arguments(T "" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LABEL;LIBS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS "${folder}/*.cpp")
   if(_srcs)
     snapdeck_test(${name} LABEL ${T_LABEL} SOURCES ${_srcs} LIBS ${T_LIBS})
