@@ -182,64 +182,73 @@ void DirectoryWatcher::StartPolling() {
 }
 
 void DirectoryWatcher::ReadEvents(std::vector<FolderChange>& changes) {
+  // Everything queued at once, so that the two halves of a move meet.
+  std::vector<char> queued;
+  alignas(inotify_event) char buffer[64 * 1024];
+  ssize_t n;
+  while ((n = read(inotifyFd_, buffer, sizeof buffer)) > 0)
+    queued.insert(queued.end(), buffer, buffer + n);
+  std::vector<const inotify_event*> events;
+  std::set<uint32_t> arrivals;  // cookies of the moves' second halves
+  for (size_t at = 0; at + sizeof(inotify_event) <= queued.size();) {
+    const auto* event = reinterpret_cast<const inotify_event*>(queued.data() + at);
+    events.push_back(event);
+    if (event->mask & IN_MOVED_TO)
+      arrivals.insert(event->cookie);
+    at += sizeof(inotify_event) + event->len;
+  }
+
   struct Move {
     std::string relative;
     size_t index;  // of the Deleted that becomes a Renamed when the other half comes
-    bool isFolder;
   };
   std::unordered_map<uint32_t, Move> moves;
-  alignas(inotify_event) char buffer[64 * 1024];
-  ssize_t n;
-  while ((n = read(inotifyFd_, buffer, sizeof buffer)) > 0) {
-    for (const char* p = buffer; p < buffer + n;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(p);
-      p += sizeof(inotify_event) + event->len;
-      if (event->mask & IN_Q_OVERFLOW) {
-        changes.push_back({ChangeKind::Rescan, folder_, {}, true});
-        continue;
+  for (const inotify_event* event : events) {
+    if (event->mask & IN_Q_OVERFLOW) {
+      changes.push_back({ChangeKind::Rescan, folder_, {}, true});
+      continue;
+    }
+    const auto watch = watches_.find(event->wd);
+    if (watch == watches_.end())
+      continue;
+    if (event->mask & IN_IGNORED) {
+      watches_.erase(watch);
+      continue;
+    }
+    const std::string relative = watch->second;
+    if (event->len == 0) {
+      if ((event->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) && relative.empty()) {
+        changes.push_back({ChangeKind::Deleted, folder_, {}, true});
+        ForgetTree("");
       }
-      const auto watch = watches_.find(event->wd);
-      if (watch == watches_.end())
-        continue;
-      if (event->mask & IN_IGNORED) {
-        watches_.erase(watch);
-        continue;
+      continue;
+    }
+    const std::string child = Join(relative, event->name);
+    const bool isFolder = event->mask & IN_ISDIR;
+    const auto move = moves.find(event->cookie);
+    if (event->mask & IN_MOVED_FROM) {
+      if (arrivals.count(event->cookie))
+        moves[event->cookie] = {child, changes.size()};
+      else
+        ForgetTree(child);  // moved out: its watches would go on under the old names
+      changes.push_back({ChangeKind::Deleted, FullPath(child), {}, isFolder});
+    } else if ((event->mask & IN_MOVED_TO) && move != moves.end()) {
+      changes[move->second.index] = {ChangeKind::Renamed, FullPath(child),
+                                     FullPath(move->second.relative), isFolder};
+      MoveTree(move->second.relative, child);
+      moves.erase(move);
+    } else if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
+      changes.push_back({ChangeKind::Created, FullPath(child), {}, isFolder});
+      if (isFolder && options_.subfolders && !WatchTree(child, &changes)) {
+        StartPolling();
+        return;
       }
-      const std::string relative = watch->second;
-      if (event->len == 0) {
-        if ((event->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) && relative.empty()) {
-          changes.push_back({ChangeKind::Deleted, folder_, {}, true});
-          ForgetTree("");
-        }
-        continue;
-      }
-      const std::string child = Join(relative, event->name);
-      const bool isFolder = event->mask & IN_ISDIR;
-      const auto move = moves.find(event->cookie);
-      if (event->mask & IN_MOVED_FROM) {
-        moves[event->cookie] = {child, changes.size(), isFolder};
-        changes.push_back({ChangeKind::Deleted, FullPath(child), {}, isFolder});
-      } else if ((event->mask & IN_MOVED_TO) && move != moves.end()) {
-        changes[move->second.index] = {ChangeKind::Renamed, FullPath(child),
-                                       FullPath(move->second.relative), isFolder};
-        MoveTree(move->second.relative, child);
-        moves.erase(move);
-      } else if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
-        changes.push_back({ChangeKind::Created, FullPath(child), {}, isFolder});
-        if (isFolder && options_.subfolders && !WatchTree(child, &changes)) {
-          StartPolling();
-          return;
-        }
-      } else if (event->mask & IN_DELETE) {
-        changes.push_back({ChangeKind::Deleted, FullPath(child), {}, isFolder});
-      } else if (!isFolder && (event->mask & (IN_CLOSE_WRITE | IN_ATTRIB))) {
-        changes.push_back({ChangeKind::Modified, FullPath(child), {}, false});
-      }
+    } else if (event->mask & IN_DELETE) {
+      changes.push_back({ChangeKind::Deleted, FullPath(child), {}, isFolder});
+    } else if (!isFolder && (event->mask & (IN_CLOSE_WRITE | IN_ATTRIB))) {
+      changes.push_back({ChangeKind::Modified, FullPath(child), {}, false});
     }
   }
-  // A folder moved out of the tree: its watches would report under old names.
-  for (const auto& [cookie, move] : moves)
-    ForgetTree(move.relative);
 }
 
 bool DirectoryWatcher::ReadSnapshot(Snapshot& snapshot) const {

@@ -155,6 +155,14 @@ const std::vector<Case>& Cases() {
          WriteWholeFile(d / "w/moved/z.jpg", "z");
        },
        "Created moved/z.jpg", {"Created sub/z.jpg"}},
+      {"a subfolder moved out is no longer watched", true,
+       [](const TempFolder& d) { MakeFolder(d / "w/sub"); },
+       [](const TempFolder& d) {
+         Rename(d / "w/sub", d / "out");
+         WriteWholeFile(d / "out/x.jpg", "x");
+         WriteWholeFile(d / "w/marker.jpg", "m");  // reported after anything done before it
+       },
+       "Created marker.jpg", {"Created sub/x.jpg"}},
       {"the watched folder itself deleted", false,
        [](const TempFolder& d) { unlink((d / "w/keep.jpg").c_str()); },
        [](const TempFolder& d) { ASSERT_EQ(rmdir((d / "w").c_str()), 0); }, "Deleted ./", {}},
