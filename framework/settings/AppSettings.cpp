@@ -6,9 +6,9 @@
 
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "framework/settings/DetailsColumns.h"
-#include "framework/settings/DocumentsFolder.h"
 #include "framework/settings/SettingsStrings.h"
 #include "platform/ProgramDir.h"
+#include "platform/UserFolders.h"
 #include "platform/module/ModuleStrings.h"
 
 using settings::DetailsList;
@@ -74,7 +74,7 @@ void AppSettings::Load() {
     last.Assign(samples.c_str());
   SetLastFolder(last.Text());
 
-  std::string documents = settings::UserDocumentsFolder();
+  std::string documents = platform::DocumentsFolder();
   if (documents.empty())
     documents = samples;
   SetDownloadFolder(ReadString("Download Folder", documents.c_str()).Text());

@@ -7,8 +7,8 @@
 
 #include "SettingsTesting.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
-#include "framework/settings/DocumentsFolder.h"
 #include "platform/ProgramDir.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST_F(AppSettingsTest, AFirstStartLoadsEveryDefaultAndMakesTheKey) {
   settings_.GetLastFolder(text);
   EXPECT_EQ(Text(text), samples_);
   settings_.GetDownloadFolder(text);
-  const std::string documents = settings::UserDocumentsFolder();
+  const std::string documents = platform::DocumentsFolder();
   EXPECT_EQ(Text(text), documents.empty() ? samples_ : documents);
   settings_.GetDiskDetails(text);
   EXPECT_EQ(Text(text), "Name@Size@Created Date@Comment@");
