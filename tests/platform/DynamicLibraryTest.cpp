@@ -68,14 +68,17 @@ TEST(DynamicLibrary, TakesOnlySymbolsFromItsOwnFile) {
   EXPECT_TRUE(library.Holds(own));
   EXPECT_EQ(platform::FileHoldingSymbol(own), kPlugin);
 
-  // The loader also finds what the library's dependencies export.
-  void* borrowed = library.Symbol("malloc");
+  // The loader also finds what the library's dependencies export (the C
+  // library's getpid, or a sanitizer's wrapper of it).
+  void* borrowed = library.Symbol("getpid");
   ASSERT_NE(borrowed, nullptr);
   EXPECT_FALSE(library.Holds(borrowed));
-  EXPECT_TRUE(Contains(platform::FileHoldingSymbol(borrowed), "libc.so"));
-  EXPECT_EQ(library.OwnSymbol("malloc"), nullptr);
-  EXPECT_TRUE(Contains(library.Error(), "malloc")) << library.Error();
-  EXPECT_TRUE(Contains(library.Error(), "libc.so")) << library.Error();
+  const std::string lender = platform::FileHoldingSymbol(borrowed);
+  EXPECT_TRUE(Contains(lender, ".so")) << lender;
+  EXPECT_NE(lender, kPlugin);
+  EXPECT_EQ(library.OwnSymbol("getpid"), nullptr);
+  EXPECT_TRUE(Contains(library.Error(), "getpid")) << library.Error();
+  EXPECT_TRUE(Contains(library.Error(), lender)) << library.Error();
 
   EXPECT_EQ(library.OwnSymbol("PlatformTestPluginNothing"), nullptr);
   EXPECT_TRUE(Contains(library.Error(), "PlatformTestPluginNothing")) << library.Error();
