@@ -35,7 +35,8 @@ class SharedInstanceData {
   uint32_t RunningInstances() const;
 
   // First instance: calls `onRaise` on a thread of its own for every raise
-  // request from a process of the same user, until Leave().
+  // request from a process of the same user, until Leave(). It must return
+  // at once, handing the work to the interface thread.
   bool ServeRaiseRequests(std::function<void()> onRaise);
 
   // A later instance: asks the first to raise its window; true when the
