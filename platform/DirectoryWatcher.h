@@ -52,8 +52,9 @@ class DirectoryWatcher {
   bool Polling() const { return polling_; }
 
   // Sleeps until something changed, then appends the changes in the order
-  // they happened (by path when polled) and answers true; answers false at once once Stop() was
-  // called. One thread waits; a change may be reported twice.
+  // they happened (by path when polled) and answers true; answers false at
+  // once after Stop(). One thread waits; a change may be reported twice. The
+  // watched folder's own deletion is reported as Deleted of the folder.
   bool Wait(std::vector<FolderChange>& changes);
 
   // Ends the current and every later Wait. Any thread, any moment.
