@@ -134,6 +134,8 @@ EImageError SDXRasterImageDocFile::StepError(int16_t result) {
       return kImageErrorNoMemory;
     case kRasterUnsupported:
       return kImageErrorUnsupported;
+    case kRasterWriteFailed:
+      return kImageErrorCannotWrite;
     default:
       return kImageErrorBadFile;
   }
@@ -294,7 +296,7 @@ int32_t SDXRasterImageDocFile::WriteImage(Image& source, ProgressSink* progress)
     error = WriteSubimages(job, source, progress);
     const int16_t ended = EndWrite(job);
     if (error == kImageErrorNone && ended != 0)
-      error = kImageErrorBadFile;
+      error = kImageErrorCannotWrite;
   }
   // A failed write throws the new file away, so a safe save keeps the old one.
   if (stream->Close(error != kImageErrorNone) != 0 && error == kImageErrorNone)

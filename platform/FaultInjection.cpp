@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <mutex>
 #include <optional>
 
@@ -11,10 +12,22 @@ namespace {
 std::mutex g_mutex;
 int g_renameErrno = 0;
 std::optional<uint64_t> g_bytesLeft;
+std::optional<uint64_t> g_killStep;
+uint64_t g_steps = 0;
+bool g_noUnnamedFiles = false;
 
 void UpdateArmed() {
-  fault::g_armed.store(g_renameErrno != 0 || g_bytesLeft.has_value(),
+  fault::g_armed.store(g_renameErrno != 0 || g_bytesLeft.has_value() || g_killStep.has_value() ||
+                           g_noUnnamedFiles,
                        std::memory_order_relaxed);
+}
+
+// Changes the faults under the lock and updates the armed flag.
+template <typename Change>
+void Arm(Change change) {
+  std::lock_guard lock(g_mutex);
+  change();
+  UpdateArmed();
 }
 
 }  // namespace
@@ -22,6 +35,17 @@ void UpdateArmed() {
 namespace fault {
 
 std::atomic<bool> g_armed{false};
+
+bool UnnamedFilesRefused() {
+  std::lock_guard lock(g_mutex);
+  return g_noUnnamedFiles;
+}
+
+void Step() {
+  std::lock_guard lock(g_mutex);
+  if (g_killStep && ++g_steps == *g_killStep)
+    raise(SIGKILL);
+}
 
 int TakeRenameFault() {
   std::lock_guard lock(g_mutex);
@@ -53,22 +77,36 @@ int ReserveFault(uint64_t bytes) {
 }  // namespace fault
 
 void InjectRenameFailure(int err) {
-  std::lock_guard lock(g_mutex);
-  g_renameErrno = err;
-  UpdateArmed();
+  Arm([err] { g_renameErrno = err; });
 }
 
 void InjectDiskFull(uint64_t bytesLeft) {
+  Arm([bytesLeft] { g_bytesLeft = bytesLeft; });
+}
+
+void InjectNoUnnamedFiles() {
+  Arm([] { g_noUnnamedFiles = true; });
+}
+
+void InjectKillAtStep(uint64_t step) {
+  Arm([step] {
+    g_killStep = step;
+    g_steps = 0;
+  });
+}
+
+uint64_t FileStepsTaken() {
   std::lock_guard lock(g_mutex);
-  g_bytesLeft = bytesLeft;
-  UpdateArmed();
+  return g_steps;
 }
 
 void ClearInjectedFaults() {
-  std::lock_guard lock(g_mutex);
-  g_renameErrno = 0;
-  g_bytesLeft.reset();
-  UpdateArmed();
+  Arm([] {
+    g_renameErrno = 0;
+    g_bytesLeft.reset();
+    g_killStep.reset();
+    g_noUnnamedFiles = false;
+  });
 }
 
 }  // namespace platform

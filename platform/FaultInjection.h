@@ -9,14 +9,27 @@
 
 namespace platform {
 
-// The next RenameFile fails with `err` (EXDEV, EIO, ...) without touching
-// the files.
+// The next RenameFile, or the link of a save's unnamed file, fails with `err`
+// (EXDEV, EIO, ...) without touching the files.
 void InjectRenameFailure(int err);
 
 // The disk holds `bytesLeft` more bytes: writes past that fail with ENOSPC
 // (a write that crosses the limit puts down what fits first), and once the
 // bytes are used up syncs and reservations fail with ENOSPC too.
 void InjectDiskFull(uint64_t bytesLeft);
+
+// The file system refuses unnamed temporary files (O_TMPFILE), so saves name
+// theirs, until the faults are cleared.
+void InjectNoUnnamedFiles();
+
+// The process kills itself with SIGKILL as it comes to its `step`th file step
+// from now (1 is the next; a step is a write, a sync, a mode or owner change,
+// a link or a rename). Tests that crash saves at chosen moments arm it in a
+// child process; 0 only counts the steps.
+void InjectKillAtStep(uint64_t step);
+
+// File steps taken since the last InjectKillAtStep.
+uint64_t FileStepsTaken();
 
 // Disarms every injected fault.
 void ClearInjectedFaults();
@@ -26,6 +39,12 @@ namespace fault {
 extern std::atomic<bool> g_armed;
 
 inline bool Armed() { return g_armed.load(std::memory_order_relaxed); }
+
+// True while unnamed temporary files are refused.
+bool UnnamedFilesRefused();
+
+// Counts a file step; kills the process at the armed one.
+void Step();
 
 // The errno the current rename must fail with, or 0. Takes the fault.
 int TakeRenameFault();

@@ -121,8 +121,11 @@ int64_t WriteFile(int fd, const void* buffer, size_t bytes) {
   size_t done = 0;
   while (done < bytes) {
     size_t chunk = bytes - done;
-    if (fault::Armed() && (chunk = fault::ClaimWrite(chunk)) == 0)
-      return FailFd(ENOSPC);
+    if (fault::Armed()) {
+      fault::Step();
+      if ((chunk = fault::ClaimWrite(chunk)) == 0)
+        return FailFd(ENOSPC);
+    }
     ssize_t n = write(fd, p + done, chunk);
     if (n < 0) {
       if (errno == EINTR)
@@ -145,15 +148,19 @@ int64_t SeekFile(int fd, int64_t offset, int origin) {
 }
 
 bool SyncFile(int fd) {
-  if (fault::Armed())
+  if (fault::Armed()) {
+    fault::Step();
     if (int err = fault::SyncFault())
       return Fail(err);
+  }
   if (fsync(fd) != 0)
     return Fail(errno);
   return true;
 }
 
 bool SetFileMode(int fd, uint32_t mode) {
+  if (fault::Armed())
+    fault::Step();
   if (fchmod(fd, static_cast<mode_t>(mode)) != 0)
     return Fail(errno);
   return true;
@@ -192,6 +199,8 @@ bool DeleteFile(const std::string& path) {
 }
 
 bool RenameFile(const std::string& from, const std::string& to, bool replace) {
+  if (fault::Armed())
+    fault::Step();
   int err = fault::Armed() ? fault::TakeRenameFault() : 0;
   if (!err) {
     int result = replace ? rename(from.c_str(), to.c_str())

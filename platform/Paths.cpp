@@ -5,7 +5,8 @@
 namespace platform {
 
 bool IsSafeLeafName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..")
+  if (name.empty() || name.size() > kMaxLeafName || name == "." || name == ".." ||
+      name.find_first_not_of(' ') == std::string_view::npos)
     return false;
   return std::none_of(name.begin(), name.end(), [](char c) {
     auto byte = static_cast<unsigned char>(c);

@@ -13,8 +13,12 @@ namespace platform {
 // holds at most kMaxPath - 1 characters. Longer paths are refused, never cut.
 constexpr size_t kMaxPath = 4096;
 
+// Bytes of the longest file name (one path component) the file systems take.
+constexpr size_t kMaxLeafName = 255;
+
 // True when `name` can be used as it stands as one file name inside a folder:
-// not empty, not "." or "..", no '/', no NUL and no control character.
+// 1 to kMaxLeafName bytes, not "." or "..", not blanks only, no '/', no NUL
+// and no control character.
 bool IsSafeLeafName(std::string_view name);
 
 // The last '/'-separated component of `name` when that is a safe leaf name;

@@ -1,11 +1,19 @@
 #pragma once
-// Safe replace of a file's content: the new content goes to a temporary file
-// in the target's own folder, is synced, takes the old file's mode and
-// replaces the old file with one rename(2); the folder is synced after. The
-// old file is never removed before the new content is complete, and a failure
-// leaves it as it was with no temporary file behind. A process killed in the
-// middle leaves the old file intact (and its temporary file, named by the
-// prefix, behind).
+// Safe save of a file, over an existing one or under a new name: the new
+// content goes to a temporary file in the target's own folder, is synced,
+// takes the old file's mode and owner (where the process may set the owner)
+// and replaces the old file with one rename(2); a new name is linked in the
+// same way. The folder is synced after. The old file is never removed before
+// the new content is complete, and a failure leaves it as it was with no
+// temporary file behind.
+//
+// Where the file system allows it the temporary file has no name until the
+// end (O_TMPFILE), so a process killed in the middle leaves nothing behind.
+// Elsewhere it is named "<prefix><pid>-XXXXXX.tmp" and locked while the save
+// runs; a later save in that folder removes such files whose process is gone.
+//
+// Only regular files are replaced: a folder, device, FIFO or socket target is
+// refused at once with 5, and never opened.
 
 #include <cstddef>
 #include <string>
@@ -16,6 +24,10 @@ namespace platform {
 // Prefix of the temporary files of safe saves.
 inline constexpr char kSafeSavePrefix[] = "SDX";
 
+// The file a save to `path` writes: symbolic links followed, a dangling one
+// too (its target is the file to make); other paths as given.
+std::string SaveTarget(const std::string& path);
+
 class SafeReplace {
  public:
   SafeReplace() = default;
@@ -24,22 +36,24 @@ class SafeReplace {
   // Throws away an unfinished save.
   ~SafeReplace();
 
-  // Creates "<target's folder>/<prefix>XXXXXX" for the new content. An existing
-  // target must be writable (5 when it is read-only); a symbolic link is
-  // followed, so the file it names is replaced and the link stays. False with
-  // LastFileError on failure, nothing left behind.
+  // Opens the temporary file for the new content of SaveTarget(target). An
+  // existing target must be a regular file that may be written (5 otherwise);
+  // a symbolic link stays as it is. Removes the abandoned temporary files of
+  // this prefix in the folder first. False with LastFileError on failure,
+  // nothing left behind.
   bool Begin(const std::string& target, const std::string& prefix = kSafeSavePrefix);
 
   // Open for reading and writing while a save is in progress; -1 otherwise.
   int Fd() const { return fd_; }
+  // The temporary file's name; empty while it has none.
   const std::string& TempPath() const { return tempPath_; }
   const std::string& Target() const { return target_; }
-  bool Active() const { return !tempPath_.empty(); }
+  bool Active() const { return fd_ >= 0; }
 
-  // Syncs the new content, gives it the old file's mode (a new file gets
-  // 0666 less the umask), renames it over the target and syncs the folder.
-  // On failure the target is untouched (the folder sync alone comes after the
-  // rename) and the temporary file is gone; false with LastFileError.
+  // Gives the new content the old file's owner and mode (a new file gets
+  // 0666 less the umask), syncs it, puts it in place under the target name
+  // and syncs the folder. On failure before it is in place the target is
+  // untouched and the temporary file is gone; false with LastFileError.
   bool Commit();
 
   // Closes and removes the temporary file; the target stays as it was.
@@ -48,11 +62,17 @@ class SafeReplace {
 
  private:
   bool Fail();
+  bool OpenNamedTemp(const std::string& folder);
+  bool NameUnnamedTemp();
 
   std::string target_;
+  std::string prefix_;
   std::string tempPath_;
   int fd_ = -1;
+  bool replacing_ = false;  // the target existed at Begin
   mode_t mode_ = 0;
+  uid_t owner_ = 0;
+  gid_t group_ = 0;
 };
 
 // Replaces (or creates) `path` with `size` bytes through a SafeReplace.

@@ -563,7 +563,7 @@ int32_t SDXBMPImageDocFile::WriteImage(Image& source, ProgressSink* progress) {
   EImageError error = WriteBitmap(*stream, source, layout.entries, progress);
   // A failed write throws the new file away, so a safe save keeps the old one.
   if (stream->Close(error != kImageErrorNone) != 0 && error == kImageErrorNone)
-    error = kImageErrorBadFile;
+    error = kImageErrorCannotWrite;
   return SetError(error);
 }
 
@@ -593,7 +593,7 @@ EImageError SDXBMPImageDocFile::WriteBitmap(FileStream& stream, Image& source, u
   FillColorTable(p, colorKind_, palette_, entries);
   p += 4 * entries;
   if (!WriteExact(stream, headers, p - headers))
-    return kImageErrorBadFile;
+    return kImageErrorCannotWrite;
 
   Band band;
   if (!band.Allocate(colorKind_, width_, rowStride_))
@@ -612,7 +612,7 @@ EImageError SDXBMPImageDocFile::WriteBitmap(FileStream& stream, Image& source, u
       EncodeRow(band.PictureRow(n - 1 - i), band.StoredRow(i), bitsPerPixel_, width_,
                 rowStride_);
     if (!WriteExact(stream, band.stored.get(), int64_t{n} * rowStride_))
-      return kImageErrorBadFile;
+      return kImageErrorCannotWrite;
     written += n;
     if (CancelledAfter(scope, written, height_))
       return kImageErrorCancelled;

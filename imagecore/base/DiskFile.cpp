@@ -97,7 +97,7 @@ bool DiskFile::Open(uint32_t mode) {
     KeepError(kPathTooLong);
     return false;
   }
-  if ((mode & (kOpenCreate | kOpenSafeSave)) && Exists()) {
+  if ((mode & kOpenCreate) || ((mode & kOpenSafeSave) && Exists())) {
     if (!save_.Begin(path_.Text())) {
       KeepLastError();
       return false;

@@ -1,11 +1,13 @@
 #pragma once
-// A named file on disk. Opened with kOpenCreate or kOpenSafeSave over an
-// existing file it writes a temporary file "SDX..." in the same folder, which
-// replaces the old file only when the stream is closed without the discard
-// flag (platform::SafeReplace): the old file is never removed before the new
-// content is complete and synced, the new file keeps the old one's mode, and a
-// failed write, sync or rename leaves the old file as it was with no temporary
-// file behind. Close reports such a failure in its result and the kept error.
+// A named file on disk. Opened with kOpenCreate, or with kOpenSafeSave over an
+// existing file, it writes a temporary file in the same folder, which takes
+// the path (replacing an old file there) only when the stream is closed
+// without the discard flag (platform::SafeReplace): nothing stands under the
+// path before the new content is complete and synced, the new file keeps the
+// old one's mode and owner, and a failed write, sync or rename leaves the old
+// file as it was with no temporary file behind. Only a regular file is
+// replaced: a folder, device, FIFO or socket fails the open with 5. Close
+// reports a failure in its result and the kept error.
 //
 // Destroying an open DiskFile closes it; an unfinished safe save is thrown
 // away. Delete and Rename leave an open handle alone.
@@ -65,7 +67,8 @@ class DiskFile : public FileStream {
   // The system's text for the kept error.
   bool GetErrorText(TextString& text) override;
 
-  // The temporary file of the safe save in progress; empty otherwise.
+  // The temporary file of the safe save in progress while it has a name;
+  // empty otherwise.
   const char* GetTempPath() const { return save_.TempPath().c_str(); }
   bool IsSafeSaving() const { return save_.Active(); }
 

@@ -18,8 +18,8 @@ class PathName;
 class TextString;
 
 // Open modes: the low two bits choose the access; kOpenCreate creates the file
-// or empties an existing one; kOpenCreate or kOpenSafeSave on an existing file
-// writes a temporary file that replaces it when closed.
+// or empties an existing one. On disk kOpenCreate, and kOpenSafeSave on an
+// existing file, write a temporary file that takes the name when closed.
 enum FileOpenMode : uint32_t {
   kOpenRead = 0,
   kOpenWrite = 1,

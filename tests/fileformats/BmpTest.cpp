@@ -743,9 +743,9 @@ TEST_F(BmpTest, AFailedWriteOrCommitIsAFailure) {
     bool discarded;
   };
   const Case cases[] = {
-      {"headers cut", 30, 0, kImageErrorBadFile, true},
-      {"rows cut", 54 + 60 * 40, 0, kImageErrorBadFile, true},
-      {"commit refused", INT32_MAX, 112, kImageErrorBadFile, false},
+      {"headers cut", 30, 0, kImageErrorCannotWrite, true},
+      {"rows cut", 54 + 60 * 40, 0, kImageErrorCannotWrite, true},
+      {"commit refused", INT32_MAX, 112, kImageErrorCannotWrite, false},
       {"all written", INT32_MAX, 0, kImageErrorNone, false},
   };
   for (const Case& c : cases) {
@@ -777,9 +777,9 @@ TEST_F(BmpTest, ASafeSaveThatFailsKeepsTheOldFile) {
     DiskFile file(PathName(PathOf("keep.bmp").c_str()));
     c.inject();
     SDXBMPImageDocFile bmp;
-    EXPECT_EQ(WritePicture(*picture, file, &bmp), kStatusWrongType);
+    EXPECT_EQ(WritePicture(*picture, file, &bmp), SDXImageDocFile::StatusOf(kImageErrorCannotWrite));
     platform::ClearInjectedFaults();
-    EXPECT_EQ(bmp.GetLastError(), kImageErrorBadFile);
+    EXPECT_EQ(bmp.GetLastError(), kImageErrorCannotWrite);
     EXPECT_EQ(ReadWholeFile(PathOf("keep.bmp")), "the old picture");
     EXPECT_EQ(folder_.Listing(), "keep.bmp");
   }

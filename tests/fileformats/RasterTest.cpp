@@ -293,7 +293,7 @@ TEST(RasterWrite, AFailedOrCancelledWriteLeavesTheOldFileAsItWas) {
   const WriteFailureCase cases[] = {
       {"cancelled during the second band", 0, 2, -1, 1, kImageErrorCancelled},
       {"a refused start", kRasterUnsupported, 0, -1, 7, kImageErrorUnsupported},
-      {"a failed band", 0, 0, 128, 7, kImageErrorBadFile},
+      {"a failed band", 0, 0, 128, 7, kImageErrorCannotWrite},
   };
   for (const WriteFailureCase& c : cases) {
     TempFolder folder;

@@ -42,8 +42,8 @@ TEST_F(DiskFileTest, SafeSaveWritesBesideTheOldFileAndReplacesItOnClose) {
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     DiskFile file(target.c_str());
     StartSave(file, mode);
-    std::string temp = file.GetTempPath();
-    EXPECT_EQ(temp.rfind(dir / "SDX", 0), 0u) << temp;
+    const std::string temp = file.GetTempPath();
+    EXPECT_EQ(dir.Listing(), temp.empty() ? "photo.jpg" : "photo.jpg " + temp.substr(dir.Path().size() + 1));
     EXPECT_EQ(ReadWholeFile(target), kOld) << "untouched while the save runs";
     EXPECT_EQ(file.Close(false), 0u) << std::hex << mode;
     EXPECT_EQ(file.GetError(), 0u);
@@ -84,15 +84,22 @@ TEST_F(DiskFileTest, ReadOnlyFileRefusesASafeSave) {
   EXPECT_TRUE(file.Open(kOpenCreate | kOpenWrite | kOpenSafeSave));
 }
 
-TEST_F(DiskFileTest, NewFileIsCreatedDirectly) {
-  std::string fresh = dir / "fresh.jpg";
-  DiskFile file(fresh.c_str());
-  ASSERT_TRUE(file.Open(kOpenCreate | kOpenWrite | kOpenSafeSave));
-  EXPECT_FALSE(file.IsSafeSaving());
-  EXPECT_EQ(dir.Listing(), "fresh.jpg photo.jpg");
-  EXPECT_EQ(file.Write("new", 3), 3);
-  EXPECT_EQ(file.Close(false), 0u);
-  EXPECT_EQ(ReadWholeFile(fresh), "new");
+TEST_F(DiskFileTest, NewFileAppearsOnlyWhenItIsComplete) {
+  for (uint32_t mode : {0x1001u, 0x1002u, 0x1101u}) {
+    const std::string fresh = dir / "fresh.jpg";
+    DiskFile file(fresh.c_str());
+    ASSERT_TRUE(file.Open(mode));
+    EXPECT_TRUE(file.IsSafeSaving());
+    EXPECT_EQ(file.Write("new", 3), 3);
+    EXPECT_FALSE(file.Exists()) << "nothing under the name before the close";
+    EXPECT_EQ(file.Close(false), 0u);
+    EXPECT_EQ(ReadWholeFile(fresh), "new");
+    EXPECT_EQ(dir.Listing(), "fresh.jpg photo.jpg");
+    ASSERT_TRUE(file.Delete() == 0);
+  }
+  DiskFile missing((dir / "missing.jpg").c_str());
+  EXPECT_FALSE(missing.Open(kOpenSafeSave | kOpenWrite)) << "a safe save alone does not create";
+  EXPECT_EQ(missing.GetError(), 2u);
 }
 
 TEST_F(DiskFileTest, CloseOfAFileWrittenDirectlyReportsAFailedSync) {

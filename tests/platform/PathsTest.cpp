@@ -38,6 +38,14 @@ TEST(SafeLeafName, KeepsOnlyAnAcceptableLastComponent) {
       {"del\x7f", false, std::nullopt},
       {"nul\0.jpg"s, false, std::nullopt},
       {"x/nul\0.jpg"s, false, std::nullopt},
+      {std::string(255, 'n'), true, std::string(255, 'n')},
+      {std::string(256, 'n'), false, std::nullopt},
+      {"dir/" + std::string(256, 'n'), false, std::nullopt},
+      {"\xe5\x86\x99" + std::string(253, 'n'), false, std::nullopt},  // 256 bytes, 254 characters
+      {" ", false, std::nullopt},
+      {"   ", false, std::nullopt},
+      {"dir/  ", false, std::nullopt},
+      {" x ", true, " x "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::IsSafeLeafName(c.name), c.safeAsItStands) << c.name;
