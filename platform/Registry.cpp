@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -16,9 +17,11 @@
 #include <vector>
 
 #include "platform/Debug.h"
+#include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/ProgramDir.h"
 #include "platform/SafeReplace.h"
+#include "platform/Ticks.h"
 
 namespace platform {
 namespace {
@@ -27,6 +30,11 @@ using Key = RegistryHive::Key;
 
 // A change that finds nothing to do; nothing is written.
 constexpr int kNoChange = -1;
+
+// How long a change waits for another process's hive lock, and how often it
+// looks, in milliseconds.
+constexpr int32_t kLockWait = 3000;
+constexpr uint32_t kLockPoll = 20;
 
 // What identifies one version of a hive file: every write makes a new file.
 struct FileStamp {
@@ -56,6 +64,7 @@ struct Hive {
   RegistryHive tree;
   int errorCode = 0;
   std::string error;
+  std::string writeError;  // why the last change was not written
 };
 
 struct OpenKey {
@@ -127,6 +136,11 @@ int Fail(Hive& hive, int code, const std::string& message) {
   return code;
 }
 
+std::string NotAFileMessage(const std::string& path, const struct stat& st) {
+  return "hive " + path + (S_ISDIR(st.st_mode) ? " is a folder" : " is not a regular file") +
+         ", not a hive file; it is left as it is";
+}
+
 void SetSound(Hive& hive, RegistryHive tree, bool exists, const FileStamp& stamp) {
   hive.tree = std::move(tree);
   hive.loaded = true;
@@ -138,7 +152,7 @@ void SetSound(Hive& hive, RegistryHive tree, bool exists, const FileStamp& stamp
 
 int ReadAndParse(Hive& hive) {
   hive.loaded = false;
-  const int fd = open(hive.path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(hive.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return Fail(hive, static_cast<int>(ErrorCodeFromErrno(errno)),
                 "cannot read " + hive.path + ": " + std::strerror(errno));
@@ -147,10 +161,12 @@ int ReadAndParse(Hive& hive) {
   std::string fault;
   int code = kRegCorrupt;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    fault = "not a regular file";
-    code = kErrorAccessDenied;
-  } else if (static_cast<uint64_t>(st.st_size) > kRegMaxHiveFile) {
-    fault = "larger than a hive may be";
+    close(fd);
+    return Fail(hive, kErrorAccessDenied, NotAFileMessage(hive.path, st));
+  }
+  if (static_cast<uint64_t>(st.st_size) > kRegMaxHiveFile) {
+    fault = "it is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(kRegMaxHiveFile) +
+            " a hive may hold";
   } else {
     text.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
@@ -180,6 +196,7 @@ int ReadAndParse(Hive& hive) {
 }
 
 // Brings the hive in step with its file; answers the hive's error code.
+// Only a regular file is opened: a FIFO would block the reader.
 int Refresh(Hive& hive) {
   Locate(hive);
   if (hive.path.empty()) {
@@ -202,6 +219,8 @@ int Refresh(Hive& hive) {
     }
     return kRegOk;
   }
+  if (!S_ISREG(st.st_mode))
+    return Fail(hive, kErrorAccessDenied, NotAFileMessage(hive.path, st));
   if (hive.loaded && hive.exists && hive.stamp == FileStamp(st))
     return hive.errorCode;
   return ReadAndParse(hive);
@@ -218,21 +237,45 @@ int MakeFolders(const std::string& dir) {
   }
 }
 
-// Holds flock on the hive's sibling lock file; the hive itself is replaced
-// by rename, so it cannot carry the lock.
+// The lock file of a hive: beside the file that writes reach, named after
+// its real path, so every name of one hive shares one lock.
+std::string LockPath(const std::string& hivePath) {
+  const std::string target = SaveTarget(hivePath);
+  const std::string folder = ParentFolder(target);
+  const size_t slash = target.rfind('/');
+  const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+  char real[PATH_MAX];
+  return (realpath(folder.c_str(), real) ? std::string(real) : folder) + '/' + leaf + ".lock";
+}
+
+// Holds flock on the hive's lock file; the hive itself is replaced by rename,
+// so it cannot carry the lock. While it waits for another process the
+// registry's mutex is let go, so reads go on from the tree as last loaded.
 class HiveLock {
  public:
-  explicit HiveLock(const std::string& hivePath) {
-    fd_ = open((hivePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  HiveLock(const std::string& hivePath, std::mutex& registry) : path_(LockPath(hivePath)) {
+    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) {
-      code_ = static_cast<int>(ErrorCodeFromErrno(errno));
+      Failed(errno);
       return;
     }
-    while (flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        code_ = static_cast<int>(ErrorCodeFromErrno(errno));
+    const uint32_t start = TickCount();
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR)
+        continue;
+      if (errno != EWOULDBLOCK) {
+        Failed(errno);
         return;
       }
+      if (TickDiff(TickCount(), start) >= kLockWait) {
+        code_ = kErrorSharingViolation;
+        message_ = "another process holds the lock " + path_ + " for more than " + std::to_string(kLockWait) +
+                   " ms; the change is not written";
+        return;
+      }
+      registry.unlock();
+      Delay(kLockPoll);
+      registry.lock();
     }
   }
   ~HiveLock() {
@@ -243,43 +286,63 @@ class HiveLock {
   HiveLock& operator=(const HiveLock&) = delete;
 
   int Code() const { return code_; }
+  const std::string& Message() const { return message_; }
 
  private:
+  void Failed(int err) {
+    code_ = static_cast<int>(ErrorCodeFromErrno(err));
+    message_ = "cannot lock " + path_ + ": " + std::strerror(err);
+  }
+
+  std::string path_;
   int fd_ = -1;
   int code_ = kRegOk;
+  std::string message_;
 };
 
 // Re-reads the hive under its lock, applies `apply` and writes the result
 // back. `apply` answers 0, kNoChange, or an error code with the tree untouched.
-int Change(Hive& hive, const std::function<int(RegistryHive&)>& apply) {
+// `registry` is the held registry mutex, let go while the lock is awaited.
+int Change(Hive& hive, std::mutex& registry, const std::function<int(RegistryHive&)>& apply) {
   if (hive.machine)
     return kRegAccessDenied;
   Locate(hive);
   if (hive.path.empty())
     return Refresh(hive);
+  const auto failed = [&hive](int code, const std::string& message) {
+    if (hive.writeError != message)
+      DebugOut("registry: %s", message.c_str());
+    hive.writeError = message;
+    return code;
+  };
   const size_t slash = hive.path.rfind('/');
   if (slash != std::string::npos && slash > 0) {
     if (const int code = MakeFolders(hive.path.substr(0, slash)))
-      return code;
+      return failed(code, "cannot make the folder of " + hive.path + ": " + ErrorText(static_cast<uint32_t>(code)));
   }
-  HiveLock lock(hive.path);
+  HiveLock lock(hive.path, registry);
   if (lock.Code())
-    return lock.Code();
+    return failed(lock.Code(), lock.Message());
   hive.loaded = false;  // a write never trusts the stamp: it reads the file under the lock
   if (const int code = Refresh(hive))
     return code;
   const int code = apply(hive.tree);
-  if (code == kNoChange)
+  if (code == kNoChange) {
+    hive.writeError.clear();
     return kRegOk;
+  }
   if (code != kRegOk)
     return code;
   // From here the tree may hold a change the file lacks: read it again next time.
   hive.loaded = false;
   const std::string text = hive.tree.Serialize();
   if (text.size() > kRegMaxHiveFile)
-    return kRegHiveTooLarge;
+    return failed(kRegHiveTooLarge, "the change would make " + hive.path + " " + std::to_string(text.size()) +
+                                         " bytes, more than the " + std::to_string(kRegMaxHiveFile) +
+                                         " a hive may hold; it is not written");
   if (const int written = WriteFileAtomic(hive.path, text.data(), text.size()))
-    return written;
+    return failed(written, "cannot write " + hive.path + ": " + ErrorText(static_cast<uint32_t>(written)));
+  hive.writeError.clear();
   struct stat st {};
   if (stat(hive.path.c_str(), &st) == 0) {
     hive.loaded = true;
@@ -382,8 +445,8 @@ int WithKey(RegKey handle, Body body) {
 }
 
 // Applies `apply` to the target's key as the file holds it and writes the hive back.
-int ChangeAt(const OpenKey& target, const std::function<int(Key&)>& apply) {
-  return Change(*target.hive, [&](RegistryHive& tree) {
+int ChangeAt(State& state, const OpenKey& target, const std::function<int(Key&)>& apply) {
+  return Change(*target.hive, state.mutex, [&](RegistryHive& tree) {
     Key* key = tree.Root().Find(target.path);
     return key ? apply(*key) : kRegKeyDeleted;
   });
@@ -426,7 +489,7 @@ int RegCreateKey(RegKey parent, const char* subkey, RegKey* result, bool* create
       return code;
     bool made = false;
     if (!key.Find(parts)) {
-      const int code = ChangeAt(target, [&](Key& at) {
+      const int code = ChangeAt(state, target, [&](Key& at) {
         Key* step = &at;
         for (const std::string& part : parts)
           step = &step->AddSubkey(part, &made);
@@ -471,10 +534,10 @@ int RegSetValue(RegKey key, const char* name, uint32_t type, const void* data, u
     return kRegInvalidParameter;
   if (value.name.size() > kRegMaxValueName || value.data.size() > kRegMaxValueData)
     return kRegInvalidParameter;
-  return WithHandle(key, [&](State&, OpenKey& target) {
+  return WithHandle(key, [&](State& state, OpenKey& target) {
     if (target.path.empty())
       return kRegAccessDenied;  // values live in keys, not in a root
-    return ChangeAt(target, [&](Key& at) { return at.SetValue(std::move(value)) ? kRegOk : kNoChange; });
+    return ChangeAt(state, target, [&](Key& at) { return at.SetValue(std::move(value)) ? kRegOk : kNoChange; });
   });
 }
 
@@ -494,13 +557,13 @@ int RegSetBinary(RegKey key, const char* name, const void* data, uint32_t size) 
 }
 
 int RegDeleteValue(RegKey key, const char* name) {
-  return WithHandle(key, [&](State&, OpenKey& target) {
-    return ChangeAt(target, [&](Key& at) { return at.DeleteValue(name ? name : "") ? kRegOk : kRegNotFound; });
+  return WithHandle(key, [&](State& state, OpenKey& target) {
+    return ChangeAt(state, target, [&](Key& at) { return at.DeleteValue(name ? name : "") ? kRegOk : kRegNotFound; });
   });
 }
 
 int RegDeleteKey(RegKey parent, const char* subkey) {
-  return WithHandle(parent, [&](State&, OpenKey& target) {
+  return WithHandle(parent, [&](State& state, OpenKey& target) {
     std::vector<std::string> parts;
     if (const int code = SplitSubkey(target, subkey, &parts))
       return code;
@@ -508,7 +571,7 @@ int RegDeleteKey(RegKey parent, const char* subkey) {
       return kRegInvalidParameter;
     const std::string last = parts.back();
     parts.pop_back();
-    return ChangeAt(target, [&](Key& at) {
+    return ChangeAt(state, target, [&](Key& at) {
       Key* above = at.Find(parts);
       return above && above->DeleteSubkey(last) ? kRegOk : kRegNotFound;
     });
@@ -576,6 +639,13 @@ std::string RegistryHiveError(RegKey root) {
     return "not a root key";
   Refresh(*hive);
   return hive->error;
+}
+
+std::string RegistryWriteError(RegKey root) {
+  State& state = Registry();
+  std::lock_guard<std::mutex> guard(state.mutex);
+  Hive* hive = RootHive(state, root);
+  return hive ? hive->writeError : "not a root key";
 }
 
 std::string RegistryHivePath(RegKey root) {

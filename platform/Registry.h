@@ -11,9 +11,14 @@
 // Key and value names ignore ASCII case and keep the case they were made with;
 // subkeys enumerate sorted without regard to case, values in the order they
 // were first set. Every change re-reads the hive file under an advisory lock
-// (flock on "<hive>.lock"), applies the change and replaces the file in one
-// rename, so processes sharing a hive never lose each other's values. Reads
-// pick up the file again whenever another process has replaced it.
+// (flock on "<hive>.lock" beside the hive's real file, so a hive reached
+// through a symbolic link shares the lock), applies the change and replaces
+// the file in one rename (a symbolic link stays and its file is replaced), so
+// processes sharing a hive never lose each other's values. A change waits at
+// most 3 seconds for another process's lock, then fails with 32; reads never
+// wait for another process, and other threads read on while a change waits.
+// Reads pick up the file again whenever another process has replaced it. A
+// hive path that is not a regular file is refused with 5, never opened.
 //
 // A hive file that cannot be read or parsed is left as it is on disk and
 // reported (RegistryHiveError and the debug output); until the file is put
@@ -100,6 +105,10 @@ int RegQueryInfoKey(RegKey key, RegKeyInfo* info);
 // Why the root's hive cannot be used (which file, which line, what fault);
 // empty while it is sound.
 std::string RegistryHiveError(RegKey root);
+
+// Why the last change to the root's hive was not written (which file, what
+// went wrong); empty once a change was written.
+std::string RegistryWriteError(RegKey root);
 
 // The file behind a root.
 std::string RegistryHivePath(RegKey root);

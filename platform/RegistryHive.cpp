@@ -9,7 +9,10 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kSignature = "SNAPDECK REGISTRY 1";
+constexpr std::string_view kSignature = "SNAPDECK REGISTRY 2";
+// Files of the first version have no end line.
+constexpr std::string_view kSignatureWithoutEnd = "SNAPDECK REGISTRY 1";
+constexpr std::string_view kEndLine = "END";
 
 // The longest line the serializer can write: a name and a text of the largest
 // sizes with every byte escaped as \xHH.
@@ -211,12 +214,16 @@ void SerializeValue(const RegValue& value, std::string* out) {
   out->push_back('\n');
 }
 
+// A key gets a section of its own when it holds values or has no subkeys;
+// the sections of its subkeys make the others.
 void SerializeKey(const RegistryHive::Key& key, const std::string& path, std::string* out) {
   for (const auto& [name, sub] : key.subkeys) {
     const std::string subPath = path.empty() ? name : path + '\\' + name;
-    out->append("\n[").append(subPath).append("]\n");
-    for (const RegValue& value : sub->values)
-      SerializeValue(value, out);
+    if (!sub->values.empty() || sub->subkeys.empty()) {
+      out->append("\n[").append(subPath).append("]\n");
+      for (const RegValue& value : sub->values)
+        SerializeValue(value, out);
+    }
     SerializeKey(*sub, subPath, out);
   }
 }
@@ -297,16 +304,27 @@ RegistryHive::Key* RegistryHive::Key::Find(const std::vector<std::string>& path)
   return key;
 }
 
-bool RegistryHive::SplitPath(std::string_view path, std::vector<std::string>* parts) {
+bool RegistryHive::SplitPath(std::string_view path, std::vector<std::string>* parts, std::string* fault) {
   parts->clear();
   if (path.empty())
     return true;
+  std::string_view why;
   for (;;) {
     const size_t slash = path.find('\\');
     const std::string_view part = path.substr(0, slash);
-    if (part.empty() || part.size() > kRegMaxKeyName || parts->size() >= kRegMaxDepth ||
-        std::any_of(part.begin(), part.end(), IsControl))
+    if (part.empty())
+      why = "an empty key name in the path";
+    else if (part.size() > kRegMaxKeyName)
+      why = "a key name longer than 255 bytes";
+    else if (parts->size() >= kRegMaxDepth)
+      why = "a key path deeper than 512 keys";
+    else if (std::any_of(part.begin(), part.end(), IsControl))
+      why = "a control byte in a key name";
+    if (!why.empty()) {
+      if (fault)
+        *fault = why;
       return false;
+    }
     parts->emplace_back(part);
     if (slash == std::string_view::npos)
       return true;
@@ -321,6 +339,8 @@ bool RegistryHive::Parse(std::string_view text, std::string* error) {
   std::vector<std::string> parts;
   size_t lineNumber = 0;
   std::string fault;
+  bool needsEnd = true;
+  bool ended = false;
 
   while (!text.empty() && fault.empty()) {
     ++lineNumber;
@@ -335,13 +355,24 @@ bool RegistryHive::Parse(std::string_view text, std::string* error) {
       line.remove_suffix(1);
 
     if (lineNumber == 1) {
-      if (line != kSignature)
+      needsEnd = line != kSignatureWithoutEnd;
+      if (line != kSignature && needsEnd)
         fault = "not a registry hive (first line is not \"" + std::string(kSignature) + "\")";
     } else if (line.empty() || line[0] == ';') {
       continue;
+    } else if (ended) {
+      fault = "text after the end line";
+    } else if (needsEnd && line == kEndLine) {
+      ended = true;
     } else if (line[0] == '[') {
-      if (line.back() != ']' || !SplitPath(line.substr(1, line.size() - 2), &parts) || parts.empty()) {
-        fault = "bad key path";
+      if (line.back() != ']') {
+        fault = "a key line that does not end with ']'";
+        break;
+      }
+      if (!SplitPath(line.substr(1, line.size() - 2), &parts, &fault))
+        break;
+      if (parts.empty()) {
+        fault = "an empty key path";
         break;
       }
       current = &parsed.root_;
@@ -364,6 +395,8 @@ bool RegistryHive::Parse(std::string_view text, std::string* error) {
   if (lineNumber == 0) {
     lineNumber = 1;
     fault = "empty file";
+  } else if (fault.empty() && needsEnd && !ended) {
+    fault = "the file ends early: its end line is missing";
   }
   if (!fault.empty()) {
     if (error)
@@ -378,6 +411,7 @@ std::string RegistryHive::Serialize() const {
   std::string out(kSignature);
   out.push_back('\n');
   SerializeKey(root_, std::string(), &out);
+  out.append("\n").append(kEndLine).push_back('\n');
   return out;
 }
 

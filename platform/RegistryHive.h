@@ -3,16 +3,20 @@
 // file form.
 //
 // File form (UTF-8, one item a line, "\n" or "\r\n" line ends):
-//   SNAPDECK REGISTRY 1                      first line, always
+//   SNAPDECK REGISTRY 2                      first line, always
 //   ; comment                                blank lines and ";" lines are skipped
 //   [Software\Corvane Japan\Snapdeck Suite]  a key, by its path from the root
 //   "Last Folder"="/home/me/SAMPLES"         a string value
 //   "Com Port"=dword:00000002                a 32-bit number, 8 hex digits
 //   "Data"=hex:01,00,ff                      binary bytes ("hex:" alone: none)
+//   END                                      last line, always
 // Quoted names and strings escape \\ \" \n \r \t and other control bytes as
 // \xHH; other bytes stand as they are. A key named in a section holds every
-// key on its path. A key given twice in sections, or a value given twice in a
-// key, makes the file damaged; so does anything else the form does not allow.
+// key on its path; a key gets a section of its own when it holds values or
+// has no subkeys. A key given twice in sections, or a value given twice in a
+// key, makes the file damaged; so does a missing end line (a file cut short)
+// and anything else the form does not allow. Files whose first line is
+// "SNAPDECK REGISTRY 1" have no end line and are read as they stand.
 
 #include <cstddef>
 #include <cstdint>
@@ -81,8 +85,9 @@ class RegistryHive {
 
   // Splits a backslash-separated key path. False when a component is empty,
   // longer than kRegMaxKeyName, holds a control byte, or there are more than
-  // kRegMaxDepth; an empty path gives no components.
-  static bool SplitPath(std::string_view path, std::vector<std::string>* parts);
+  // kRegMaxDepth, with `fault` (optional) saying which; an empty path gives
+  // no components.
+  static bool SplitPath(std::string_view path, std::vector<std::string>* parts, std::string* fault = nullptr);
 
  private:
   Key root_;

@@ -1,9 +1,18 @@
 #include "platform/Registry.h"
 #include "platform/FaultInjection.h"
+#include "platform/FileError.h"
 #include "platform/ProgramDir.h"
+#include "platform/Ticks.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <future>
+#include <iostream>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -477,8 +486,9 @@ TEST_F(RegistryTest, ChangesOfOtherWritersAreSeenByLaterReads) {
   RegKey key = Create(HKEY_CURRENT_USER, "Software\\Seen");
   ASSERT_EQ(RegSetDword(key, "mine", 1), kRegOk);
   // Another process replaces the file with a version that holds one more value.
-  const std::string text = FileBytes(userHive_);
-  WriteBytes(userHive_ + ".new", text + "\"theirs\"=dword:00000002\n");
+  std::string text = FileBytes(userHive_);
+  text.insert(text.rfind("END\n"), "\"theirs\"=dword:00000002\n");
+  WriteBytes(userHive_ + ".new", text);
   std::filesystem::rename(userHive_ + ".new", userHive_);
   EXPECT_EQ(Query(key, "theirs").bytes, Dword(2));
   ASSERT_EQ(RegSetDword(key, "mine", 3), kRegOk);
@@ -518,12 +528,14 @@ void ExpectEveryWritersValues() {
     }
 }
 
-TEST_F(RegistryTest, ProcessesWritingTheSameHiveKeepEachOthersValues) {
+// Runs each writer in a process of its own, on the hive file `hiveOf(writer)`.
+void RunWriterProcesses(const std::function<std::string(int)>& hiveOf) {
   std::vector<pid_t> children;
   for (int writer = 0; writer < kWriters; ++writer) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      setenv("SNAPDECK_USER_HIVE", hiveOf(writer).c_str(), 1);
       RegistryResetForTests();
       _exit(WriteOwnValues(writer) == 0 ? 0 : 1);
     }
@@ -534,6 +546,10 @@ TEST_F(RegistryTest, ProcessesWritingTheSameHiveKeepEachOthersValues) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer process failed";
   }
+}
+
+TEST_F(RegistryTest, ProcessesWritingTheSameHiveKeepEachOthersValues) {
+  RunWriterProcesses([this](int) { return userHive_; });
   ExpectEveryWritersValues();
 }
 
@@ -546,6 +562,179 @@ TEST_F(RegistryTest, ThreadsWritingTheSameHiveKeepEachOthersValues) {
     t.join();
   EXPECT_EQ(failures, std::vector<int>(kWriters, 0));
   ExpectEveryWritersValues();
+}
+
+TEST_F(RegistryTest, ProcessesWritingOneHiveThroughTwoNamesKeepEachOthersValues) {
+  // Writers 0 and 2 use the real path, 1 and 3 a symbolic link to it.
+  const std::string link = dir_ + "/link.reg";
+  ASSERT_EQ(symlink("user.reg", link.c_str()), 0);
+  RunWriterProcesses([&](int writer) { return writer % 2 ? link : userHive_; });
+  ExpectEveryWritersValues();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_FALSE(std::filesystem::exists(link + ".lock")) << "one lock, named after the real file";
+}
+
+// A fake clock that only the delay hook moves, so a wait costs no time.
+class FakeClock {
+ public:
+  explicit FakeClock(std::function<void()> onDelay = {}) {
+    SetTickSource([this] { return now_.load(); });
+    SetDelayHook([this, onDelay](uint32_t ms) {
+      now_ += ms;
+      ++delays_;
+      if (onDelay)
+        onDelay();
+    });
+  }
+  ~FakeClock() {
+    SetTickSource({});
+    SetDelayHook({});
+  }
+  int Delays() const { return delays_; }
+
+ private:
+  std::atomic<uint32_t> now_{1000};
+  std::atomic<int> delays_{0};
+};
+
+TEST_F(RegistryTest, AHeldLockFailsAChangeAfterABoundedWaitWhileReadsGoOn) {
+  RegKey key = Create(HKEY_CURRENT_USER, "Software\\Locked");
+  ASSERT_EQ(RegSetDword(key, "v", 1), kRegOk);
+  const std::string before = FileBytes(userHive_);
+  // Another holder of the lock: flock conflicts between two opens, even in one process.
+  const int held = open((userHive_ + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  std::atomic<int> readsWhileWaiting{0};
+  {
+    FakeClock clock([&] {
+      if (readsWhileWaiting > 0)
+        return;
+      // Another thread reads while this one waits for the lock.
+      auto read = std::async(std::launch::async, [key] { return Query(key, "v").bytes; });
+      if (read.wait_for(std::chrono::seconds(5)) == std::future_status::ready && read.get() == Dword(1))
+        ++readsWhileWaiting;
+    });
+    EXPECT_EQ(RegSetDword(key, "v", 2), (int)kErrorSharingViolation);
+    EXPECT_GT(clock.Delays(), 10) << "the wait polls the lock";
+  }
+  EXPECT_EQ(readsWhileWaiting, 1) << "a read must not wait for another process's lock";
+  EXPECT_NE(RegistryWriteError(HKEY_CURRENT_USER).find("another process holds the lock"), std::string::npos)
+      << RegistryWriteError(HKEY_CURRENT_USER);
+  EXPECT_EQ(Query(key, "v").bytes, Dword(1));
+  EXPECT_EQ(FileBytes(userHive_), before);
+
+  close(held);
+  ASSERT_EQ(RegSetDword(key, "v", 2), kRegOk);
+  EXPECT_EQ(RegistryWriteError(HKEY_CURRENT_USER), "");
+  EXPECT_EQ(Query(key, "v").bytes, Dword(2));
+}
+
+// What the registry makes of a user hive path in each state: the code of a
+// read and of a write, the message, and what is then on disk.
+TEST_F(RegistryTest, HiveFileStatesGiveTheirOutcomeAndMessage) {
+  const std::string sound = "SNAPDECK REGISTRY 2\n[Software\\Old]\n\"Kept\"=dword:00000001\nEND\n";
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string& hive)> make;  // false: not permitted here
+    int readCode;
+    int writeCode;
+    const char* message;  // part of RegistryHiveError, or of RegistryWriteError after the write
+  };
+  const auto text = [](std::string content) {
+    return [content](const std::string& hive) { WriteBytes(hive, content); return true; };
+  };
+  std::string deep = "SNAPDECK REGISTRY 2\n[d";
+  for (size_t i = 0; i < kRegMaxDepth; ++i)
+    deep += "\\d";
+  deep += "]\nEND\n";
+  const Case cases[] = {
+      {"sound file", text(sound), kRegOk, kRegOk, ""},
+      {"file of the first version, without an end line",
+       text("SNAPDECK REGISTRY 1\n[Software\\Old]\n\"Kept\"=dword:00000001\n"), kRegOk, kRegOk, ""},
+      {"file cut at a line end", text(sound.substr(0, sound.find("END"))), kRegCorrupt, kRegCorrupt,
+       "ends early"},
+      {"file cut inside its end line", text(sound.substr(0, sound.size() - 2)), kRegCorrupt, kRegCorrupt,
+       "line 4: unexpected text"},
+      {"text after the end line", text(sound + "[Software\\More]\n"), kRegCorrupt, kRegCorrupt,
+       "line 5: text after the end line"},
+      {"key path too deep", text(deep), kRegCorrupt, kRegCorrupt, "deeper than 512 keys"},
+      {"key name too long", text("SNAPDECK REGISTRY 2\n[" + std::string(256, 'k') + "]\nEND\n"), kRegCorrupt,
+       kRegCorrupt, "longer than 255 bytes"},
+      {"file larger than a hive may be",
+       [](const std::string& hive) {
+         WriteBytes(hive, "SNAPDECK REGISTRY 2\n");
+         std::filesystem::resize_file(hive, kRegMaxHiveFile + 1);
+         return true;
+       },
+       kRegCorrupt, kRegCorrupt, "67108865 bytes, more than the 67108864 a hive may hold"},
+      {"folder", [](const std::string& hive) { return mkdir(hive.c_str(), 0700) == 0; }, kRegAccessDenied,
+       kRegAccessDenied, "is a folder, not a hive file"},
+      {"FIFO", [](const std::string& hive) { return mkfifo(hive.c_str(), 0600) == 0; }, kRegAccessDenied,
+       kRegAccessDenied, "is not a regular file"},
+      {"dangling symbolic link", [](const std::string& hive) { return symlink("real.reg", hive.c_str()) == 0; },
+       kRegOk, kRegOk, ""},
+      {"symbolic link to a sound file",
+       [&](const std::string& hive) {
+         WriteBytes(dir_ + "/real.reg", sound);
+         return symlink("real.reg", hive.c_str()) == 0;
+       },
+       kRegOk, kRegOk, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(userHive_);
+    std::filesystem::remove(dir_ + "/real.reg");
+    RegistryResetForTests();
+    if (!c.make(userHive_)) {
+      std::cout << "[ skipped  ] " << c.name << ": not permitted here\n";
+      continue;
+    }
+    const auto kind = std::filesystem::symlink_status(userHive_);
+    const std::string content = std::filesystem::is_regular_file(kind) ? FileBytes(userHive_) : "";
+    RegKey key{};
+    EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software", &key), c.readCode);
+    EXPECT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\New", &key), c.writeCode);
+    const std::string message = RegistryHiveError(HKEY_CURRENT_USER) + RegistryWriteError(HKEY_CURRENT_USER);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_EQ(message.find("damaged") != std::string::npos, c.readCode == kRegCorrupt) << message;
+    EXPECT_EQ(std::filesystem::symlink_status(userHive_).type(), kind.type()) << "the hive path keeps its kind";
+    if (c.writeCode != kRegOk) {
+      if (std::filesystem::is_regular_file(kind)) {
+        EXPECT_EQ(FileBytes(userHive_), content) << "a hive that cannot be used is left as it is";
+      }
+      continue;
+    }
+    RegistryResetForTests();
+    EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\New", &key), kRegOk) << "the change was written";
+    if (std::filesystem::is_symlink(kind)) {
+      EXPECT_NE(FileBytes(dir_ + "/real.reg").find("[Software\\New]"), std::string::npos)
+          << "the link's file holds the change";
+    }
+  }
+}
+
+TEST(RegistryHive, OnlyKeysWithValuesOrWithoutSubkeysGetSections) {
+  RegistryHive hive;
+  RegistryHive::Key* key = &hive.Root();
+  for (size_t i = 0; i < kRegMaxDepth; ++i)
+    key = &key->AddSubkey("level" + std::to_string(i));
+  key->SetValue({"v", kRegDword, Dword(1)});
+  hive.Root().AddSubkey("level0").SetValue({"top", kRegDword, Dword(2)});
+  hive.Root().AddSubkey("Empty");
+  const std::string text = hive.Serialize();
+  EXPECT_LT(text.size(), 8000u) << "a deep path is written once, not once per level";
+  size_t sections = 0;
+  for (size_t at = text.find("\n["); at != std::string::npos; at = text.find("\n[", at + 1))
+    ++sections;
+  EXPECT_EQ(sections, 3u) << text.substr(0, 300);  // Empty, level0 and the deepest key
+
+  RegistryHive again;
+  std::string error;
+  ASSERT_TRUE(again.Parse(text, &error)) << error;
+  EXPECT_EQ(again.Serialize(), text);
+  EXPECT_NE(again.Root().Find({"Empty"}), nullptr);
 }
 
 TEST_F(RegistryTest, WinIniValuesLiveUnderTheUserHive) {
