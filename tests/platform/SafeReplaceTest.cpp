@@ -45,6 +45,15 @@ class SafeReplaceTest : public ::testing::Test {
     return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFF;
   }
 
+  // Whether the test folder's file system makes unnamed files (O_TMPFILE);
+  // elsewhere every save names its temporary file.
+  bool UnnamedFilesWork() const {
+    const int fd = open(dir.Path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+      close(fd);
+    return fd >= 0;
+  }
+
   TempFolder dir;
   std::string target = dir / "picture.jpg";
 };
@@ -95,8 +104,8 @@ TEST_F(SafeReplaceTest, DiscardAndDestructionLeaveTheOldFile) {
     {
       SafeReplace save;
       ASSERT_TRUE(save.Begin(target));
-      EXPECT_EQ(save.TempPath().empty(), !named);
-      if (named) {
+      EXPECT_EQ(save.TempPath().empty(), !named && UnnamedFilesWork());
+      if (!save.TempPath().empty()) {
         EXPECT_TRUE(IsSaveTempName(save.TempPath().substr(dir.Path().size() + 1), "SDX")) << save.TempPath();
       }
       ASSERT_EQ(WriteFile(save.Fd(), kNew.data(), kNew.size()), (int64_t)kNew.size());
@@ -165,6 +174,8 @@ TEST_F(SafeReplaceTest, ProcessKilledInTheMiddleOfASaveLeavesTheOldFileAndNoTemp
     SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
     if (named)
       InjectNoUnnamedFiles();
+    else if (!UnnamedFilesWork())
+      continue;
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
