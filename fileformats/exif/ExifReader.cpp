@@ -152,9 +152,11 @@ EImageError ExifReader::ReadEntry(ExifIfdKind kind, uint64_t offset, TagList& li
   if (!InBlock(offset, kEntryBytes) || stream_.SeekTo(static_cast<int64_t>(offset)) != static_cast<int64_t>(offset) ||
       TifReadEntry(context_, &stream_, entry) != 1)
     return kImageErrorBadExif;
-  if (entry.tag <= directory.lastTag)
+  if (entry.tag == 0)
     return kImageErrorBadExif;
-  directory.lastTag = entry.tag;
+  if (directory.seen[entry.tag])
+    return kImageErrorNone;
+  directory.seen[entry.tag] = true;
 
   const PropertyKey key = exif::KeyOf(kind, entry.tag);
   if (kind == kExifIfdMaker && tiffMode_ && entry.tag == kTagMakerThumbnail && !key) {
@@ -176,7 +178,7 @@ EImageError ExifReader::ReadEntry(ExifIfdKind kind, uint64_t offset, TagList& li
   if (const EImageError error = AddEntry(key, entry, list, added); error != kImageErrorNone)
     return error;
   if (kind == kExifIfdTiff && entry.tag == kTagExifIfdPointer) {
-    if (entry.type != kTagLong || entry.count != 1 || directory.hasExifIfd)
+    if (entry.type != kTagLong || entry.count != 1)
       return kImageErrorBadExif;
     directory.hasExifIfd = true;
     directory.exifIfd = TifEntryOffset(entry);

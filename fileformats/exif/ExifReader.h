@@ -7,8 +7,10 @@
 // against them before it is used, and the values read in all never add up to
 // more than the block holds, so a hostile block cannot make the reader
 // allocate beyond its own size. No directory is read twice, so pointers that
-// lead back into a directory already read end the read. Any bad structure is
-// error 9; the byte order is this reader's own.
+// lead back into a directory already read end the read. Entries may come in
+// any order; of a tag given twice in one directory the first counts, as other
+// readers keep it. Any bad structure is error 9; the byte order is this
+// reader's own.
 
 #include <cstdint>
 #include <vector>
@@ -47,7 +49,7 @@ class ExifReader {
   // What the entries of one directory left behind.
   struct Directory {
     uint16_t count = 0;
-    uint16_t lastTag = 0;  // tags must ascend
+    std::vector<bool> seen = std::vector<bool>(65536);  // tags read so far; of a repeated tag the first counts
     bool hasExifIfd = false;
     uint32_t exifIfd = 0;  // the offset an ExifIFDPointer holds
   };

@@ -326,8 +326,6 @@ TEST(ExifRead, BadStructuresFailWithNine) {
          bytes.resize(bytes.size() - 2);
          return bytes;
        }},
-      {"tags descending", [] { return Ifd0Block({Short(0x0112, 1), Ascii(0x010F, "A")}); }},
-      {"tag repeated", [] { return Ifd0Block({Short(0x0112, 1), Short(0x0112, 1)}); }},
       {"tag 0", [] { return Ifd0Block({Short(0, 1)}); }},
       {"value outside the block", [] { return Ifd0Block({Raw(0x010F, 2, 40, 9000)}); }},
       {"value running past the end", [] { return Ifd0Block({Raw(0x010F, 2, 40, 20)}); }},
@@ -368,8 +366,6 @@ TEST(ExifRead, BadStructuresFailWithNine) {
          bytes[bytes.size() - 18] = 0xFF;  // the maker note's entry count
          return bytes;
        }},
-      {"maker tags descending",
-       [] { return MakerNoteBlock(std::string_view("CORVA\0", 6), 7, 40, {Short(0x0202, 3), Short(0x0201, 3)}); }},
       {"interop pointer back to the Exif IFD",
        [] {
          BlockBuilder b(false);
@@ -396,6 +392,59 @@ TEST(ExifRead, BadStructuresFailWithNine) {
     EXPECT_EQ(0, exif->GetThumbnailOffset(thumbnail));
     EXPECT_EQ(0u, thumbnail);
   }
+}
+
+// Phones and cameras write tags out of order, and programs that rewrite a
+// block leave a tag twice: every entry is read, and of a repeated tag the
+// first counts.
+TEST(ExifRead, TagsInAnyOrderAndRepeatedTagsRead) {
+  struct Case {
+    const char* name;
+    Bytes block;
+    PropertyKey key;
+    std::string expected;  // the property's text or number
+  };
+  const Case cases[] = {
+      {"Make after a higher tag", Ifd0Block({Short(0x0112, 6), Ascii(0x010F, "Lumix")}), kPropMake, "Lumix"},
+      {"the tag before it kept", Ifd0Block({Short(0x0112, 6), Ascii(0x010F, "Lumix")}), kPropOrientation, "6"},
+      {"Orientation twice: the first", Ifd0Block({Short(0x0112, 6), Short(0x0112, 1)}), kPropOrientation, "6"},
+      {"Make twice: the first", Ifd0Block({Ascii(0x010F, "First"), Ascii(0x010F, "Second")}), kPropMake, "First"},
+      {"Exif tags descending", ExifIfdBlock({Short(0x8827, 400), Rational(0x829A, 1, 125)}), kPropIsoSpeedRatings,
+       "400"},
+      {"Exif pointer before Make", [] {
+         BlockBuilder b(false);
+         b.Header();
+         const auto ifd0 = b.Ifd({Long(0x8769, 0), Ascii(0x010F, "Make")});
+         b.Patch32(ifd0.fields.at(0x8769), b.Size());
+         b.Ifd({Short(0x8827, 50)});
+         return b.bytes;
+       }(), kPropIsoSpeedRatings, "50"},
+      {"maker tags descending",
+       MakerNoteBlock(std::string_view("CORVA\0", 6), 7, 40, {Short(0x0202, 3), Short(0x0201, 4)}), kPropMakerQuality,
+       "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto exif = NewExif();
+    ASSERT_EQ(kImageErrorNone, ReadBlock(*exif, c.block));
+    const TagEntry* entry = exif->GetPropertySet()->Find(c.key);
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(c.expected, entry->AsciiText() ? TextOf(entry) : std::to_string(IntegerOf(entry)));
+  }
+  // A thumbnail named by an IFD1 in any order is still found.
+  BlockBuilder b(false);
+  b.Header();
+  const auto ifd0 = b.Ifd({Short(0x0112, 1)});
+  b.Patch32(ifd0.next, b.Size());
+  const auto ifd1 = b.Ifd({Long(0x0202, 4), Long(0x0201, 0), Short(0x0103, 6)});
+  b.Patch32(ifd1.fields.at(0x0201), b.Size());
+  const uint32_t start = b.Size();
+  b.PutBytes("\xFF\xD8\xFF\xD9");
+  auto exif = NewExif();
+  ASSERT_EQ(kImageErrorNone, ReadBlock(*exif, b.bytes));
+  uint32_t thumbnail = 0;
+  EXPECT_EQ(1, exif->GetThumbnailOffset(thumbnail));
+  EXPECT_EQ(kHeaderAt + start, thumbnail);
 }
 
 TEST(ExifRead, ValuesWithoutBytesCannotBeStored) {
