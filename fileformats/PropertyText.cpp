@@ -248,5 +248,9 @@ void FormatTagDisplayText(const TagEntry& entry, TextString& out) {
     text = KnownPropertyText(entry);
   if (text.empty())
     text = PlainText(entry);
+  // Cameras pad their texts with blanks ("FinePix Z1     "); the stored bytes
+  // keep them, the display does not.
+  if (entry.Type() == kTagAscii || entry.Type() == kTagUndefined)
+    text.erase(text.find_last_not_of(' ') + 1);
   out.Assign(text.c_str());
 }

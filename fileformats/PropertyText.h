@@ -14,5 +14,6 @@ void FormatTagValue(const TagEntry& entry, TextString& out);
 // The display text: the name of a known value of a known property, the
 // other-value text for a value it does not know (or an entry of another type
 // or count), the text itself for the text properties; otherwise, and when a
-// text is missing, the plain text of the value.
+// text is missing, the plain text of the value. A text (ASCII or UNDEFINED)
+// is shown without its trailing blanks.
 void FormatTagDisplayText(const TagEntry& entry, TextString& out);

@@ -136,9 +136,21 @@ TEST(PropertyText, DisplayTextNamesKnownValuesAndTheOthers) {
       {{kPropUserComment, kTagAscii, 14, Text("Holiday snaps", 14)}, "Holiday snaps"},
       {{kPropUserComment, kTagAscii, 3, Text("Hi", 3)}, "Hi"},
       {{kPropExposureTime, kTagRational, 1, Bytes<uint32_t>({1, 60})}, "1/60"},  // not named
+      // Texts padded with blanks are shown without them.
+      {{kPropModel, kTagAscii, 16, Text("FinePix Z1     ", 16)}, "FinePix Z1"},
+      {{kPropMake, kTagAscii, 24, Text("                       ", 24)}, ""},
+      {{kPropSoftware, kTagAscii, 8, Text("v1.0   ", 8)}, "v1.0"},
+      {{kPropUserComment, kTagUndefined, 16, Text("ASCII\0\0\0Hi there", 16)}, "Hi there"},
+      {{kPropUserComment, kTagUndefined, 16, Text("ASCII\0\0\0Hi      ", 16)}, "Hi"},
+      {{kPropImageDescription, kTagAscii, 6, Text("Tree ", 6)}, "Tree"},
+      {{kPropModel, kTagAscii, 6, Text(" Mid ", 6)}, " Mid"},  // leading blanks stay
   };
   for (const Case& c : cases)
     EXPECT_EQ(Display(c.value), c.text) << std::hex << "key " << c.value.key << " type " << c.value.type;
+}
+
+TEST(PropertyText, PlainTextKeepsTheStoredBlanks) {
+  EXPECT_EQ(Plain({kPropModel, kTagAscii, 16, Text("FinePix Z1     ", 16)}), "FinePix Z1     ");
 }
 
 // Without the library's texts a known value, and the other-value text, fall
