@@ -386,11 +386,11 @@ int32_t SDXRasterImageDocFile::ReadThumbnail() {
   }
   RasterSubimage thumbnail{};
   platform::GlobalHandle block = nullptr;
-  const bool found = ReadThumbnailData(*stream, thumbnail, block) != 0;
+  const int16_t found = ReadThumbnailData(*stream, thumbnail, block);
   stream->Close(false);
-  if (!found) {
+  if (found <= 0) {
     platform::GlobalFree(block);
-    return SetError(kImageErrorBadFile);
+    return SetError(found == 0 ? kImageErrorNoThumbnail : kImageErrorBadThumbnail);
   }
   auto fail = [&](EImageError error) {
     platform::GlobalFree(block);

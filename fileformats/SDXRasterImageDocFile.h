@@ -143,12 +143,13 @@ class SDXRasterImageDocFile : public SDXImageDocFile {
   virtual int16_t ReadRows(RasterJob& job) = 0;
   virtual int16_t EndImageRead(RasterJob& job) = 0;
   virtual int16_t EndRead(RasterJob& job) = 0;
-  // The picture's description and palette from the open stream; non-zero
-  // when the header was read.
+  // The picture's description and palette from the open stream: 1 when the
+  // header was read, else 0 or the negative result of a step, which says why.
   virtual int16_t ReadInfoHeader(FileStream& stream, RasterSubimage& picture,
                                  PaletteRecord& palette) = 0;
-  // The stored thumbnail's description and pixels (a block the caller frees);
-  // non-zero when one was found.
+  // The stored thumbnail's description and pixels (a block the caller frees):
+  // 1 when one was read, 0 when the file stores none, negative when the one
+  // it stores cannot be read.
   virtual int16_t ReadThumbnailData(FileStream& stream, RasterSubimage& thumbnail,
                                     platform::GlobalHandle& pixels) = 0;
   // The deliver-directly read of one subimage; the base: kRasterCancelled.

@@ -357,7 +357,7 @@ SDXDocumentFile* SDXBMPImageDocFile::Clone() const {
 
 int32_t SDXBMPImageDocFile::ReadThumbnail() {
   SetThumbnailTried();
-  return SetError(kImageErrorBadFile);
+  return SetError(kImageErrorNoThumbnail);  // a bitmap stores none
 }
 
 int32_t SDXBMPImageDocFile::MapColorKind(int32_t kind, int32_t& stored) {

@@ -483,7 +483,7 @@ EImageError SDXJPEGImageDocFile::FindThumbnail(FileStream& stream, int64_t& star
     }
     i += 2 + static_cast<size_t>(bytes[i + 2] << 8 | bytes[i + 3]);
   }
-  return kImageErrorBadThumbnail;
+  return kImageErrorNoThumbnail;
 }
 
 EImageError SDXJPEGImageDocFile::ReadThumbnailAt(FileStream& stream, int64_t start) {

@@ -554,13 +554,15 @@ int16_t SDXTiffImageDocFile::ReadThumbnailData(FileStream& stream, RasterSubimag
   const IfdTags tags(tif, &stream, kTifReducedImage, 1);
   uint32_t width = 0;
   uint32_t height = 0;
-  if (!tags.Get(kTifTagImageWidth, width) || !tags.Get(kTifTagImageLength, height) ||
-      width == 0 || height == 0 || width > kTifMaxDimension || height > kTifMaxDimension)
+  if (!tags.Get(kTifTagImageWidth, width))
     return 0;
+  if (!tags.Get(kTifTagImageLength, height) || width == 0 || height == 0 || width > kTifMaxDimension ||
+      height > kTifMaxDimension)
+    return -1;
   const uint32_t samples = tags.Number(kTifTagSamplesPerPixel, 1);
   const uint32_t bits = tags.Number(kTifTagBitsPerSample, 1);
   if (samples > 4 || bits > 16)
-    return 0;
+    return -1;
   const int32_t bitsPerPixel = static_cast<int32_t>(samples * bits);
   const bool invert = tags.Number(kTifTagPhotometric, samples == 1 ? kPhotometricWhiteIsZero
                                                                     : kPhotometricRgb) ==
@@ -581,7 +583,7 @@ int16_t SDXTiffImageDocFile::ReadThumbnailData(FileStream& stream, RasterSubimag
   const size_t rowBytes = size_t(thumbnail.rowBytes);
   platform::GlobalHandle block = platform::GlobalAlloc(rowBytes * height);
   if (!block)
-    return 0;
+    return -1;
   auto* rows = static_cast<uint8_t*>(platform::GlobalLock(block));
   bool read = true;
   for (uint32_t row = 0; read && row < height; ++row)
@@ -593,7 +595,7 @@ int16_t SDXTiffImageDocFile::ReadThumbnailData(FileStream& stream, RasterSubimag
   TifCloseImage(tif, &stream);
   if (!read) {
     platform::GlobalFree(block);
-    return 0;
+    return -1;
   }
   pixels = block;
   return 1;

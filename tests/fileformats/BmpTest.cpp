@@ -672,7 +672,7 @@ TEST_F(BmpTest, AFileThatCannotBeOpenedAnswersNothing) {
 TEST_F(BmpTest, ABitmapHasNoStoredThumbnail) {
   SDXBMPImageDocFile bmp;
   EXPECT_EQ(bmp.ReadThumbnail(), kStatusWrongType);
-  EXPECT_EQ(bmp.GetLastError(), kImageErrorBadFile);
+  EXPECT_EQ(bmp.GetLastError(), kImageErrorNoThumbnail);
   EXPECT_TRUE(bmp.WasThumbnailTried());
   EXPECT_EQ(bmp.GetThumbnail(), nullptr);
 }

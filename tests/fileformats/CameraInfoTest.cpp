@@ -414,12 +414,14 @@ TEST(CameraInfoTest, ThumbnailReadLeavesThePicturesOwnInformation) {
   EXPECT_EQ(SDXJPEGImageDocFile::kSubformatCameraInfo, file->GetSubformat());
 }
 
-TEST(CameraInfoTest, FileWithoutThumbnailGives8AndKeepsItsSize) {
+// Callers fall back to a reduced picture on kImageErrorNoThumbnail without
+// reporting a fault.
+TEST(CameraInfoTest, FileWithoutThumbnailSaysSoAndKeepsItsSize) {
   auto image = MakeImage(kImageRgb, 64, 48);
   auto file = JpegOver(Encode(*image));
   ASSERT_EQ(kStatusOk, file->ReadInfo(nullptr));
   EXPECT_EQ(kStatusWrongType, file->ReadThumbnail());
-  EXPECT_EQ(8, file->GetLastError());
+  EXPECT_EQ(kImageErrorNoThumbnail, file->GetLastError());
   EXPECT_EQ(nullptr, file->GetThumbnail());
   EXPECT_TRUE(file->WasThumbnailTried());
   EXPECT_EQ(64, file->GetWidth());

@@ -414,7 +414,7 @@ TEST(TifImageFile, ReadsTheReducedResolutionImageAsAnRgbThumbnail) {
   SDXTiffImageDocFile plain;
   plain.SetFile(none.get());
   EXPECT_EQ(plain.ReadThumbnail(), 7);
-  EXPECT_EQ(plain.GetLastError(), kImageErrorBadFile);
+  EXPECT_EQ(plain.GetLastError(), kImageErrorNoThumbnail);
 }
 
 struct MapCase {
