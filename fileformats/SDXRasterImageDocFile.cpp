@@ -338,10 +338,10 @@ int32_t SDXRasterImageDocFile::DoReadInfo(ProgressSink*) {
     return SetError(kImageErrorCannotOpen);
   RasterSubimage picture{};
   PaletteRecord palette{};
-  const bool read = ReadInfoHeader(*stream, picture, palette) != 0;
+  const int16_t read = ReadInfoHeader(*stream, picture, palette);
   stream->Close(false);
-  if (!read)
-    return SetError(kImageErrorBadFile);
+  if (read <= 0)
+    return SetError(StepError(read));
   width_ = picture.width;
   height_ = picture.rows;
   xResolution_ = picture.xResolution;

@@ -40,7 +40,6 @@ constexpr uint16_t kPhotometricCieLab = 8;
 constexpr uint32_t kDefaultResolution = 300;
 constexpr uint32_t kLeastResolution = 72;
 constexpr uint32_t kThumbnailResolution = 75;
-constexpr uint32_t kLongestLzwStrip = 0x40000;
 constexpr uint32_t kStripTarget = 32768;  // bytes of a written strip
 constexpr uint32_t kLongestText = 0x10000;
 constexpr int kMaskPages = 4;
@@ -150,6 +149,15 @@ bool Resize(std::vector<T>& vector, size_t count) {
 const char* TextOf(TagEntry* entry) {
   const char* text = entry ? entry->AsciiText() : nullptr;
   return text && *text ? text : nullptr;
+}
+
+// BigTIFF: the header of a TIFF with 64-bit offsets, version 43.
+bool IsBigTiff(FileStream* stream) {
+  uint8_t header[4];
+  if (!TifReadAt(stream, 0, header, sizeof header))
+    return false;
+  return (header[0] == 'I' && header[1] == 'I' && header[2] == 43 && header[3] == 0) ||
+         (header[0] == 'M' && header[1] == 'M' && header[2] == 0 && header[3] == 43);
 }
 
 PropertyKey StoredKey(PropertyKey key) {
@@ -326,6 +334,8 @@ int16_t SDXTiffImageDocFile::ReadHeaderFrom(FileStream* stream, RasterJob& job) 
   RasterFileInfo& info = *job.info;
   subfileType_ = kTifFullImage;
   page_ = 0;
+  if (IsBigTiff(stream))
+    return kRasterUnsupported;
   uint32_t width = 0;
   if (!TifGetTagNumber(tif, stream, subfileType_, kTifTagImageWidth, width, 0)) {
     subfileType_ = kTifPage;
@@ -334,6 +344,9 @@ int16_t SDXTiffImageDocFile::ReadHeaderFrom(FileStream* stream, RasterJob& job) 
       return kRasterBadFile;
   }
   const IfdTags tags(tif, stream, subfileType_, static_cast<uint32_t>(page_));
+  // Tiles are refused here, so that a probe does not admit what a read refuses.
+  if (tags.ByteSize(kTifTagTileWidth) != 0 || tags.ByteSize(kTifTagTileOffsets) != 0)
+    return kRasterUnsupported;
   uint32_t height = 0;
   if (!tags.Get(kTifTagImageLength, height) || width == 0 || height == 0 ||
       width > kTifMaxDimension || height > kTifMaxDimension)
@@ -354,22 +367,20 @@ int16_t SDXTiffImageDocFile::ReadHeaderFrom(FileStream* stream, RasterJob& job) 
     return kRasterUnsupported;
   const bool oneSample = samples == 1 && (bits == 1 || bits == 4 || bits == 8);
   if (!oneSample && !((samples == 3 || samples == 4) && bits == 8))
-    return kRasterBadFile;
+    return kRasterUnsupported;
   storedBits_ = static_cast<int16_t>(bits);
   int32_t bitsPerPixel = static_cast<int32_t>(samples * (bits == 4 ? 8 : bits));
   const uint32_t photometric =
       tags.Number(kTifTagPhotometric, samples == 1 ? kPhotometricWhiteIsZero : kPhotometricRgb);
-  if (photometric == kPhotometricYcbcr)
+  if (photometric == kPhotometricYcbcr || photometric == kPhotometricCieLab)
     return kRasterUnsupported;
-  if (photometric == kPhotometricCieLab)
-    return kRasterBadFile;
   invert_ = photometric == kPhotometricWhiteIsZero ? 1 : 0;
   if (bitsPerPixel >= 32 && photometric == kPhotometricRgb) {
     storedBits_ = static_cast<int16_t>(bitsPerPixel);
     bitsPerPixel = 24;  // the fourth sample is dropped
   }
   if (bitsPerPixel == 32)
-    return kRasterBadFile;
+    return kRasterUnsupported;
 
   int16_t kind = kRasterRgb;
   palettePicture_ = photometric == kPhotometricPalette;
@@ -397,12 +408,15 @@ int16_t SDXTiffImageDocFile::ReadHeaderFrom(FileStream* stream, RasterJob& job) 
   const uint32_t options =
       CompressionOptions(compression, compression == 5 ? tags.Number(kTifTagPredictor, 1) : 1);
   if (options == 0)
-    return kRasterBadFile;
+    return kRasterUnsupported;
   kind = KindOfBits(bitsPerPixel, kind);
   const int32_t rowBytes = (static_cast<int32_t>(width) * bitsPerPixel + 7) / 8;
-  const uint32_t rowsPerStrip = std::min(tags.Number(kTifTagRowsPerStrip, height), height);
-  if ((options & kOptionLzw) && uint64_t{rowsPerStrip} * rowBytes > kLongestLzwStrip)
-    return kRasterBadFile;
+  // Only a single LZW strip is held whole; strips of a longer one are not.
+  uint32_t rowsPerStrip = tags.Number(kTifTagRowsPerStrip, height);
+  if (rowsPerStrip == 0 || rowsPerStrip > height)
+    rowsPerStrip = height;
+  if ((options & kOptionLzw) && rowsPerStrip == height && uint64_t{rowsPerStrip} * rowBytes > kTifMaxLzwSingleStrip)
+    return kRasterUnsupported;
   bitsPerPixel_ = static_cast<int16_t>(bitsPerPixel);
 
   RasterSubimage picture{};
@@ -537,7 +551,8 @@ int16_t SDXTiffImageDocFile::ReadInfoHeader(FileStream& stream, RasterSubimage& 
   job.stream = &stream;
   job.options = GetOptions();
   job.info = &info;
-  const bool read = ReadHeaderFrom(&stream, job) >= 0;
+  const int16_t result = ReadHeaderFrom(&stream, job);
+  const bool read = result >= 0;
   if (read) {
     picture = job.header;
     palette = info.palette;
@@ -545,7 +560,7 @@ int16_t SDXTiffImageDocFile::ReadInfoHeader(FileStream& stream, RasterSubimage& 
       PageCountOf(picture) = static_cast<int16_t>(std::min<uint32_t>(TifCountPages(*tif_, &stream), 32767));
   }
   tif_.reset();
-  return read ? 1 : 0;
+  return read ? int16_t{1} : result;
 }
 
 int16_t SDXTiffImageDocFile::ReadThumbnailData(FileStream& stream, RasterSubimage& thumbnail,

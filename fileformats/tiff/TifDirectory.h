@@ -51,6 +51,8 @@ enum TifTag : uint16_t {
   kTifTagDateTime = 306,
   kTifTagPredictor = 317,
   kTifTagColorMap = 320,
+  kTifTagTileWidth = 322,
+  kTifTagTileOffsets = 324,
   kTifTagInkNames = 333,
   kTifTagExifIfd = 34665,
 };

@@ -323,11 +323,13 @@ struct RefusedCase {
   const char* name;
   std::function<void(TiffBuilder&)> tags;
   int32_t error;
+  uint32_t width = 4;
+  uint32_t height = 4;
 };
 
 TEST(TifImageFile, RefusesWhatItCannotReadWithTheRightError) {
   const RefusedCase cases[] = {
-      {"Compression 3", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {3}); }, kImageErrorBadFile},
+      {"Compression 3", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {3}); }, kImageErrorUnsupported},
       {"Compression 6", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {6}); }, kImageErrorUnsupported},
       {"grey with alpha", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8, 8}).Short(kTifTagSamplesPerPixel, {2}); }, kImageErrorUnsupported},
       {"16 bits a sample", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {16}); }, kImageErrorUnsupported},
@@ -339,23 +341,78 @@ TEST(TifImageFile, RefusesWhatItCannotReadWithTheRightError) {
        }, kImageErrorUnsupported},
       {"CIELab", [](TiffBuilder& b) {
          b.Short(kTifTagBitsPerSample, {8, 8, 8}).Short(kTifTagPhotometric, {8}).Short(kTifTagSamplesPerPixel, {3});
-       }, kImageErrorBadFile},
-      {"five samples", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagSamplesPerPixel, {5}); }, kImageErrorBadFile},
-      {"2 bits a sample", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {2}); }, kImageErrorBadFile},
+       }, kImageErrorUnsupported},
+      {"five samples", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagSamplesPerPixel, {5}); }, kImageErrorUnsupported},
+      {"2 bits a sample", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {2}); }, kImageErrorUnsupported},
       {"CMYK", [](TiffBuilder& b) {
          b.Short(kTifTagBitsPerSample, {8, 8, 8, 8}).Short(kTifTagPhotometric, {5}).Short(kTifTagSamplesPerPixel, {4});
-       }, kImageErrorBadFile},
+       }, kImageErrorUnsupported},
       {"a palette without ColorMap", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagPhotometric, {3}); }, kImageErrorBadFile},
+      {"Deflate", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {8}); }, kImageErrorUnsupported},
+      {"tiles", [](TiffBuilder& b) {
+         b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagTileWidth, {16}).Short(323, {16}).Long(kTifTagTileOffsets, {8});
+       }, kImageErrorUnsupported},
+      {"a single LZW strip over 256 KB", [](TiffBuilder& b) {
+         b.Short(kTifTagBitsPerSample, {8, 8, 8}).Short(kTifTagSamplesPerPixel, {3}).Short(kTifTagCompression, {5});
+       }, kImageErrorUnsupported, 400, 300},
   };
   for (const RefusedCase& c : cases) {
-    auto stream = tiftest::StreamOf(Tiff(Bytes(64, 0), 4, 4, c.tags));
+    SCOPED_TRACE(c.name);
+    auto stream = tiftest::StreamOf(Tiff(Bytes(64, 0), c.width, c.height, c.tags));
     SDXTiffImageDocFile tiff;
     tiff.SetFile(stream.get());
     GlobalMemoryImage target;
-    ASSERT_EQ(target.Create(kImageRgb, 4, 4, nullptr), kStatusOk);
-    EXPECT_EQ(tiff.ReadImage(target, nullptr), 7) << c.name;
-    EXPECT_EQ(tiff.GetLastError(), c.error) << c.name;
+    ASSERT_EQ(target.Create(kImageRgb, static_cast<int16_t>(c.width), static_cast<int16_t>(c.height), nullptr), kStatusOk);
+    EXPECT_EQ(tiff.ReadImage(target, nullptr), 7);
+    EXPECT_EQ(tiff.GetLastError(), c.error);
+    // The probe refuses it the same way, so a browser does not list it.
+    SDXTiffImageDocFile probe;
+    probe.SetFile(stream.get());
+    EXPECT_EQ(probe.ReadInfo(nullptr), 7);
+    EXPECT_EQ(probe.GetLastError(), c.error);
   }
+}
+
+TEST(TifImageFile, BigTiffIsRefusedAsContentItCannotHandle) {
+  for (const Bytes& header : {Bytes{'I', 'I', 43, 0, 8, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0},
+                              Bytes{'M', 'M', 0, 43, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16}}) {
+    Bytes file = header;
+    file.resize(64, 0);
+    auto stream = tiftest::StreamOf(file);
+    SDXTiffImageDocFile tiff;
+    tiff.SetFile(stream.get());
+    EXPECT_EQ(tiff.ReadInfo(nullptr), 7);
+    EXPECT_EQ(tiff.GetLastError(), kImageErrorUnsupported);
+  }
+}
+
+// The size limit holds for a single LZW strip only: a photo in two large LZW
+// strips with Predictor 2 is read.
+TEST(TifImageFile, ReadsLargeLzwStripsOfAManyStripFile) {
+  constexpr uint32_t kWidth = 768;
+  constexpr uint32_t kHeight = 512;
+  constexpr size_t kRowBytes = 3 * kWidth;
+  Bytes pixels(kRowBytes * kHeight);
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<uint8_t>(i / 3 % kWidth + (i % 3) * 40 + i / kRowBytes);
+  TiffBuilder builder;
+  const size_t half = pixels.size() / 2;
+  const Bytes first = tiftest::Lzw(Bytes(pixels.begin(), pixels.begin() + half), kRowBytes, 2, 3);
+  const Bytes second = tiftest::Lzw(Bytes(pixels.begin() + half, pixels.end()), kRowBytes, 2, 3);
+  const uint32_t at1 = builder.Data(first);
+  const uint32_t at2 = builder.Data(second);
+  builder.Ifd().Long(kTifTagImageWidth, {kWidth}).Long(kTifTagImageLength, {kHeight});
+  builder.Short(kTifTagBitsPerSample, {8, 8, 8}).Short(kTifTagCompression, {5}).Short(kTifTagPhotometric, {2});
+  builder.Long(kTifTagStripOffsets, {at1, at2}).Short(kTifTagSamplesPerPixel, {3});
+  builder.Long(kTifTagRowsPerStrip, {kHeight / 2});
+  builder.Long(kTifTagStripByteCounts, {uint32_t(first.size()), uint32_t(second.size())});
+  builder.Short(kTifTagPredictor, {2});
+  auto stream = tiftest::StreamOf(builder.Build());
+  SDXTiffImageDocFile tiff;
+  tiff.SetFile(stream.get());
+  auto image = Load(tiff);
+  ASSERT_TRUE(image) << tiff.GetLastError();
+  EXPECT_EQ(PixelsOf(*image), pixels);
 }
 
 TEST(TifImageFile, MasksGoToTheirOwnChannelAndOnlyIntoTargetsThatHaveIt) {

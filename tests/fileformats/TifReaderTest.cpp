@@ -33,16 +33,6 @@ Bytes PackBits(const Bytes& rows, size_t rowBytes) {
   });
 }
 
-Bytes Lzw(Bytes rows, size_t rowBytes, uint16_t predictor, uint16_t samples) {
-  if (predictor == 2)
-    TifApplyDifferencing(rows.data(), rowBytes, rows.size(), samples);
-  return tiftest::Encoded([&](TifContext& context) {
-    TifLzwEncodeBegin(context);
-    TifLzwEncode(context, rows.data(), rows.size());
-    TifLzwEncodeEnd(context);
-  });
-}
-
 // A one-IFD grey (or `samples` x 8-bit) picture in strips of `rowsPerStrip`.
 struct Picture {
   uint32_t width = 40;
@@ -64,7 +54,7 @@ struct Picture {
       const Bytes plain(pixels.begin() + static_cast<long>(row * RowBytes()),
                         pixels.begin() + static_cast<long>((row + rows) * RowBytes()));
       Bytes stored = compression == kPackBits ? PackBits(plain, RowBytes())
-                     : compression == kLzw    ? Lzw(plain, RowBytes(), predictor, samples)
+                     : compression == kLzw    ? tiftest::Lzw(plain, RowBytes(), predictor, samples)
                                               : plain;
       if (reversed)
         for (uint8_t& byte : stored) {
@@ -212,7 +202,7 @@ Bytes WithCutStrip(const Bytes& pixels, uint16_t compression, uint32_t cut, size
   for (uint32_t row = 0; row < 100; row += 20) {
     const Bytes plain = RowsOf(pixels, 40, row, 20);
     strips.push_back(compression == kPackBits ? PackBits(plain, 40)
-                     : compression == kLzw    ? Lzw(plain, 40, 1, 1)
+                     : compression == kLzw    ? tiftest::Lzw(plain, 40)
                                               : plain);
   }
   auto build = [&](uint32_t tail) {

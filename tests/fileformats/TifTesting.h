@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the TIFF module tests: memory streams with given bytes, the bytes
-// a stream holds, a context wired for input from or output to a stream, and
-// bit strings written as text.
+// a stream holds, a context wired for input from or output to a stream, bit
+// strings written as text, and rows coded as an LZW strip.
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fileformats/tiff/TifContext.h"
+#include "fileformats/tiff/TifLzw.h"
+#include "fileformats/tiff/TifPredictor.h"
 #include "imagecore/image/Image.h"
 #include "imagecore/base/MemoryFile.h"
 #include "platform/GlobalMemory.h"
@@ -66,6 +68,17 @@ Bytes Encoded(Encode encode) {
   encode(context);
   TifFlushBuffer(context.io);
   return ContentOf(file);
+}
+
+// `rows` as one LZW strip, differenced first for Predictor 2.
+inline Bytes Lzw(Bytes rows, size_t rowBytes, uint16_t predictor = 1, uint16_t samples = 1) {
+  if (predictor == 2)
+    TifApplyDifferencing(rows.data(), rowBytes, rows.size(), samples);
+  return Encoded([&](TifContext& context) {
+    TifLzwEncodeBegin(context);
+    TifLzwEncode(context, rows.data(), rows.size());
+    TifLzwEncodeEnd(context);
+  });
 }
 
 // "0101 1" -> the bits packed most significant first, zero-filled; blanks
