@@ -658,11 +658,19 @@ int16_t SDXTiffImageDocFile::SetTags(RasterJob& job) {
   const bool palette = info.kindToWrite == kRasterPalette;
   const uint16_t samples = rgb ? 3 : 1;
   const uint16_t bits[3] = {static_cast<uint16_t>(picture.bitsPerPixel == 1 ? 1 : 8), 8, 8};
-  // The caption, its zero, and a second zero when that makes the length odd.
+  // The caption, its zero, and a second zero when that makes the length odd;
+  // no caption, no Software tag.
   std::string caption = GetAppCaption();
+  const bool captioned = !caption.empty();
   caption.push_back('\0');
   if (caption.size() % 2)
     caption.push_back('\0');
+  // The orientation the picture was taken in; its pixels are stored unturned.
+  uint32_t orientation = 0;
+  const TagEntry* orientationEntry = GetProperty(kPropOrientation);
+  const bool oriented = orientationEntry && orientationEntry->GetInteger(orientation) == kTagOk &&
+                        orientation >= 1 && orientation <= 8;
+  const uint16_t orientationValue = static_cast<uint16_t>(orientation);
   const uint16_t uncompressed = 1;
   const uint16_t photometric = rgb ? kPhotometricRgb : palette ? kPhotometricPalette
                                                                : kPhotometricBlackIsZero;
@@ -672,12 +680,13 @@ int16_t SDXTiffImageDocFile::SetTags(RasterJob& job) {
             set(kTifTagXResolution, xResolution, 8) && set(kTifTagYResolution, yResolution, 8) &&
             set(kTifTagResolutionUnit, &inch, 2) && set(kTifTagSamplesPerPixel, &samples, 2) &&
             set(kTifTagBitsPerSample, bits, 2 * samples) &&
-            set(kTifTagSoftware, caption.data(), caption.size()) &&
+            (!captioned || set(kTifTagSoftware, caption.data(), caption.size())) &&
             set(kTifTagCompression, &uncompressed, 2) &&
             setText(kTifTagImageDescription, TextOf(GetProperty(kPropImageDescription))) &&
             setText(kTifTagMake, TextOf(GetProperty(kPropMake))) &&
             setText(kTifTagModel, TextOf(GetProperty(kPropModel))) &&
-            set(kTifTagPhotometric, &photometric, 2);
+            set(kTifTagPhotometric, &photometric, 2) &&
+            (!oriented || set(kTifTagOrientation, &orientationValue, 2));
   if (ok && palette) {
     uint16_t map[3 * 256];
     for (int entry = 0; entry < 256; ++entry)

@@ -39,6 +39,7 @@ enum TifTag : uint16_t {
   kTifTagMake = 271,
   kTifTagModel = 272,
   kTifTagStripOffsets = 273,
+  kTifTagOrientation = 274,
   kTifTagSamplesPerPixel = 277,
   kTifTagRowsPerStrip = 278,
   kTifTagStripByteCounts = 279,

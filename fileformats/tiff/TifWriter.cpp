@@ -87,8 +87,19 @@ bool WriteValues(const TifContext& context, FileStream* file, uint32_t position,
   return TifWriteAt(file, position, values.data(), bytes);
 }
 
+// TIFF wants every value and directory on a word boundary: an odd data end
+// gets a zero byte.
+bool AlignDataEnd(FileStream* file, uint32_t& dataEnd) {
+  if (dataEnd % 2 == 0)
+    return true;
+  if (dataEnd == 0xFFFFFFFFu)
+    return false;
+  const uint8_t zero = 0;
+  return TifWriteAt(file, dataEnd++, &zero, 1);
+}
+
 // Gives the entry its new values: in the value field when they fit, over the
-// old out-of-line values when the count stays, else at the data end.
+// old out-of-line values when the count stays, else at the (aligned) data end.
 bool FillEntry(const TifContext& context, FileStream* file, TifEntry& entry, const void* data,
                uint32_t bytes, uint32_t& dataEnd) {
   const uint32_t newCount = bytes / TagTypeSize(entry.type);
@@ -98,12 +109,13 @@ bool FillEntry(const TifContext& context, FileStream* file, TifEntry& entry, con
     std::memcpy(entry.value, data, bytes);
     return true;
   }
-  uint32_t position = dataEnd;
+  uint32_t position = 0;
   if (newCount == entry.count && TifEntryByteSize(entry) > 4) {
     position = TifEntryOffset(entry);
   } else {
-    if (uint64_t{dataEnd} + bytes > 0xFFFFFFFFu)
+    if (!AlignDataEnd(file, dataEnd) || uint64_t{dataEnd} + bytes > 0xFFFFFFFFu)
       return false;
+    position = dataEnd;
     dataEnd += bytes;
   }
   entry.count = newCount;
@@ -191,7 +203,7 @@ bool FillStripEntry(TifContext& context, FileStream* file, uint16_t tag,
     if (end < 0 || end > 0xFFFFFFFF)
       return false;
     value = static_cast<uint32_t>(end);
-    if (!WriteValues(context, file, value, kTagLong, values.data(), written * 4))
+    if (!AlignDataEnd(file, value) || !WriteValues(context, file, value, kTagLong, values.data(), written * 4))
       return false;
   }
   uint8_t raw[kEntryBytes];
@@ -244,7 +256,7 @@ int16_t TifSetTag(TifContext& context, FileStream* file, uint32_t type, uint16_t
     if (TagTypeSize(entry->type) == 0 || !FillEntry(context, file, *entry, data, bytes, dataEnd))
       return 0;
   }
-  return WriteIfd(context, file, ifd.entries, dataEnd, location.linkPosition) ? 1 : 0;
+  return AlignDataEnd(file, dataEnd) && WriteIfd(context, file, ifd.entries, dataEnd, location.linkPosition) ? 1 : 0;
 }
 
 uint32_t TifWriteRows(TifContext& context, FileStream* file, uint32_t type, uint32_t reserved,

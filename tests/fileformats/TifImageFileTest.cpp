@@ -205,6 +205,49 @@ TEST(TifImageFile, TheCaptionGivesSoftwareAnEvenLength) {
   imagecore::SetAppCaption("");
 }
 
+// Public readers warn on an empty Software text and on values at odd offsets.
+TEST(TifImageFile, WritesNoEmptySoftwareAndEveryValueOnAWordBoundary) {
+  TempFolder folder;
+  imagecore::SetAppCaption("");
+  auto picture = Picture(kImageGrey, 5, 7000);  // odd strips, several of them
+  SDXTiffImageDocFile writer;
+  writer.SetProperty(kPropImageDescription, kTagAscii, 5, "Tree", 0);
+  writer.SetProperty(kPropMake, kTagAscii, 7, "Corvan", 0);
+  writer.SetProperty(kPropModel, kTagAscii, 6, "Lumet", 0);
+  ASSERT_EQ(Save(folder / "odd.tif", *picture, writer), kStatusOk);
+  FileOf file(folder / "odd.tif");
+  EXPECT_EQ(TifTagByteSize(file.context, &file.file, 0, kTifTagSoftware, 0), 0u);
+  TifIfdLocation location;
+  ASSERT_EQ(TifFindIfd(file.context, &file.file, 0, location, 0), 1);
+  EXPECT_EQ(location.offset % 2, 0u);
+  TifIfd ifd;
+  ASSERT_NE(TifReadIfd(file.context, &file.file, location.offset, ifd), 0u);
+  EXPECT_GT(file.Entry(kTifTagStripOffsets).count, 1u);
+  for (const TifEntry& entry : ifd.entries) {
+    if (TifEntryByteSize(entry) > 4) {
+      EXPECT_EQ(TifEntryOffset(entry) % 2, 0u) << "tag " << entry.tag;
+    }
+  }
+}
+
+// The pixels are stored as they are, so the orientation the picture was
+// taken in must travel with them.
+TEST(TifImageFile, WritesTheOrientationThePropertySetHolds) {
+  TempFolder folder;
+  auto picture = Picture(kImageRgb, 6, 4);
+  for (const uint16_t orientation : {1, 6, 8}) {
+    SDXTiffImageDocFile writer;
+    writer.SetProperty(kPropOrientation, kTagShort, 1, &orientation, 0);
+    ASSERT_EQ(Save(folder / "turned.tif", *picture, writer), kStatusOk);
+    FileOf file(folder / "turned.tif");
+    EXPECT_EQ(file.Number(kTifTagOrientation), orientation);
+  }
+  SDXTiffImageDocFile plain;
+  ASSERT_EQ(Save(folder / "plain.tif", *picture, plain), kStatusOk);
+  FileOf file(folder / "plain.tif");
+  EXPECT_EQ(TifTagByteSize(file.context, &file.file, 0, kTifTagOrientation, 0), 0u);
+}
+
 TEST(TifImageFile, TextPropertiesTravelThroughTheFile) {
   TempFolder folder;
   auto picture = Picture(kImageGrey, 4, 4);
