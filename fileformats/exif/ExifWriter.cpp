@@ -1,6 +1,8 @@
 #include "fileformats/exif/ExifWriter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -30,6 +32,8 @@ constexpr uint32_t kCommentCodeBytes = 8;
 constexpr uint16_t kMakerDefaultQuality = 33;
 constexpr uint8_t kMakerCode[8] = {'C', 'O', 'R', 'V', 'A', 0, 1, 0};  // the code and the value 1
 constexpr int16_t kMakerThumbnailQualities[] = {75, 65, 55, 45, 35, 25, 15, 5, 1};
+constexpr std::string_view kOwnMaker = "CORVANE";
+constexpr uint32_t kDefaultResolution = 72;
 
 void Append16(std::vector<uint8_t>& out, uint16_t value) {
   out.push_back(static_cast<uint8_t>(value));
@@ -152,10 +156,20 @@ EImageError EncodeThumbnail(Image& thumbnail, int16_t quality, bool anyQuality, 
 
 }  // namespace
 
-ExifWriter::ExifWriter(bool jpegMode, uint64_t origin, uint64_t header, TagList* properties, int16_t width,
-                       int16_t height, int32_t colorKind)
-    : jpegMode_(jpegMode), origin_(origin), header_(header), properties_(properties), width_(width),
-      height_(height), colorKind_(colorKind) {}
+ExifWriter::ExifWriter(bool jpegMode, uint64_t origin, uint64_t header, TagList* properties, const Picture& picture)
+    : jpegMode_(jpegMode), origin_(origin), header_(header), properties_(properties), picture_(picture),
+      ownMaker_(IsOwnMakerPicture(properties)) {}
+
+bool ExifWriter::IsOwnMakerPicture(const TagList* properties) {
+  std::string_view make = DataText(properties ? properties->Find(kPropMake) : nullptr, SIZE_MAX);
+  const size_t first = make.find_first_not_of(' ');
+  if (first == std::string_view::npos)
+    return true;
+  make.remove_prefix(first);
+  return make.size() >= kOwnMaker.size() &&
+         std::equal(kOwnMaker.begin(), kOwnMaker.end(), make.begin(),
+                    [](char own, char c) { return own == std::toupper(static_cast<unsigned char>(c)); });
+}
 
 void ExifWriter::PadTo(uint64_t position, uint8_t filler) {
   if (position > Position())
@@ -240,6 +254,13 @@ void ExifWriter::AddFromSetOr(std::vector<Field>& fields, PropertyKey key, Field
   fields.push_back(std::move(fallback));
 }
 
+void ExifWriter::AddFromSetOrOwn(std::vector<Field>& fields, PropertyKey key, Field fallback) {
+  if (ownMaker_)
+    AddFromSetOr(fields, key, std::move(fallback));
+  else
+    AddFromSet(fields, key);
+}
+
 void ExifWriter::PutDefaults() {
   auto setText = [this](PropertyKey key, const std::string& text) {
     if (!properties_->Find(key))
@@ -256,16 +277,16 @@ void ExifWriter::PutDefaults() {
 }
 
 EImageError ExifWriter::WriteIfd0(Image* thumbnail, uint64_t* nextIfdField) {
-  if (colorKind_ == kImageRgb)
+  if (picture_.colorKind == kImageRgb)
     samples_ = 3;
-  else if (colorKind_ == kImageGrey)
+  else if (picture_.colorKind == kImageGrey)
     samples_ = 1;
   else
     return kImageErrorBadFile;
-  if (width_ < 1 || height_ < 1)
+  if (picture_.width < 1 || picture_.height < 1)
     return kImageErrorBadFile;
-  const uint32_t width = static_cast<uint32_t>(width_);
-  const uint32_t height = static_cast<uint32_t>(height_);
+  const uint32_t width = static_cast<uint32_t>(picture_.width);
+  const uint32_t height = static_cast<uint32_t>(picture_.height);
   if (!jpegMode_) {
     strips_.rowBytes = width * samples_;
     strips_.rowsPerStrip = std::clamp<uint32_t>(kStripTarget / strips_.rowBytes, 1, height);
@@ -290,7 +311,7 @@ EImageError ExifWriter::WriteIfd0(Image* thumbnail, uint64_t* nextIfdField) {
   if (!jpegMode_)
     fields.push_back(Field{0x0111, kTagLong, strips_.count, std::vector<uint8_t>(4 * size_t{strips_.count}, 0),
                            kStripOffsetsLeast});
-  fields.push_back(Short(0x0112, 1));
+  AddFromSetOr(fields, kPropOrientation, Short(0x0112, 1));
   if (!jpegMode_) {
     fields.push_back(Short(0x0115, samples_));
     fields.push_back(Long(0x0116, strips_.rowsPerStrip));
@@ -300,8 +321,11 @@ EImageError ExifWriter::WriteIfd0(Image* thumbnail, uint64_t* nextIfdField) {
     Append32(counts.value, (height - (strips_.count - 1) * strips_.rowsPerStrip) * strips_.rowBytes);
     fields.push_back(std::move(counts));
   }
-  fields.push_back(Rational(0x011A, 72, 1));
-  fields.push_back(Rational(0x011B, 72, 1));
+  auto dotsPerInch = [](int16_t resolution) {
+    return resolution > 0 ? static_cast<uint32_t>(resolution) : kDefaultResolution;
+  };
+  fields.push_back(Rational(0x011A, dotsPerInch(picture_.xResolution), 1));
+  fields.push_back(Rational(0x011B, dotsPerInch(picture_.yResolution), 1));
   fields.push_back(Short(0x0128, 2));
   AddFromSet(fields, kPropSoftware);
   AddFromSetOr(fields, kPropDateTime, Text(0x0132, kTagAscii, "", 1), jpegMode_ ? 0 : kDateTimeLeast);
@@ -340,8 +364,10 @@ EImageError ExifWriter::WriteExifIfd(Image* thumbnail) {
   };
 
   std::vector<Field> fields;
+  AddFromSet(fields, kPropExposureTime);
+  AddFromSet(fields, kPropFNumber);
   AddFromSet(fields, kPropExposureProgram);
-  AddFromSetOr(fields, kPropIsoSpeedRatings, Short(0x8827, 100));
+  AddFromSetOrOwn(fields, kPropIsoSpeedRatings, Short(0x8827, 100));
   AddFromSetOr(fields, kPropExifVersion, Text(0x9000, kTagUndefined, "0210", 4));
   fields.push_back(date(0x9003, kPropDateTimeOriginal));
   fields.push_back(date(0x9004, kPropDateTimeDigitized));
@@ -349,18 +375,19 @@ EImageError ExifWriter::WriteExifIfd(Image* thumbnail) {
     fields.push_back(Text(0x9101, kTagUndefined, std::string_view("\1\2\3\0", 4), 4));
     fields.push_back(Rational(0x9102, 1, 1));
   }
-  AddFromSetOr(fields, kPropExposureBiasValue, Numbers(0x9204, kTagSRational, {0, 10}));
-  AddFromSetOr(fields, kPropMaxApertureValue, Rational(0x9205, 1, 1));
-  AddFromSetOr(fields, kPropMeteringMode, Short(0x9207, 1));
-  AddFromSetOr(fields, kPropLightSource, Short(0x9208, 0));
-  AddFromSetOr(fields, kPropFocalLength, Rational(0x920A, 28, 10));
-  fields.push_back(Deferred(0x927C, kTagUndefined));
+  AddFromSetOrOwn(fields, kPropExposureBiasValue, Numbers(0x9204, kTagSRational, {0, 10}));
+  AddFromSetOrOwn(fields, kPropMaxApertureValue, Rational(0x9205, 1, 1));
+  AddFromSetOrOwn(fields, kPropMeteringMode, Short(0x9207, 1));
+  AddFromSetOrOwn(fields, kPropLightSource, Short(0x9208, 0));
+  AddFromSetOrOwn(fields, kPropFocalLength, Rational(0x920A, 28, 10));
+  if (ownMaker_)
+    fields.push_back(Deferred(0x927C, kTagUndefined));
   fields.push_back(UserCommentField());
   fields.push_back(Text(0xA000, kTagUndefined, "0100", 4));
   fields.push_back(Short(0xA001, 1));
   if (jpegMode_) {
-    fields.push_back(Short(0xA002, static_cast<uint16_t>(width_)));
-    fields.push_back(Short(0xA003, static_cast<uint16_t>(height_)));
+    fields.push_back(Short(0xA002, static_cast<uint16_t>(picture_.width)));
+    fields.push_back(Short(0xA003, static_cast<uint16_t>(picture_.height)));
     fields.push_back(Long(0xA005, 0));
   }
   fields.push_back(Text(0xA300, kTagUndefined, "\3", 1));
@@ -372,7 +399,11 @@ EImageError ExifWriter::WriteExifIfd(Image* thumbnail) {
   const uint64_t comment = Find(fields, 0x9286)->valuePosition;
   if (TagEntry* entry = Property(kPropUserComment); entry && comment <= std::numeric_limits<uint32_t>::max())
     entry->SetRawSpan(static_cast<uint32_t>(comment), kUserCommentBytes);
-  EImageError error = WriteMakerNote(Find(fields, 0x927C)->entryPosition, thumbnail);
+  EImageError error = kImageErrorNone;
+  if (ownMaker_)
+    error = WriteMakerNote(Find(fields, 0x927C)->entryPosition, thumbnail);
+  else if (!jpegMode_)
+    PlaceImageData();
   if (error == kImageErrorNone && jpegMode_)
     error = WriteInteropIfd(Find(fields, 0xA005)->entryPosition);
   return error;
@@ -427,11 +458,14 @@ EImageError ExifWriter::WriteMakerNote(uint64_t makerNoteEntry, Image* thumbnail
   EImageError error = kImageErrorNone;
   if (withThumbnail)
     error = WriteMakerThumbnail(*thumbnail, Find(fields, 0x0100)->entryPosition);
-  // The strips start at the same place with or without a thumbnail.
+  PlaceImageData();
+  return error;
+}
+
+void ExifWriter::PlaceImageData() {
   PadTo(header_ + kImageDataLeast, 0);
   PadTo((Position() + 7) / 8 * 8, 0);
   strips_.imageData = Position();
-  return error;
 }
 
 EImageError ExifWriter::WriteMakerThumbnail(Image& thumbnail, uint64_t entry) {

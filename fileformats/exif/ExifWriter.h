@@ -6,6 +6,10 @@
 // Exif TIFF file, with the thumbnail inside the maker note, a fixed layout of
 // least offsets and room for the strips.
 //
+// The camera's fixed values (ISO speed, focal length and the like) and the
+// maker note are written only for the maker's own pictures: another maker's
+// picture keeps what its set holds and gains nothing it never recorded.
+//
 // The property set the writer is given takes the defaults it writes (Make,
 // Model, description, software, DateTime, user comment, picture text), and
 // its UserComment records where the written comment lies. Values from the set
@@ -50,11 +54,23 @@ class ExifWriter {
     uint64_t imageData = 0;        // the first strip
   };
 
+  // The picture the block describes; a resolution below 1 is written as 72.
+  struct Picture {
+    int16_t width = 0;
+    int16_t height = 0;
+    int32_t colorKind = 0;
+    int16_t xResolution = 0;  // dots per inch
+    int16_t yResolution = 0;
+  };
+
   // `origin` is the stream position of the first byte written, `header` the
   // position of the TIFF header every offset counts from. `properties` may be
   // null (no property set); it stays the caller's.
-  ExifWriter(bool jpegMode, uint64_t origin, uint64_t header, TagList* properties, int16_t width,
-             int16_t height, int32_t colorKind);
+  ExifWriter(bool jpegMode, uint64_t origin, uint64_t header, TagList* properties, const Picture& picture);
+
+  // True for a picture of the maker's own cameras, or one that names no
+  // maker: only those get the camera's fixed values and its maker note.
+  static bool IsOwnMakerPicture(const TagList* properties);
 
   // "II", 42 and the IFD0 offset 8.
   void WriteHeader();
@@ -108,6 +124,9 @@ class ExifWriter {
   bool AddFromSet(std::vector<Field>& fields, PropertyKey key, uint32_t least = 0);
   // The property's value, else `fallback`.
   void AddFromSetOr(std::vector<Field>& fields, PropertyKey key, Field fallback, uint32_t least = 0);
+  // The property's value, else, for the maker's own pictures only, the
+  // camera's fixed value `fallback`.
+  void AddFromSetOrOwn(std::vector<Field>& fields, PropertyKey key, Field fallback);
   // IFD0's defaults in the set, DateTime the time of writing.
   void PutDefaults();
   // The maker note's picture text, from the quality and the camera type.
@@ -115,6 +134,8 @@ class ExifWriter {
   Field UserCommentField() const;
 
   EImageError WriteMakerNote(uint64_t makerNoteEntry, Image* thumbnail);
+  // TIFF mode: the strips start at the same place whatever came before them.
+  void PlaceImageData();
   EImageError WriteMakerThumbnail(Image& thumbnail, uint64_t entry);
   EImageError WriteInteropIfd(uint64_t pointerEntry);
 
@@ -122,9 +143,8 @@ class ExifWriter {
   uint64_t origin_;
   uint64_t header_;
   TagList* properties_;
-  int16_t width_;
-  int16_t height_;
-  int32_t colorKind_;
+  Picture picture_;
+  bool ownMaker_;
   uint16_t samples_ = 0;
   std::vector<uint8_t> bytes_;
   StripLayout strips_;

@@ -1,5 +1,6 @@
 #include "fileformats/exif/SDXExifImageDocFile.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
@@ -169,6 +170,16 @@ void SDXExifImageDocFile::SetImageGeometry(int16_t width, int16_t height, int32_
   colorKind_ = colorKind;
 }
 
+void SDXExifImageDocFile::SetImageResolution(int16_t horizontal, int16_t vertical) {
+  xResolution_ = horizontal;
+  yResolution_ = vertical;
+}
+
+ExifWriter::Picture SDXExifImageDocFile::Geometry() const {
+  return {.width = width_, .height = height_, .colorKind = colorKind_, .xResolution = xResolution_,
+          .yResolution = yResolution_};
+}
+
 bool SDXExifImageDocFile::TakePropertiesOf(const TagList* properties) {
   TagList* copy = properties ? new (std::nothrow) TagList(*properties) : new (std::nothrow) TagList;
   if (!copy)
@@ -183,7 +194,8 @@ EImageError SDXExifImageDocFile::BuildJpegBlock(Image& image, Image* thumbnail, 
   SetImageGeometry(image.Width(), image.Height(), image.Type());
   headerPosition_ = headerPosition;
   thumbnailOffset_ = 0;
-  ExifWriter writer(true, headerPosition, headerPosition, GetPropertySet(), width_, height_, colorKind_);
+  xResolution_ = yResolution_ = static_cast<int16_t>(std::clamp(image.Resolution(), 0, 32767));
+  ExifWriter writer(true, headerPosition, headerPosition, GetPropertySet(), Geometry());
   writer.WriteHeader();
   uint64_t next = 0;
   if (const EImageError error = writer.WriteIfd0(nullptr, &next); error != kImageErrorNone)
@@ -224,7 +236,7 @@ EImageError SDXExifImageDocFile::WriteTiffBlock(Image* thumbnail) try {
     return Keep(kImageErrorBadFile);
   headerPosition_ = static_cast<uint32_t>(position);
   thumbnailOffset_ = 0;
-  ExifWriter writer(false, headerPosition_, headerPosition_, GetPropertySet(), width_, height_, colorKind_);
+  ExifWriter writer(false, headerPosition_, headerPosition_, GetPropertySet(), Geometry());
   writer.WriteHeader();
   if (const EImageError error = writer.WriteIfd0(thumbnail, nullptr); error != kImageErrorNone)
     return Keep(error);

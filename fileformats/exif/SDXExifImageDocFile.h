@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "fileformats/SDXImageDocFile.h"
+#include "fileformats/exif/ExifWriter.h"
 
 class Image;
 class TagList;
@@ -92,6 +93,9 @@ class SDXExifImageDocFile : public SDXImageDocFile {
   // the user comment's raw span count from there.
   EImageError BuildJpegBlock(Image& image, Image* thumbnail, uint32_t headerPosition, std::vector<uint8_t>& block);
   bool IsJpegMode() const { return jpegMode_ != 0; }
+  // The resolution a TIFF-mode block writes (a JPEG-mode block takes the
+  // image's); below 1 it is written as 72.
+  void SetImageResolution(int16_t horizontal, int16_t vertical);
   // Before a file's block is written: the block takes a copy of the file's
   // `properties`, or an empty set of its own when the file has none, so that
   // it writes its defaults (DateTime the time of writing) either way. False
@@ -106,6 +110,7 @@ class SDXExifImageDocFile : public SDXImageDocFile {
   EImageError StartRead(uint32_t origin);
   // Stores the result as the last error and answers it.
   EImageError Keep(EImageError error);
+  ExifWriter::Picture Geometry() const;
 
   TagList* rawList_ = nullptr;  // owned
   TagList* ifd1List_ = nullptr;  // owned

@@ -713,6 +713,7 @@ int16_t SDXTiffImageDocFile::WriteExifStructure(RasterJob& job) {
     return kRasterNoMemory;
   const RasterSubimage& picture = job.subimages[job.current];
   block->SetImageGeometry(picture.width, picture.rows, picture.bitsPerPixel == 24 ? kImageRgb : kImageGrey);
+  block->SetImageResolution(picture.xResolution, picture.yResolution);
   const EImageError error = block->WriteTiffBlock(GetThumbnail());
   if (error != kImageErrorNone)
     return error == kImageErrorNoMemory ? kRasterNoMemory : kRasterWriteFailed;

@@ -2,6 +2,7 @@
 // strips, the thumbnail's quality steps and what our reader makes of it all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -155,10 +156,12 @@ TEST(ExifWrite, JpegBlockWithThumbnail) {
     const Directories d = Walk(block);
     // Software is present only when the set has it.
     EXPECT_EQ(10u, d.ifd0.size());
-    EXPECT_EQ(21u, d.exif.size());
+    EXPECT_EQ(23u, d.exif.size());
     EXPECT_EQ(exiftest::FindTag(d.exif, 0x8822)->field, 2u);
-    for (const uint16_t tag : {0x829A, 0x829D, 0x9209})
-      EXPECT_EQ(nullptr, exiftest::FindTag(d.exif, tag)) << "not written: " << tag;
+    // The exposure the camera recorded is kept; the flash is not written.
+    for (const uint16_t tag : {0x829A, 0x829D})
+      EXPECT_NE(nullptr, exiftest::FindTag(d.exif, tag)) << "written: " << tag;
+    EXPECT_EQ(nullptr, exiftest::FindTag(d.exif, 0x9209));
     EXPECT_EQ(10u, d.maker.size());
     const Found* text = exiftest::FindTag(d.maker, 0x0208);
     ASSERT_NE(nullptr, text);
@@ -339,8 +342,8 @@ TEST(ExifWrite, TiffLayoutKeepsItsPlaces) {
   EXPECT_EQ((std::vector<uint16_t>{0x0100, 0x0101, 0x0102, 0x0103, 0x0106, 0x010E, 0x010F, 0x0110, 0x0111, 0x0112,
                                    0x0115, 0x0116, 0x0117, 0x011A, 0x011B, 0x0128, 0x0131, 0x0132, 0x8769}),
             Tags(d.ifd0));
-  EXPECT_EQ((std::vector<uint16_t>{0x8822, 0x8827, 0x9000, 0x9003, 0x9004, 0x9204, 0x9205, 0x9207, 0x9208, 0x920A,
-                                   0x927C, 0x9286, 0xA000, 0xA001, 0xA300, 0xA301}),
+  EXPECT_EQ((std::vector<uint16_t>{0x829A, 0x829D, 0x8822, 0x8827, 0x9000, 0x9003, 0x9004, 0x9204, 0x9205,
+                                   0x9207, 0x9208, 0x920A, 0x927C, 0x9286, 0xA000, 0xA001, 0xA300, 0xA301}),
             Tags(d.exif));
   EXPECT_EQ(11u, d.maker.size());
   EXPECT_EQ(0u, d.ifd0Next);
@@ -386,6 +389,92 @@ TEST(ExifWrite, TiffLayoutKeepsItsPlaces) {
   EXPECT_EQ(0u, data % 8);
   EXPECT_EQ(data, bytes.size());
   EXPECT_EQ(int64_t{data}, written.position);
+}
+
+// A picture keeps the orientation, exposure and resolution it holds; the
+// camera's fixed values and its maker note go only into the maker's own
+// pictures (or pictures that name no maker), in both modes.
+TEST(ExifWrite, AnotherMakersPictureKeepsItsValuesAndGainsNone) {
+  struct Case {
+    const char* name;
+    const char* make;  // null: none
+    bool own;
+  };
+  const Case cases[] = {
+      {"the maker's own", "Corvane", true},
+      {"the maker's own in capitals, padded", "  CORVANE DIGITAL     ", true},
+      {"no maker named", nullptr, true},
+      {"a blank maker", "       ", true},
+      {"another maker", "NIKON CORPORATION", false},
+      {"a name that only starts alike", "Corva", false},
+  };
+  const std::vector<uint16_t> cameraValues = {0x8827, 0x9204, 0x9205, 0x9207, 0x9208, 0x920A};
+  for (const bool jpegMode : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (jpegMode ? ", JPEG" : ", TIFF"));
+      auto exif = NewExif();
+      if (c.make)
+        SetText(*exif, kPropMake, c.make);
+      SetShort(*exif, kPropOrientation, 6);
+      const uint32_t exposure[2] = {1, 125};
+      const uint32_t aperture[2] = {28, 10};
+      exif->SetProperty(kPropExposureTime, kTagRational, 1, exposure, 0);
+      exif->SetProperty(kPropFNumber, kTagRational, 1, aperture, 0);
+      Bytes bytes;
+      if (jpegMode) {
+        auto image = MakeImage(kImageRgb, 64, 48);
+        image->SetResolution(300);
+        ASSERT_EQ(kImageErrorNone, exif->BuildJpegBlock(*image, nullptr, 12, bytes));
+      } else {
+        exif->SetImageResolution(300, 300);
+        bytes = WriteTiff(std::move(exif), 64, 48, kImageRgb, nullptr).bytes;
+      }
+      const Directories d = Walk(bytes);
+      EXPECT_EQ(6u, exiftest::FindTag(d.ifd0, 0x0112)->field);
+      for (const uint16_t tag : {0x011A, 0x011B}) {
+        const uint32_t at = exiftest::FindTag(d.ifd0, tag)->field;
+        EXPECT_EQ(300u, Le32(bytes, at));
+        EXPECT_EQ(1u, Le32(bytes, at + 4));
+      }
+      const Found* time = exiftest::FindTag(d.exif, 0x829A);
+      const Found* number = exiftest::FindTag(d.exif, 0x829D);
+      ASSERT_NE(nullptr, time);
+      ASSERT_NE(nullptr, number);
+      EXPECT_EQ(125u, Le32(bytes, time->field + 4));
+      EXPECT_EQ(28u, Le32(bytes, number->field));
+      for (const uint16_t tag : cameraValues)
+        EXPECT_EQ(c.own, exiftest::FindTag(d.exif, tag) != nullptr) << "tag " << tag;
+      EXPECT_EQ(c.own, exiftest::FindTag(d.exif, 0x927C) != nullptr);
+      EXPECT_EQ(c.own, !d.maker.empty());
+      // Entries stay in ascending order whatever is left out.
+      const std::vector<uint16_t> tags = Tags(d.exif);
+      EXPECT_TRUE(std::is_sorted(tags.begin(), tags.end()));
+    }
+  }
+}
+
+TEST(ExifWrite, WithoutOrientationOrResolutionTheBlockSaysUprightAt72) {
+  auto exif = NewExif();
+  auto image = MakeImage(kImageGrey, 16, 16);
+  image->SetResolution(0);
+  Bytes block;
+  ASSERT_EQ(kImageErrorNone, exif->BuildJpegBlock(*image, nullptr, 12, block));
+  const Directories d = Walk(block);
+  EXPECT_EQ(1u, exiftest::FindTag(d.ifd0, 0x0112)->field);
+  EXPECT_EQ(72u, Le32(block, exiftest::FindTag(d.ifd0, 0x011A)->field));
+}
+
+// Another maker's Exif TIFF keeps the fixed places of the layout: padding
+// makes up for the maker note left out, and the strips start at 6072.
+TEST(ExifWrite, TiffLayoutOfAnotherMakersPictureKeepsItsPlaces) {
+  auto exif = NewExif();
+  SetText(*exif, kPropMake, "Canon");
+  auto thumbnail = MakeImage(kImageRgb, 16, 12);
+  TiffBlock written = WriteTiff(std::move(exif), 64, 48, kImageRgb, thumbnail.get());
+  const Directories d = Walk(written.bytes);
+  EXPECT_GE(exiftest::FindTag(d.exif, 0x9286)->field, 1156u);
+  EXPECT_EQ(6072u, written.exif->GetImageDataPosition());
+  EXPECT_EQ(6072u, exiftest::FindTag(d.ifd0, 0x0111)->field);  // one strip: its offset in the entry
 }
 
 TEST(ExifWrite, TiffLayoutWithoutPropertySetOrThumbnail) {
