@@ -3,12 +3,14 @@
 // everything in it when the object goes. Tests run in parallel processes, so
 // none of them may use a fixed path.
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 class TempFolder {
  public:
@@ -48,6 +50,12 @@ class TempFolder {
 inline std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The same as bytes.
+inline std::vector<uint8_t> ReadWholeFileBytes(const std::string& path) {
+  const std::string content = ReadWholeFile(path);
+  return std::vector<uint8_t>(content.begin(), content.end());
 }
 
 inline void WriteWholeFile(const std::string& path, const std::string& content) {

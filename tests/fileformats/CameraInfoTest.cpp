@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "JpegTesting.h"
@@ -111,10 +110,6 @@ TagList* CameraProperties() {
   return list;
 }
 
-Bytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 
@@ -475,7 +470,7 @@ TEST(CameraInfoTest, UserCommentIsRewrittenInPlace) {
     auto image = MakeImage(kImageRgb, 64, 48);
     ASSERT_EQ(kStatusOk, writer.WriteImage(*image, nullptr));
   }
-  const Bytes before = FileBytes(path);
+  const Bytes before = ReadWholeFileBytes(path);
   SDXJPEGImageDocFile file;
   DiskFile disk{PathName(path.c_str())};
   ASSERT_TRUE(file.SetFile(&disk));
@@ -485,7 +480,7 @@ TEST(CameraInfoTest, UserCommentIsRewrittenInPlace) {
   file.GetProperty(kPropUserComment)->GetRawSpan(position, length);
   ASSERT_EQ(118u, length);
   EXPECT_EQ(0, file.SetProperty(kPropUserComment, kTagAscii, 12, "New comment", 0));
-  const Bytes after = FileBytes(path);
+  const Bytes after = ReadWholeFileBytes(path);
   ASSERT_EQ(before.size(), after.size());
   for (size_t i = 0; i < after.size(); ++i)
     if (i < position || i >= position + length) {
@@ -506,7 +501,7 @@ TEST(CameraInfoTest, UserCommentIsRewrittenInPlace) {
     out.write(reinterpret_cast<const char*>(changed.data()), static_cast<std::streamsize>(changed.size()));
   }
   EXPECT_EQ(0, reread.SetProperty(kPropUserComment, kTagAscii, 6, "Later", 0));
-  EXPECT_EQ(changed, FileBytes(path));
+  EXPECT_EQ(changed, ReadWholeFileBytes(path));
   EXPECT_EQ("Later", Text(*reread.GetPropertySet(), kPropUserComment));
 }
 

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -51,10 +49,6 @@ std::string TextOf(SDXImageDocFile& file, PropertyKey key) {
   return entry && entry->AsciiText() ? entry->AsciiText() : "<none>";
 }
 
-Bytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Writes `image` through `file`, bound to `path`.
 int32_t Save(SDXImageDocFile& file, const std::string& path, Image& image) {
@@ -175,7 +169,7 @@ TEST(ExifJpegFile, UserCommentRewriteKeepsTheFileSizeAndOtherBytes) {
     SetCameraProperties(*file);
     ASSERT_EQ(kStatusOk, Save(*file, path, *image));
   }
-  const Bytes before = FileBytes(path);
+  const Bytes before = ReadWholeFileBytes(path);
   auto file = OpenJpeg(path);
   uint32_t position = 0;
   uint32_t length = 0;
@@ -185,7 +179,7 @@ TEST(ExifJpegFile, UserCommentRewriteKeepsTheFileSizeAndOtherBytes) {
 
   SetText(*file, kPropUserComment, "Second");
   EXPECT_EQ(kImageErrorNone, file->GetLastError());
-  const Bytes after = FileBytes(path);
+  const Bytes after = ReadWholeFileBytes(path);
   ASSERT_EQ(before.size(), after.size());
   std::string field = std::string(8, '\0') + "Second";
   field.resize(125, ' ');
@@ -220,7 +214,7 @@ TEST(ExifTiffFile, WrittenFileReadsBackAsExifTiff) {
     ASSERT_EQ(kStatusOk, file->MakeThumbnail(*image, 0));
     ASSERT_EQ(kStatusOk, Save(*file, path, *image)) << file->GetLastError();
   }
-  const Bytes bytes = FileBytes(path);
+  const Bytes bytes = ReadWholeFileBytes(path);
   ASSERT_GT(bytes.size(), 6072u);
   // The fixed layout: the thumbnail at 2024 and the rows from 6072 on.
   const std::vector<exiftest::Found> ifd0 = exiftest::ReadIfd(bytes, 8);
@@ -291,7 +285,7 @@ TEST(ExifTiffFile, WithoutPropertiesWritesTheTimeOfWritingAsDateTime) {
   }
   auto file = OpenTiff(path);
   EXPECT_EQ(kFileFormatExifTiff, file->GetFormatId());
-  ExpectTimeOfWritingAsDateTime(FileBytes(path), *file);
+  ExpectTimeOfWritingAsDateTime(ReadWholeFileBytes(path), *file);
   auto pixels = MakeImage(kImageRgb, 40, 30, [](int, int, int) { return uint8_t{0}; });
   ASSERT_EQ(kStatusOk, file->ReadImage(*pixels, nullptr)) << file->GetLastError();
   EXPECT_EQ(jpegtest::Pixels(*image), jpegtest::Pixels(*pixels));

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "JpegTesting.h"
@@ -139,8 +138,7 @@ TEST(JfifTemplateTest, WrongSizeFailsWith13AndLeavesTheFile) {
     auto image = MakeImage(kImageRgb, width, height);
     EXPECT_EQ(kStatusWrongType, file->WriteImage(*image, nullptr));
     EXPECT_EQ(13, file->GetLastError());
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ("old template", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    EXPECT_EQ("old template", ReadWholeFile(path));
     EXPECT_EQ("template.jpg", folder.Listing());
   }
 }

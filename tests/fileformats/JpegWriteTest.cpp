@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "JpegTesting.h"
@@ -59,10 +58,6 @@ TagList* ListOfOrigin(uint32_t origin) {
   return list;
 }
 
-Bytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 
@@ -283,7 +278,7 @@ TEST(JpegWriteTest, OversizedThumbnailFailsTheWriteAndKeepsTheOldFile) {
   auto image = MakeImage(kImageRgb, 64, 48);
   EXPECT_EQ(kStatusWrongType, file.WriteImage(*image, nullptr));
   EXPECT_EQ(3, file.GetLastError());
-  const Bytes kept = FileBytes(path);
+  const Bytes kept = ReadWholeFileBytes(path);
   EXPECT_EQ("old content", std::string(kept.begin(), kept.end()));
   EXPECT_EQ("picture.jpg", folder.Listing());
 }
@@ -301,7 +296,7 @@ TEST(JpegWriteTest, SafeWriteReplacesTheFileOnDisk) {
   auto image = MakeImage(kImageRgb, 64, 48);
   ASSERT_EQ(kStatusOk, file.WriteImage(*image, nullptr)) << file.GetLastError();
   EXPECT_EQ("picture.jpg", folder.Listing());
-  auto reread = JpegOver(FileBytes(path));
+  auto reread = JpegOver(ReadWholeFileBytes(path));
   EXPECT_EQ(64, reread->GetWidth());
   EXPECT_EQ(48, reread->GetHeight());
 

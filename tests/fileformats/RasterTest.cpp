@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -275,11 +274,6 @@ TEST(RasterRead, ACancelEndsTheReadWithoutEndingTheSubimage) {
   EXPECT_EQ(target.bands.size(), 1u);
 }
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 struct WriteFailureCase {
   const char* name;
   int16_t beginWriteResult;
@@ -310,7 +304,7 @@ TEST(RasterWrite, AFailedOrCancelledWriteLeavesTheOldFileAsItWas) {
     RecordingImage source(10, 300, kFormatOneChannel);
     EXPECT_EQ(format.WriteImage(source, &sink), c.status) << c.name;
     EXPECT_EQ(format.GetLastError(), c.error) << c.name;
-    EXPECT_EQ(FileText(path), "old") << c.name;
+    EXPECT_EQ(ReadWholeFile(path), "old") << c.name;
     EXPECT_EQ(folder.Listing(), "picture.tif") << c.name;
   }
 }
@@ -326,7 +320,7 @@ TEST(RasterWrite, WritesTheSourceRowsBandByBand) {
   ASSERT_EQ(format.written.size(), 600u);
   EXPECT_EQ(format.written[3 * 199], 199);
   EXPECT_EQ(format.steps, (std::vector<std::string>{"BeginWrite", "EndImageWrite", "EndWrite"}));
-  EXPECT_EQ(FileText(folder / "picture.tif").substr(0, 11), "new content");
+  EXPECT_EQ(ReadWholeFile(folder / "picture.tif").substr(0, 11), "new content");
 }
 
 TEST(RasterInfo, TakesSizeKindAndPaletteFromTheHeader) {

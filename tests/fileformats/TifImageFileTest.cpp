@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,9 +280,7 @@ TEST(TifImageFile, ARowAbove65535BytesIsRefusedAndTheOldFileKept) {
   SDXTiffImageDocFile writer;
   EXPECT_EQ(Save(path, *picture, writer), 7);
   EXPECT_EQ(writer.GetLastError(), kImageErrorUnsupported);
-  std::ifstream in(path);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
-            "old");
+  EXPECT_EQ(ReadWholeFile(path), "old");
 }
 
 // A one-strip uncompressed picture of the given tags and stored rows.
@@ -556,8 +553,7 @@ TEST(TifImageFile, SettingTheUserCommentRewritesItsBytesInPlace) {
   properties->Find(kPropUserComment)->SetRawSpan(10, 20);
   tiff.SetPropertySet(properties);
   tiff.SetProperty(kPropUserComment, kTagAscii, 6, "hello", 0);
-  std::ifstream in(path, std::ios::binary);
-  const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string after = ReadWholeFile(path);
   EXPECT_EQ(after, std::string(10, 'x') + std::string(8, '\0') + "hello" + std::string(7, ' ') +
                        std::string(10, 'x'));
 }

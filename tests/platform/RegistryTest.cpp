@@ -32,12 +32,6 @@ namespace {
 
 using namespace platform;
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -368,7 +362,7 @@ TEST_F(RegistryTest, MachineHiveIsReadOnly) {
   bool created = true;
   EXPECT_EQ(RegCreateKey(servers, "Disk", &made, &created), kRegOk) << "an existing key opens";
   EXPECT_FALSE(created);
-  EXPECT_EQ(FileBytes(machineHive_), machine);
+  EXPECT_EQ(ReadWholeFile(machineHive_), machine);
   EXPECT_FALSE(std::filesystem::exists(machineHive_ + ".lock"));
 
   std::filesystem::remove(machineHive_);
@@ -446,7 +440,7 @@ TEST_F(RegistryTest, DamagedHiveIsReportedReadAsMissingAndNeverOverwritten) {
   EXPECT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\New", &key), kRegCorrupt);
   EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software"), kRegCorrupt);
   EXPECT_EQ(RegEnumKey(HKEY_CURRENT_USER, 0, nullptr, nullptr), kRegCorrupt);
-  EXPECT_EQ(FileBytes(userHive_), damaged);
+  EXPECT_EQ(ReadWholeFile(userHive_), damaged);
 
   // Put right by hand, the file is used again without a restart.
   WriteBytes(userHive_, "SNAPDECK REGISTRY 1\n[Software\\Corvane Japan\\Snapdeck Suite]\n\"Com Port\"=dword:00000002\n");
@@ -467,7 +461,7 @@ TEST_F(RegistryTest, UnreadableHiveIsReportedAndNotReplaced) {
 TEST_F(RegistryTest, FailedWriteIsReportedAndLeavesFileAndReadsAsBefore) {
   RegKey key = Create(HKEY_CURRENT_USER, "Software\\Faults");
   ASSERT_EQ(RegSetDword(key, "v", 1), kRegOk);
-  const std::string before = FileBytes(userHive_);
+  const std::string before = ReadWholeFile(userHive_);
   const std::vector<std::function<void()>> faults = {[] { InjectRenameFailure(EIO); }, [] { InjectDiskFull(0); }};
   for (const auto& inject : faults) {
     inject();
@@ -478,7 +472,7 @@ TEST_F(RegistryTest, FailedWriteIsReportedAndLeavesFileAndReadsAsBefore) {
     ClearInjectedFaults();
     EXPECT_EQ(Query(key, "v").bytes, Dword(1)) << "the unsaved change must not be read back";
     EXPECT_EQ(RegOpenKey(key, "Sub", &made), kRegNotFound);
-    EXPECT_EQ(FileBytes(userHive_), before);
+    EXPECT_EQ(ReadWholeFile(userHive_), before);
   }
 }
 
@@ -486,7 +480,7 @@ TEST_F(RegistryTest, ChangesOfOtherWritersAreSeenByLaterReads) {
   RegKey key = Create(HKEY_CURRENT_USER, "Software\\Seen");
   ASSERT_EQ(RegSetDword(key, "mine", 1), kRegOk);
   // Another process replaces the file with a version that holds one more value.
-  std::string text = FileBytes(userHive_);
+  std::string text = ReadWholeFile(userHive_);
   text.insert(text.rfind("END\n"), "\"theirs\"=dword:00000002\n");
   WriteBytes(userHive_ + ".new", text);
   std::filesystem::rename(userHive_ + ".new", userHive_);
@@ -600,7 +594,7 @@ class FakeClock {
 TEST_F(RegistryTest, AHeldLockFailsAChangeAfterABoundedWaitWhileReadsGoOn) {
   RegKey key = Create(HKEY_CURRENT_USER, "Software\\Locked");
   ASSERT_EQ(RegSetDword(key, "v", 1), kRegOk);
-  const std::string before = FileBytes(userHive_);
+  const std::string before = ReadWholeFile(userHive_);
   // Another holder of the lock: flock conflicts between two opens, even in one process.
   const int held = open((userHive_ + ".lock").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(held, 0);
@@ -623,7 +617,7 @@ TEST_F(RegistryTest, AHeldLockFailsAChangeAfterABoundedWaitWhileReadsGoOn) {
   EXPECT_NE(RegistryWriteError(HKEY_CURRENT_USER).find("another process holds the lock"), std::string::npos)
       << RegistryWriteError(HKEY_CURRENT_USER);
   EXPECT_EQ(Query(key, "v").bytes, Dword(1));
-  EXPECT_EQ(FileBytes(userHive_), before);
+  EXPECT_EQ(ReadWholeFile(userHive_), before);
 
   close(held);
   ASSERT_EQ(RegSetDword(key, "v", 2), kRegOk);
@@ -692,7 +686,7 @@ TEST_F(RegistryTest, HiveFileStatesGiveTheirOutcomeAndMessage) {
       continue;
     }
     const auto kind = std::filesystem::symlink_status(userHive_);
-    const std::string content = std::filesystem::is_regular_file(kind) ? FileBytes(userHive_) : "";
+    const std::string content = std::filesystem::is_regular_file(kind) ? ReadWholeFile(userHive_) : "";
     RegKey key{};
     EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software", &key), c.readCode);
     EXPECT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\New", &key), c.writeCode);
@@ -702,14 +696,14 @@ TEST_F(RegistryTest, HiveFileStatesGiveTheirOutcomeAndMessage) {
     EXPECT_EQ(std::filesystem::symlink_status(userHive_).type(), kind.type()) << "the hive path keeps its kind";
     if (c.writeCode != kRegOk) {
       if (std::filesystem::is_regular_file(kind)) {
-        EXPECT_EQ(FileBytes(userHive_), content) << "a hive that cannot be used is left as it is";
+        EXPECT_EQ(ReadWholeFile(userHive_), content) << "a hive that cannot be used is left as it is";
       }
       continue;
     }
     RegistryResetForTests();
     EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\New", &key), kRegOk) << "the change was written";
     if (std::filesystem::is_symlink(kind)) {
-      EXPECT_NE(FileBytes(dir_ + "/real.reg").find("[Software\\New]"), std::string::npos)
+      EXPECT_NE(ReadWholeFile(dir_ + "/real.reg").find("[Software\\New]"), std::string::npos)
           << "the link's file holds the change";
     }
   }

@@ -1,13 +1,12 @@
 // Bitmaps exchanged with ImageMagick: what it writes we read to the same
 // pixels, and what we write it reads to the same pixels.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "InteropTesting.h"
 #include "TempFolder.h"
 #include "fileformats/bmp/BMPImageDocFile.h"
 #include "imagecore/base/DiskFile.h"
@@ -18,26 +17,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const char* const kConvert = "/usr/bin/convert";
-
-// What a command prints; empty when it fails.
-Bytes Output(const std::string& command) {
-  Bytes out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return out;
-  char chunk[4096];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-    out.insert(out.end(), chunk, chunk + n);
-  if (pclose(pipe) != 0)
-    out.clear();
-  return out;
-}
+using interop::kConvert;
 
 // ImageMagick's reading of a picture file as 8-bit red, green, blue.
 Bytes MagickPixels(const std::string& path) {
-  return Output(std::string(kConvert) + " '" + path + "' -alpha off -depth 8 rgb:-");
+  std::string pixels;
+  if (!interop::RunTool(std::string(kConvert) + " '" + path + "' -alpha off -depth 8 rgb:-", &pixels,
+                        interop::Streams::kOutputOnly))
+    return {};
+  return Bytes(pixels.begin(), pixels.end());
 }
 
 // The picture's pixels as red, green, blue, through its kind and palette.
@@ -78,7 +66,7 @@ Bytes RgbPixels(Image& image) {
 class BmpInteropTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (access(kConvert, X_OK) != 0)
+    if (!interop::HaveTool(kConvert))
       GTEST_SKIP() << kConvert << " is not installed";
   }
   TempFolder folder_;
@@ -109,7 +97,8 @@ TEST_F(BmpInteropTest, ReadsWhatImageMagickWrites) {
     const std::string path = folder_ / "magick.bmp";
     const std::string make = std::string(kConvert) + " -size 37x41 gradient:orange-navy -swirl 90 " + c.options +
                              " " + c.format + "'" + path + "'";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    std::string log;
+    ASSERT_TRUE(interop::RunTool(make, &log)) << log;
     const Bytes expected = MagickPixels(path);
     ASSERT_EQ(expected.size(), 37u * 41 * 3);
 

@@ -4,15 +4,13 @@
 // size and every other byte.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "InteropTesting.h"
 #include "TempFolder.h"
 #include "fileformats/exif/SDXExifJPEGImageDocFile.h"
 #include "fileformats/exif/SDXExifTIFFImageDocFile.h"
@@ -26,36 +24,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr char kExiftool[] = "/usr/bin/exiftool";
-constexpr char kExiv2[] = "/usr/bin/exiv2";
-constexpr char kConvert[] = "/usr/bin/convert";
-constexpr char kTiffinfo[] = "/usr/bin/tiffinfo";
-
-#define REQUIRE_TOOLS()                                                          \
-  do {                                                                           \
-    for (const char* tool : {kExiftool, kExiv2, kConvert, kTiffinfo})             \
-      if (!std::filesystem::exists(tool))                                        \
-        GTEST_SKIP() << tool << " is not installed";                             \
-  } while (0)
-
-// The command's standard output and error; true when it exited with 0.
-bool RunCommand(const std::string& command, std::string* output = nullptr) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe)
-    return false;
-  std::string text;
-  char buffer[4096];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    text.append(buffer, got);
-  if (output)
-    *output = text;
-  return pclose(pipe) == 0;
-}
-
-Bytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using interop::kConvert;
+using interop::kExiftool;
+using interop::kExiv2;
+using interop::kTiffinfo;
 
 std::unique_ptr<GlobalMemoryImage> Picture(int width, int height) {
   auto image = std::make_unique<GlobalMemoryImage>();
@@ -136,7 +108,7 @@ void WriteOurs(const Kind& kind, const std::string& path, const std::string& com
 
 void ExpectExiftoolFindsItValid(const std::string& path) {
   std::string output;
-  ASSERT_TRUE(RunCommand(std::string(kExiftool) + " -validate -warning -error -a " + path, &output)) << output;
+  ASSERT_TRUE(interop::RunTool(std::string(kExiftool) + " -validate -warning -error -a " + path, &output)) << output;
   EXPECT_NE(std::string::npos, output.find("Validate")) << output;
   EXPECT_NE(std::string::npos, output.find(": OK")) << output;
 }
@@ -144,13 +116,13 @@ void ExpectExiftoolFindsItValid(const std::string& path) {
 // libtiff reads the TIFF file, its Exif IFD and its pixels without a complaint.
 void ExpectTiffinfoReadsItQuietly(const std::string& path) {
   std::string output;
-  ASSERT_TRUE(RunCommand(std::string(kTiffinfo) + " -D " + path, &output)) << output;
+  ASSERT_TRUE(interop::RunTool(std::string(kTiffinfo) + " -D " + path, &output)) << output;
   for (const char* complaint : {"Error", "Warning", "error", "warning"})
     EXPECT_EQ(std::string::npos, output.find(complaint)) << output;
 }
 
 TEST(ExifInterop, OurFilesPassExiftoolAndAreListedByExiv2) {
-  REQUIRE_TOOLS();
+  REQUIRE_TOOLS(kExiftool, kExiv2, kConvert, kTiffinfo);
   TempFolder folder;
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.name);
@@ -159,7 +131,7 @@ TEST(ExifInterop, OurFilesPassExiftoolAndAreListedByExiv2) {
     ExpectExiftoolFindsItValid(path);
     std::string output;
 
-    ASSERT_TRUE(RunCommand(std::string(kExiv2) + " -pa " + path, &output)) << output;
+    ASSERT_TRUE(interop::RunTool(std::string(kExiv2) + " -pa " + path, &output)) << output;
     for (const char* expected : {"Exif.Image.Make", "Corvane", "Exif.Image.Model", "Lumetra 1",
                                  "Exif.Photo.ISOSpeedRatings", "Exif.Photo.UserComment", "Our comment",
                                  "Exif.Image.DateTime", "Exif.Photo.ExifVersion"})
@@ -171,8 +143,8 @@ TEST(ExifInterop, OurFilesPassExiftoolAndAreListedByExiv2) {
     }
     // exiftool finds the IFD1 thumbnail where we put it; the TIFF file's
     // lies in our own maker note, which it does not know.
-    ASSERT_TRUE(RunCommand(std::string(kExiftool) + " -b -ThumbnailImage " + path + " > " + folder / "thumb.jpg"));
-    ASSERT_TRUE(RunCommand(std::string(kExiftool) + " -s3 -ImageSize " + folder / "thumb.jpg", &output)) << output;
+    ASSERT_TRUE(interop::RunTool(std::string(kExiftool) + " -b -ThumbnailImage " + path + " > " + folder / "thumb.jpg"));
+    ASSERT_TRUE(interop::RunTool(std::string(kExiftool) + " -s3 -ImageSize " + folder / "thumb.jpg", &output)) << output;
     EXPECT_EQ("160x120\n", output);
   }
 }
@@ -180,7 +152,7 @@ TEST(ExifInterop, OurFilesPassExiftoolAndAreListedByExiv2) {
 // Saved from an object with no property set, the file still carries a
 // valid DateTime (the time of writing).
 TEST(ExifInterop, OurFilesWithoutPropertiesPassExiftool) {
-  REQUIRE_TOOLS();
+  REQUIRE_TOOLS(kExiftool, kExiv2, kConvert, kTiffinfo);
   TempFolder folder;
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.name);
@@ -197,7 +169,7 @@ TEST(ExifInterop, OurFilesWithoutPropertiesPassExiftool) {
 }
 
 TEST(ExifInterop, ExiftoolBlocksReadInBothByteOrders) {
-  REQUIRE_TOOLS();
+  REQUIRE_TOOLS(kExiftool, kExiv2, kConvert, kTiffinfo);
   TempFolder folder;
   const std::string tags =
       " -Make=Corvane -Model=LM10 -ISO=400 -ExposureTime=1/125 -FNumber=2.8"
@@ -226,7 +198,7 @@ TEST(ExifInterop, ExiftoolBlocksReadInBothByteOrders) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string output;
-    ASSERT_TRUE(RunCommand(c.make, &output)) << output;
+    ASSERT_TRUE(interop::RunTool(c.make, &output)) << output;
     const bool isJpeg = c.format == kFileFormatExifJpeg;
     auto file = FileAt(isJpeg ? jpeg : tiff, isJpeg ? SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile
                                                    : SDXTiffImageDocFile::CreateSDXTiffImageDocFile);
@@ -250,12 +222,12 @@ TEST(ExifInterop, ExiftoolBlocksReadInBothByteOrders) {
 // orientation, exposure time and f-number, passes exiftool, and gains none
 // of the camera's fixed values nor our maker note.
 TEST(ExifInterop, AnotherMakersPhotoSavedKeepsItsValuesAndGainsNone) {
-  REQUIRE_TOOLS();
+  REQUIRE_TOOLS(kExiftool, kExiv2, kConvert, kTiffinfo);
   TempFolder folder;
   const std::string theirs = folder / "theirs.jpg";
   const std::string saved = folder / "saved.jpg";
   std::string output;
-  ASSERT_TRUE(RunCommand(std::string(kConvert) + " -size 96x64 gradient:red-blue " + theirs + " && " + kExiftool +
+  ASSERT_TRUE(interop::RunTool(std::string(kConvert) + " -size 96x64 gradient:red-blue " + theirs + " && " + kExiftool +
                              " -q -overwrite_original \"-Make=NIKON CORPORATION\" \"-Model=NIKON D70\""
                              " -Orientation#=6 -ExposureTime=1/125 -FNumber=4 " + theirs,
                          &output))
@@ -273,13 +245,13 @@ TEST(ExifInterop, AnotherMakersPhotoSavedKeepsItsValuesAndGainsNone) {
   ASSERT_EQ(kStatusOk, file->WriteImage(*image, nullptr)) << file->GetLastError();
   ExpectExiftoolFindsItValid(saved);
 
-  ASSERT_TRUE(RunCommand(std::string(kExiftool) + " -s -n -a -Orientation -ExposureTime -FNumber -Make " + saved,
+  ASSERT_TRUE(interop::RunTool(std::string(kExiftool) + " -s -n -a -Orientation -ExposureTime -FNumber -Make " + saved,
                          &output))
       << output;
   for (const char* expected : {"Orientation                     : 6", "ExposureTime                    : 0.008",
                                "FNumber                         : 4", "Make                            : NIKON"})
     EXPECT_NE(std::string::npos, output.find(expected)) << expected << "\n" << output;
-  ASSERT_TRUE(RunCommand(std::string(kExiftool) + " -s -a -G1 " + saved, &output)) << output;
+  ASSERT_TRUE(interop::RunTool(std::string(kExiftool) + " -s -a -G1 " + saved, &output)) << output;
   for (const char* invented : {"ISO ", "FocalLength", "MaxApertureValue", "MeteringMode", "LightSource",
                                "ExposureCompensation", "MakerNote", "Warning"})
     EXPECT_EQ(std::string::npos, output.find(invented)) << invented << "\n" << output;
@@ -296,7 +268,7 @@ TEST(ExifInterop, AnotherMakersPhotoSavedKeepsItsValuesAndGainsNone) {
 }
 
 TEST(ExifInterop, UserCommentRewriteKeepsTheFileSize) {
-  REQUIRE_TOOLS();
+  REQUIRE_TOOLS(kExiftool, kExiv2, kConvert, kTiffinfo);
   TempFolder folder;
   struct Case {
     const char* name;
@@ -310,7 +282,7 @@ TEST(ExifInterop, UserCommentRewriteKeepsTheFileSize) {
   const std::string theirs = folder / "theirs.jpg";
   WriteOurs(kKinds[0], ourJpeg, "First comment");
   WriteOurs(kKinds[1], ourTiff, "First comment");
-  ASSERT_TRUE(RunCommand(std::string(kConvert) + " -size 96x64 gradient:red-blue " + theirs + " && " + kExiftool +
+  ASSERT_TRUE(interop::RunTool(std::string(kConvert) + " -size 96x64 gradient:red-blue " + theirs + " && " + kExiftool +
                   " -q -overwrite_original -ExifByteOrder=MM \"-UserComment=Hello there\" " + theirs));
   const Case cases[] = {
       {"our Exif JPEG", ourJpeg, SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile, "Second comment", "Second comment"},
@@ -320,7 +292,7 @@ TEST(ExifInterop, UserCommentRewriteKeepsTheFileSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes before = FileBytes(c.path);
+    const Bytes before = ReadWholeFileBytes(c.path);
     auto file = FileAt(c.path, c.factory);
     ASSERT_EQ(kStatusOk, file->ReadInfo(nullptr)) << file->GetLastError();
     uint32_t position = 0;
@@ -330,14 +302,14 @@ TEST(ExifInterop, UserCommentRewriteKeepsTheFileSize) {
     ASSERT_NE(0u, length);
     SetText(*file, kPropUserComment, c.newComment);
 
-    const Bytes after = FileBytes(c.path);
+    const Bytes after = ReadWholeFileBytes(c.path);
     ASSERT_EQ(before.size(), after.size());
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + position, after.begin()));
     EXPECT_TRUE(std::equal(before.begin() + position + length, before.end(), after.begin() + position + length));
     std::string output;
-    ASSERT_TRUE(RunCommand(std::string(kExiftool) + " -s3 -UserComment " + c.path, &output)) << output;
+    ASSERT_TRUE(interop::RunTool(std::string(kExiftool) + " -s3 -UserComment " + c.path, &output)) << output;
     EXPECT_EQ(std::string(c.expected) + "\n", output);
-    ASSERT_TRUE(RunCommand(std::string(kExiftool) + " -validate -warning -error -a " + c.path, &output)) << output;
+    ASSERT_TRUE(interop::RunTool(std::string(kExiftool) + " -validate -warning -error -a " + c.path, &output)) << output;
     EXPECT_EQ(std::string::npos, output.find("Error")) << output;
   }
 }

@@ -4,19 +4,15 @@
 // the pixels djpeg gives.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "InteropTesting.h"
 #include "TempFolder.h"
 #include "fileformats/jpeg/SDXJFIFTemplateImageDocFile.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
@@ -29,31 +25,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr char kDjpeg[] = "/usr/bin/djpeg";
-constexpr char kCjpeg[] = "/usr/bin/cjpeg";
-constexpr char kExiftool[] = "/usr/bin/exiftool";
-constexpr char kExiv2[] = "/usr/bin/exiv2";
-constexpr char kConvert[] = "/usr/bin/convert";
-
-bool HaveTool(const char* path) { return std::filesystem::exists(path); }
-
-#define REQUIRE_TOOL(path)                          \
-  do {                                              \
-    if (!HaveTool(path))                            \
-      GTEST_SKIP() << path << " is not installed"; \
-  } while (0)
-
-// Runs a command; its output (both streams) in `output`; true when it exited with 0.
-bool RunTool(const std::string& command, std::string* output = nullptr) {
-  const std::string log = std::filesystem::temp_directory_path() / ("jpeg-interop-" + std::to_string(getpid()));
-  const bool ok = std::system((command + " >" + log + " 2>&1").c_str()) == 0;
-  if (output) {
-    std::ifstream in(log, std::ios::binary);
-    output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::filesystem::remove(log);
-  return ok;
-}
+using interop::kCjpeg;
+using interop::kConvert;
+using interop::kDjpeg;
+using interop::kExiftool;
+using interop::kExiv2;
+using interop::RunTool;
 
 std::unique_ptr<GlobalMemoryImage> MakeImage(ImageType type, int width, int height) {
   auto image = std::make_unique<GlobalMemoryImage>();
@@ -167,7 +144,7 @@ std::vector<Written> OurFiles() {
 }  // namespace
 
 TEST(JpegInteropTest, OurFilesDecodeWithDjpegToOurPixels) {
-  REQUIRE_TOOL(kDjpeg);
+  REQUIRE_TOOLS(kDjpeg);
   TempFolder folder;
   for (const Written& written : OurFiles()) {
     SCOPED_TRACE(written.name);
@@ -184,7 +161,7 @@ TEST(JpegInteropTest, OurFilesDecodeWithDjpegToOurPixels) {
 }
 
 TEST(JpegInteropTest, OurFilesPassExiftoolValidation) {
-  REQUIRE_TOOL(kExiftool);
+  REQUIRE_TOOLS(kExiftool);
   TempFolder folder;
   for (const Written& written : OurFiles()) {
     SCOPED_TRACE(written.name);
@@ -199,9 +176,7 @@ TEST(JpegInteropTest, OurFilesPassExiftoolValidation) {
 }
 
 TEST(JpegInteropTest, ExifBlockIsCarriedThroughARewrite) {
-  REQUIRE_TOOL(kConvert);
-  REQUIRE_TOOL(kExiftool);
-  REQUIRE_TOOL(kExiv2);
+  REQUIRE_TOOLS(kConvert, kExiftool, kExiv2);
   TempFolder folder;
   const std::string source = folder / "camera.jpg";
   ASSERT_TRUE(RunTool(std::string(kConvert) + " -size 96x64 gradient:red-blue " + source));
@@ -231,9 +206,7 @@ TEST(JpegInteropTest, ExifBlockIsCarriedThroughARewrite) {
 }
 
 TEST(JpegInteropTest, FilesOfCjpegAndImageMagickReadToDjpegsPixels) {
-  REQUIRE_TOOL(kCjpeg);
-  REQUIRE_TOOL(kDjpeg);
-  REQUIRE_TOOL(kConvert);
+  REQUIRE_TOOLS(kCjpeg, kDjpeg, kConvert);
   TempFolder folder;
   const std::string picture = folder / "in.ppm";
   ASSERT_TRUE(RunTool(std::string(kConvert) + " -size 203x157 plasma:fractal -seed 3 " + picture));
@@ -260,7 +233,7 @@ TEST(JpegInteropTest, FilesOfCjpegAndImageMagickReadToDjpegsPixels) {
 }
 
 TEST(JpegInteropTest, CmykPicturesAreRefusedWith5) {
-  REQUIRE_TOOL(kConvert);
+  REQUIRE_TOOLS(kConvert);
   TempFolder folder;
   const std::string path = folder / "cmyk.jpg";
   ASSERT_TRUE(RunTool(std::string(kConvert) + " -size 64x48 gradient:red-blue -colorspace cmyk " + path));
@@ -270,8 +243,7 @@ TEST(JpegInteropTest, CmykPicturesAreRefusedWith5) {
 }
 
 TEST(JpegInteropTest, CameraBlockIsReadByExiftoolAndListedByExiv2) {
-  REQUIRE_TOOL(kExiftool);
-  REQUIRE_TOOL(kExiv2);
+  REQUIRE_TOOLS(kExiftool, kExiv2);
   TempFolder folder;
   const std::string path = folder / "camera.jpg";
   auto file = JpegAt(path);

@@ -3,14 +3,12 @@
 // files those tools write read back to the pixels convert sees in them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "InteropTesting.h"
 #include "TempFolder.h"
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
 #include "imagecore/base/AppHelpers.h"
@@ -22,28 +20,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr const char* kTiffcp = "/usr/bin/tiffcp";
-constexpr const char* kTiffinfo = "/usr/bin/tiffinfo";
-constexpr const char* kConvert = "/usr/bin/convert";
-
-bool HaveTools() {
-  return std::filesystem::exists(kTiffcp) && std::filesystem::exists(kTiffinfo) &&
-         std::filesystem::exists(kConvert);
-}
-
-bool RunTool(const std::string& command, const std::string& log) {
-  return std::system((command + " >" + log + " 2>&1").c_str()) == 0;
-}
-
-Bytes Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string Text(const std::string& path) {
-  const Bytes bytes = Slurp(path);
-  return std::string(bytes.begin(), bytes.end());
-}
+using interop::kConvert;
+using interop::kTiffcp;
+using interop::kTiffinfo;
+using interop::RunTool;
 
 std::unique_ptr<GlobalMemoryImage> Picture(ImageType type, int16_t width, int16_t height,
                                            const Palette* palette) {
@@ -122,9 +102,9 @@ Bytes LoadAsRgb(const std::string& path, std::string& why) {
 // What convert sees in the file, as RGB triples.
 Bytes ConvertAsRgb(const std::string& path, const std::string& scratch) {
   const std::string raw = scratch + ".rgb";
-  if (!RunTool(std::string(kConvert) + " " + path + " -depth 8 rgb:" + raw, scratch + ".log"))
+  if (!RunTool(std::string(kConvert) + " " + path + " -depth 8 rgb:" + raw))
     return {};
-  return Slurp(raw);
+  return ReadWholeFileBytes(raw);
 }
 
 Palette Colours(int count) {
@@ -142,8 +122,7 @@ struct KindCase {
 };
 
 TEST(TiffFileInterop, OurFilesPassTiffinfoAndShowTheirPixelsThroughTiffcpAndConvert) {
-  if (!HaveTools())
-    GTEST_SKIP() << "libtiff-tools or ImageMagick are not installed";
+  REQUIRE_TOOLS(kTiffcp, kTiffinfo, kConvert);
   const KindCase cases[] = {
       {"bilevel", kImageBilevel, 0},
       {"grey", kImageGrey, 0},
@@ -158,16 +137,16 @@ TEST(TiffFileInterop, OurFilesPassTiffinfoAndShowTheirPixelsThroughTiffcpAndConv
     auto picture = Picture(c.type, 211, 157, c.paletteCount ? &palette : nullptr);
     const Bytes expected = AsRgb(*picture);
     const std::string ours = folder / "ours.tif";
-    const std::string log = folder / "log.txt";
+    std::string log;
     ASSERT_EQ(Save(ours, *picture), kStatusOk) << c.name;
-    EXPECT_TRUE(RunTool(std::string(kTiffinfo) + " -D " + ours, log)) << c.name << Text(log);
+    EXPECT_TRUE(RunTool(std::string(kTiffinfo) + " -D " + ours, &log)) << c.name << log;
     // Software carries a second zero after an even-length caption (a value of
     // even length), which tiffinfo notes as a warning; nothing else may be
     // reported.
-    EXPECT_EQ(Text(log).find("Error"), std::string::npos) << c.name << Text(log);
+    EXPECT_EQ(log.find("Error"), std::string::npos) << c.name << log;
     EXPECT_EQ(ConvertAsRgb(ours, folder / "ours"), expected) << c.name;
     const std::string copied = folder / "copied.tif";
-    ASSERT_TRUE(RunTool(std::string(kTiffcp) + " -c lzw " + ours + " " + copied, log)) << c.name;
+    ASSERT_TRUE(RunTool(std::string(kTiffcp) + " -c lzw " + ours + " " + copied, &log)) << c.name << log;
     std::string why;
     EXPECT_EQ(LoadAsRgb(copied, why), expected) << c.name << " " << why;
   }
@@ -196,8 +175,7 @@ std::string Expand(std::string command, const std::string& in, const std::string
 }
 
 TEST(TiffFileInterop, ReadsFilesMadeByTiffcpAndImageMagick) {
-  if (!HaveTools())
-    GTEST_SKIP() << "libtiff-tools or ImageMagick are not installed";
+  REQUIRE_TOOLS(kTiffcp, kTiffinfo, kConvert);
   TempFolder folder;
   const std::string tiffcp = kTiffcp;
   const std::string convert = kConvert;
@@ -221,11 +199,11 @@ TEST(TiffFileInterop, ReadsFilesMadeByTiffcpAndImageMagick) {
   auto source = Picture(kImageRgb, 173, 131, nullptr);
   const std::string in = folder / "source.tif";
   ASSERT_EQ(Save(in, *source), kStatusOk);
-  const std::string log = folder / "log.txt";
+  std::string log;
   for (const MadeCase& c : cases) {
     const std::string out = folder / "made.tif";
     std::filesystem::remove(out);
-    ASSERT_TRUE(RunTool(Expand(c.command, in, out), log)) << c.name << Text(log);
+    ASSERT_TRUE(RunTool(Expand(c.command, in, out), &log)) << c.name << log;
     const Bytes reference = ConvertAsRgb(out, folder / "made");
     ASSERT_FALSE(reference.empty()) << c.name;
     std::string why;

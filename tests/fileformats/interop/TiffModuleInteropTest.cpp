@@ -3,15 +3,13 @@
 // compression and byte order read back to the pixels they were made from.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "InteropTesting.h"
 #include "TempFolder.h"
 #include "fileformats/tiff/TifDirectory.h"
 #include "fileformats/tiff/TifReader.h"
@@ -23,17 +21,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-bool HaveTool(const char* path) { return std::filesystem::exists(path); }
-
-// Runs a command with its output in `log`; true when it exited with 0.
-bool RunTool(const std::string& command, const std::string& log) {
-  return std::system((command + " >" + log + " 2>&1").c_str()) == 0;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using interop::kTiffcp;
+using interop::kTiffinfo;
+using interop::RunTool;
 
 struct Shape {
   uint32_t width;
@@ -110,8 +100,7 @@ struct WriteCase {
 };
 
 TEST(TiffModuleInterop, OurFilesPassTiffinfoAndDecodeThroughTiffcp) {
-  if (!HaveTool("/usr/bin/tiffcp") || !HaveTool("/usr/bin/tiffinfo"))
-    GTEST_SKIP() << "libtiff-tools are not installed";
+  REQUIRE_TOOLS(kTiffcp, kTiffinfo);
   const WriteCase cases[] = {
       {"grey, uncompressed", {300, 70, 1, 8}, 1, 1, 16},
       {"RGB, LZW", {211, 90, 3, 8}, 5, 1, 20},
@@ -128,13 +117,12 @@ TEST(TiffModuleInterop, OurFilesPassTiffinfoAndDecodeThroughTiffcp) {
     const Bytes pixels = Pixels(c.shape, c.shape.width);
     const std::string ours = folder / "ours.tif";
     const std::string plain = folder / "plain.tif";
-    const std::string log = folder / "log.txt";
+    std::string log;
     ASSERT_TRUE(WriteTiff(ours, c.shape, pixels, c.compression, c.predictor, c.rowsPerStrip))
         << c.name;
-    EXPECT_TRUE(RunTool("/usr/bin/tiffinfo -D " + ours, log)) << c.name << ": " << Slurp(log);
-    EXPECT_EQ(Slurp(log).find("Warning"), std::string::npos) << c.name << ": " << Slurp(log);
-    ASSERT_TRUE(RunTool("/usr/bin/tiffcp -c none " + ours + " " + plain, log))
-        << c.name << ": " << Slurp(log);
+    EXPECT_TRUE(RunTool(std::string(kTiffinfo) + " -D " + ours, &log)) << c.name << ": " << log;
+    EXPECT_EQ(log.find("Warning"), std::string::npos) << c.name << ": " << log;
+    ASSERT_TRUE(RunTool(std::string(kTiffcp) + " -c none " + ours + " " + plain, &log)) << c.name << ": " << log;
     EXPECT_EQ(ReadTiff(plain, c.shape.RowBytes(), c.shape.length), pixels) << c.name;
   }
 }
@@ -153,17 +141,16 @@ void ExpectTiffcpFilesReadBack(const Shape& shape, uint32_t seed, std::span<cons
   ASSERT_TRUE(WriteTiff(source, shape, pixels, 1, 1, shape.length));
   for (const ReadCase& c : cases) {
     const std::string made = folder / "made.tif";
-    const std::string log = folder / "log.txt";
-    ASSERT_TRUE(RunTool(std::string("/usr/bin/tiffcp ") + c.options + " " + source + " " + made, log))
-        << c.name << ": " << Slurp(log);
+    std::string log;
+    ASSERT_TRUE(RunTool(std::string(kTiffcp) + " " + c.options + " " + source + " " + made, &log))
+        << c.name << ": " << log;
     EXPECT_EQ(ReadTiff(made, shape.RowBytes(), shape.length), pixels)
         << c.name << ", " << shape.width << " x " << shape.length << ", " << shape.samples << " samples";
   }
 }
 
 TEST(TiffModuleInterop, ReadsWhatTiffcpWritesInEachCompressionAndByteOrder) {
-  if (!HaveTool("/usr/bin/tiffcp"))
-    GTEST_SKIP() << "libtiff-tools are not installed";
+  REQUIRE_TOOLS(kTiffcp);
   const ReadCase cases[] = {
       {"LZW", "-c lzw"},
       {"LZW with predictor", "-c lzw:2"},
@@ -181,8 +168,7 @@ TEST(TiffModuleInterop, ReadsWhatTiffcpWritesInEachCompressionAndByteOrder) {
 // libtiff codes a compression-3 row after its EOL and writes no EOL after a
 // strip's last row; with fill, each EOL ends on a byte boundary.
 TEST(TiffModuleInterop, ReadsWhatTiffcpWritesInOneDimensionalG3) {
-  if (!HaveTool("/usr/bin/tiffcp"))
-    GTEST_SKIP() << "libtiff-tools are not installed";
+  REQUIRE_TOOLS(kTiffcp);
   const ReadCase cases[] = {
       {"G3 1-D, one strip", "-c g3:1d -r 100000"},
       {"G3 1-D, strips of 7", "-c g3:1d -r 7"},
