@@ -23,6 +23,41 @@ enum EImageError : int32_t {
   kImageErrorTemplateSize = 13,     // a template picture is not 640 x 480
 };
 
+// What an error means, as a sentence for a message; null for kImageErrorNone.
+constexpr const char* ImageErrorText(EImageError error) {
+  switch (error) {
+    case kImageErrorNone:
+      return nullptr;
+    case kImageErrorCancelled:
+      return "The operation was cancelled.";
+    case kImageErrorNoMemory:
+      return "There is not enough memory.";
+    case kImageErrorCannotWrite:
+      return "The file cannot be written.";
+    case kImageErrorBadFile:
+      return "The file cannot be read or is damaged.";
+    case kImageErrorUnsupported:
+      return "The file holds a kind of picture this program cannot handle.";
+    case kImageErrorCannotOpen:
+      return "The file cannot be opened.";
+    case kImageErrorNoThumbnail:
+      return "The file stores no thumbnail.";
+    case kImageErrorBadThumbnail:
+      return "The stored thumbnail cannot be read.";
+    case kImageErrorBadExif:
+      return "The Exif block of the file is damaged.";
+    case kImageErrorThumbnailCreate:
+      return "The thumbnail cannot be made.";
+    case kImageErrorRowsRefused:
+      return "The picture's rows cannot be stored.";
+    case kImageErrorSourceUnreadable:
+      return "The picture to save cannot be read.";
+    case kImageErrorTemplateSize:
+      return "A template picture must be 640 x 480 pixels.";
+  }
+  return nullptr;
+}
+
 // Format of an image-file object: the high word 1 marks an image file, the low
 // word the format. A mask admits a format when mask & id is not 0.
 using FileFormatId = uint32_t;

@@ -47,7 +47,18 @@ int32_t SDXImageDocFile::StatusOf(EImageError error) {
 
 int32_t SDXImageDocFile::SetError(EImageError error) {
   lastError_ = error;
+  reason_ = error == kImageErrorNone ? nullptr : pendingReason_;
+  pendingReason_ = nullptr;
   return StatusOf(error);
+}
+
+EImageError SDXImageDocFile::RefuseSize(imagecore::SizeFault fault) {
+  NoteRefusal(imagecore::SizeFaultText(fault));
+  return fault == imagecore::SizeFault::kEmpty ? kImageErrorBadFile : kImageErrorUnsupported;
+}
+
+const char* SDXImageDocFile::GetErrorReason() const {
+  return reason_ ? reason_ : ImageErrorText(static_cast<EImageError>(lastError_));
 }
 
 int32_t SDXImageDocFile::GetLastError() { return lastError_; }

@@ -7,13 +7,15 @@
 //
 // Every operation answers the status of SetError (0 success, 1 cancelled,
 // 2 out of memory, 7 any other failure) and keeps the EImageError detail,
-// which GetLastError answers.
+// which GetLastError answers, with the reason for it, which GetErrorReason
+// answers so that a message can say what is wrong with the file.
 
 #include <cstdint>
 
 #include "fileformats/ImageError.h"
 #include "fileformats/PropertyKey.h"
 #include "fileformats/SDXDocumentFile.h"
+#include "imagecore/base/PictureLimits.h"
 
 class Image;
 class Palette;
@@ -82,6 +84,10 @@ class SDXImageDocFile : public SDXDocumentFile {
   virtual int32_t DoReadInfo(ProgressSink* progress) = 0;
 
   bool IsInfoRead() const { return infoRead_ != 0; }
+  // Why the last operation failed: the reason a format gave for its refusal,
+  // else the meaning of the last error; null after a success.
+  const char* GetErrorReason() const;
+
 
   // The status an error folds into.
   static int32_t StatusOf(EImageError error);
@@ -89,6 +95,13 @@ class SDXImageDocFile : public SDXDocumentFile {
  protected:
   // Takes `palette` over; the previous one is deleted.
   void SetPalette(Palette* palette);
+  // The reason for the refusal the operation in progress will end with; the
+  // next SetError keeps it beside its code.
+  void NoteRefusal(const char* reason) { pendingReason_ = reason; }
+  // A picture size outside the limits as this family's error, its reason
+  // noted: a side below 1 is a damaged file, one too large an intact file we
+  // cannot hold.
+  EImageError RefuseSize(imagecore::SizeFault fault);
 
   int16_t width_ = 0;
   int16_t height_ = 0;
@@ -100,5 +113,7 @@ class SDXImageDocFile : public SDXDocumentFile {
  private:
   int32_t infoRead_ = 0;
   int32_t lastError_ = kImageErrorNone;
+  const char* pendingReason_ = nullptr;  // static texts only
+  const char* reason_ = nullptr;
   TagList* properties_ = nullptr;
 };

@@ -141,6 +141,19 @@ EImageError SDXRasterImageDocFile::StepError(int16_t result) {
   }
 }
 
+int16_t SDXRasterImageDocFile::StepResult(EImageError error) {
+  switch (error) {
+    case kImageErrorCancelled:
+      return kRasterCancelled;
+    case kImageErrorNoMemory:
+      return kRasterNoMemory;
+    case kImageErrorUnsupported:
+      return kRasterUnsupported;
+    default:
+      return kRasterBadFile;
+  }
+}
+
 int16_t SDXRasterImageDocFile::ReadImageHook(RasterJob&, Image&) { return kRasterCancelled; }
 
 int32_t SDXRasterImageDocFile::ReadExifThumbnail() { return 0; }

@@ -162,8 +162,10 @@ class SDXRasterImageDocFile : public SDXImageDocFile {
 
   // Rows of a band: 128 KB of rows, at most 128, a power of two.
   static int16_t BandHeight(int32_t rowBytes);
-  // The error a negative step result stands for.
+  // The error a negative step result stands for, and the step result that
+  // stands for an error.
   static EImageError StepError(int16_t result);
+  static int16_t StepResult(EImageError error);
 
  protected:
   // A format sets it in ReadHeader or BeginImageRead to take each subimage

@@ -22,7 +22,6 @@ constexpr uint32_t kRunLength8 = 1;       // compression: runs of 8-bit pixels
 constexpr uint32_t kRunLength4 = 2;       // compression: runs of 4-bit pixels
 constexpr uint32_t kBitFields = 3;        // compression: pixels by channel masks
 constexpr uint32_t kMasksSize = 12;       // red, green and blue masks
-constexpr int32_t kMaxSide = 32767;
 constexpr int16_t kDefaultDpi = 72;
 constexpr uint32_t kMaxTableEntries = 256;
 constexpr uint32_t kOpenForSave = kOpenCreate | kOpenSafeSave | kOpenReadWrite;
@@ -67,7 +66,7 @@ int32_t RowStride(int32_t width, int bits) {
 // that gives no usable resolution reads as 72.
 int16_t DotsPerInch(int32_t pixelsPerMetre) {
   const int64_t dpi = (int64_t{pixelsPerMetre} * 100 + 1969) / 3937;
-  return dpi >= 1 && dpi <= kMaxSide ? static_cast<int16_t>(dpi) : kDefaultDpi;
+  return dpi >= 1 && dpi <= imagecore::kMaxPictureSide ? static_cast<int16_t>(dpi) : kDefaultDpi;
 }
 
 uint32_t PixelsPerMetre(int16_t dotsPerInch) {
@@ -444,8 +443,9 @@ EImageError SDXBMPImageDocFile::ReadHeaders(FileStream& stream) {
 
   // A negative height stores the rows from the top.
   const int64_t height = info.height < 0 ? -int64_t{info.height} : info.height;
-  if (info.width < 1 || info.width > kMaxSide || height < 1 || height > kMaxSide)
-    return kImageErrorBadFile;
+  if (const imagecore::SizeFault fault = imagecore::CheckPictureSize(info.width, height);
+      fault != imagecore::SizeFault::kNone)
+    return RefuseSize(fault);
 
   const uint32_t maxEntries = info.bits <= 8 ? 1u << info.bits : kMaxTableEntries;
   if (info.colorsUsed > maxEntries)

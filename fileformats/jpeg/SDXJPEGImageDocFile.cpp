@@ -35,7 +35,6 @@ constexpr int kMarkerApp0 = JPEG_APP0;
 constexpr int kMarkerApp1 = JPEG_APP0 + 1;
 constexpr int kMarkerApp12 = JPEG_APP0 + 12;
 constexpr int kBandRows = 8;
-constexpr int kMaxSide = 32767;
 constexpr uint8_t kExifIdentifier[6] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr uint8_t kJfxxIdentifier[6] = {'J', 'F', 'X', 'X', 0, 0x10};
 constexpr size_t kThumbnailScan = 1024;
@@ -333,9 +332,9 @@ EImageError SDXJPEGImageDocFile::ReadHeaderInfo(FileStream& stream, bool withMet
   if (!decoder.ReadHeader())
     return decoder.Error();
   const jpeg_decompress_struct& header = decoder.Record();
-  if (header.image_width < 1 || header.image_width > kMaxSide || header.image_height < 1 ||
-      header.image_height > kMaxSide)
-    return kImageErrorUnsupported;
+  if (const imagecore::SizeFault fault = imagecore::CheckPictureSize(header.image_width, header.image_height);
+      fault != imagecore::SizeFault::kNone)
+    return RefuseSize(fault);
   if (header.num_components != 1 && header.num_components != 3)
     return kImageErrorUnsupported;
   info.width = static_cast<int16_t>(header.image_width);

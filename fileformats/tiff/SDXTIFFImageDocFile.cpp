@@ -348,9 +348,11 @@ int16_t SDXTiffImageDocFile::ReadHeaderFrom(FileStream* stream, RasterJob& job) 
   if (tags.ByteSize(kTifTagTileWidth) != 0 || tags.ByteSize(kTifTagTileOffsets) != 0)
     return kRasterUnsupported;
   uint32_t height = 0;
-  if (!tags.Get(kTifTagImageLength, height) || width == 0 || height == 0 ||
-      width > kTifMaxDimension || height > kTifMaxDimension)
+  if (!tags.Get(kTifTagImageLength, height))
     return kRasterBadFile;
+  if (const imagecore::SizeFault fault = imagecore::CheckPictureSize(width, height);
+      fault != imagecore::SizeFault::kNone)
+    return StepResult(RefuseSize(fault));
   ReadTextProperty(stream, kTifTagImageDescription, kPropImageDescription);
   ReadTextProperty(stream, kTifTagMake, kPropMake);
   ReadTextProperty(stream, kTifTagModel, kPropModel);
@@ -571,8 +573,8 @@ int16_t SDXTiffImageDocFile::ReadThumbnailData(FileStream& stream, RasterSubimag
   uint32_t height = 0;
   if (!tags.Get(kTifTagImageWidth, width))
     return 0;
-  if (!tags.Get(kTifTagImageLength, height) || width == 0 || height == 0 || width > kTifMaxDimension ||
-      height > kTifMaxDimension)
+  if (!tags.Get(kTifTagImageLength, height) ||
+      imagecore::CheckPictureSize(width, height) != imagecore::SizeFault::kNone)
     return -1;
   const uint32_t samples = tags.Number(kTifTagSamplesPerPixel, 1);
   const uint32_t bits = tags.Number(kTifTagBitsPerSample, 1);

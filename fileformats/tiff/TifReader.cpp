@@ -7,6 +7,7 @@
 #include "fileformats/tiff/TifDirectory.h"
 #include "fileformats/tiff/TifStripCodec.h"
 #include "imagecore/base/FileStream.h"
+#include "imagecore/base/PictureLimits.h"
 
 namespace {
 
@@ -77,8 +78,7 @@ bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
   image.compression = static_cast<uint16_t>(NumberOr(ifd, kTifTagCompression, kUncompressed));
   image.width = NumberOr(ifd, kTifTagImageWidth, 0);
   image.length = NumberOr(ifd, kTifTagImageLength, 0);
-  if (image.width == 0 || image.length == 0 || image.width > kTifMaxDimension ||
-      image.length > kTifMaxDimension)
+  if (imagecore::CheckPictureSize(image.width, image.length) != imagecore::SizeFault::kNone)
     return false;
   image.predictor = 1;
   if (image.compression == kLzw) {

@@ -17,7 +17,6 @@ inline constexpr uint64_t kTifMaxStripBuffer = 64u << 20;
 // Largest single LZW strip.
 inline constexpr uint64_t kTifMaxLzwSingleStrip = 0x40000;
 // Widest and tallest image the reader accepts.
-inline constexpr uint32_t kTifMaxDimension = 32767;
 // Most bytes one TifReadRows or TifWriteRows call moves.
 inline constexpr uint64_t kTifMaxRowsBytes = 0xFFFF;
 

@@ -3,11 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "imagecore/base/PictureLimits.h"
+
 namespace {
 
 constexpr uint32_t kHeaderSize = sizeof(BitmapInfoHeader);
 constexpr int32_t kPelsPerMeterAt75Dpi = 2952;
-constexpr int kMaxSide = 32767;
 
 int32_t DibStride(int32_t width, int bits) {
   return ((width * bits + 7) / 8 + 3) & ~3;
@@ -135,7 +136,7 @@ ImageStatus DibImage::AttachHandle(platform::GlobalHandle handle) {
       (bits != 1 && bits != 8 && bits != 24 && bits != 32))
     return kStatusBadArgument;
   const int64_t rows = std::llabs(int64_t{h.height});
-  if (h.width < 1 || h.width > kMaxSide || rows < 1 || rows > kMaxSide)
+  if (imagecore::CheckPictureSize(h.width, rows) != imagecore::SizeFault::kNone)
     return kStatusBadArgument;
   if (h.clrUsed > 256 || (bits < 24 && h.clrUsed > (1u << bits)))
     return kStatusBadArgument;

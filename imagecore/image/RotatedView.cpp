@@ -5,10 +5,11 @@
 #include <cstring>
 #include <new>
 
+#include "imagecore/base/PictureLimits.h"
+
 namespace {
 
 constexpr double kRadiansPerTenth = 0.0017453292519444444;
-constexpr int32_t kMaxSide = 32767;
 
 // 64 x value, truncated toward zero.
 int32_t Fixed64(double value) {
@@ -203,7 +204,7 @@ ImageStatus RotatedView::Attach(Image& source, int32_t angle) {
     rotator_ = ImageRotator::Make(width, height, source.Width(), source.Height(), folded);
     if (!rotator_)
       status = kStatusNoMemory;
-    else if (width > kMaxSide || height > kMaxSide)
+    else if (width > imagecore::kMaxPictureSide || height > imagecore::kMaxPictureSide)
       status = kStatusBadArgument;  // the turned box does not fit 16-bit sizes
   }
   if (status == kStatusOk)

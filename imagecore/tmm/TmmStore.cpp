@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "imagecore/base/AppHelpers.h"
+#include "imagecore/base/PictureLimits.h"
 #include "platform/Debug.h"
 
 namespace tmm {
@@ -139,7 +140,7 @@ int Store::Create(int width, int height, uint32_t format, int bitsPerSample, Tmm
   const auto interleaved = static_cast<uint8_t>(format & 0x0F);
   const int interleavedCount = std::popcount(static_cast<unsigned>(interleaved));
   if ((bitsPerSample != 8 && bitsPerSample != 1) || format == 0 || format > 0xFF || !(format & 0x8F) ||
-      width < 0 || width > 0x7FFF || height < 0 || height > 0x7FFF ||
+      width < 0 || width > imagecore::kMaxPictureSide || height < 0 || height > imagecore::kMaxPictureSide ||
       (bitsPerSample == 1 && interleavedCount > 1))
     return kBadArguments;
 

@@ -515,12 +515,12 @@ std::vector<HostileCase> HostileCases() {
   add("wrong type", kImageErrorBadFile, [](BitmapBytes& b) { b.type = 0x4142; });
   add("zero width", kImageErrorBadFile, [](BitmapBytes& b) { b.width = 0; });
   add("negative width", kImageErrorBadFile, [](BitmapBytes& b) { b.width = -3; });
-  add("width past 32767", kImageErrorBadFile, [](BitmapBytes& b) { b.width = 32768; });
-  add("huge width", kImageErrorBadFile, [](BitmapBytes& b) { b.width = INT32_MAX; });
+  add("width past 32767", kImageErrorUnsupported, [](BitmapBytes& b) { b.width = 32768; });
+  add("huge width", kImageErrorUnsupported, [](BitmapBytes& b) { b.width = INT32_MAX; });
   add("zero height", kImageErrorBadFile, [](BitmapBytes& b) { b.height = 0; });
-  add("height past 32767", kImageErrorBadFile, [](BitmapBytes& b) { b.height = 40000; });
-  add("top-down past 32767", kImageErrorBadFile, [](BitmapBytes& b) { b.height = -40000; });
-  add("most negative height", kImageErrorBadFile, [](BitmapBytes& b) { b.height = INT32_MIN; });
+  add("height past 32767", kImageErrorUnsupported, [](BitmapBytes& b) { b.height = 40000; });
+  add("top-down past 32767", kImageErrorUnsupported, [](BitmapBytes& b) { b.height = -40000; });
+  add("most negative height", kImageErrorUnsupported, [](BitmapBytes& b) { b.height = INT32_MIN; });
   add("16 bits", kImageErrorBadFile, [](BitmapBytes& b) { b.bits = 16; });
   add("0 bits", kImageErrorUnsupported, [](BitmapBytes& b) { b.bits = 0; });
   add("2 bits", kImageErrorUnsupported, [](BitmapBytes& b) { b.bits = 2; });
@@ -627,6 +627,43 @@ TEST_F(BmpTest, HostileBitmapsGiveErrorsAndNoPicture) {
       EXPECT_EQ(bmp->GetWidth(), 0);
     }
   }
+}
+
+// A refusal keeps its reason beside its code, so that a message can say what
+// is wrong with the file.
+TEST_F(BmpTest, ARefusalSaysWhatIsWrongWithTheFile) {
+  struct Case {
+    int32_t width;
+    EImageError error;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {0, kImageErrorBadFile, "no width"},
+      {32768, kImageErrorUnsupported, "32767"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    BitmapBytes bitmap;
+    bitmap.width = c.width;
+    bitmap.height = 2;
+    auto bmp = OnFile(bitmap.Build());
+    EXPECT_EQ(bmp->ReadInfo(nullptr), kStatusWrongType);
+    EXPECT_EQ(bmp->GetLastError(), c.error);
+    ASSERT_NE(bmp->GetErrorReason(), nullptr);
+    EXPECT_NE(std::string(bmp->GetErrorReason()).find(c.reason), std::string::npos) << bmp->GetErrorReason();
+  }
+  // Without a reason of the format's own, the code's meaning; none after a success.
+  BitmapBytes wrongType;
+  wrongType.type = 0x4142;
+  auto bmp = OnFile(wrongType.Build());
+  EXPECT_EQ(bmp->ReadInfo(nullptr), kStatusWrongType);
+  EXPECT_STREQ(bmp->GetErrorReason(), ImageErrorText(kImageErrorBadFile));
+  BitmapBytes good;
+  good.width = 3;
+  good.rows.assign(2 * 12, 7);
+  auto read = OnFile(good.Build());
+  EXPECT_EQ(read->ReadInfo(nullptr), kStatusOk);
+  EXPECT_EQ(read->GetErrorReason(), nullptr);
 }
 
 TEST_F(BmpTest, CompressedRowsThatEndTooSoonFailTheRead) {

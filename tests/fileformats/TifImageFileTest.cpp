@@ -413,6 +413,25 @@ TEST(TifImageFile, RefusesWhatItCannotReadWithTheRightError) {
   }
 }
 
+TEST(TifImageFile, ASizeRefusalSaysWhatIsWrongWithTheFile) {
+  struct Case {
+    uint32_t width;
+    EImageError error;
+    const char* reason;
+  };
+  const Case cases[] = {{0, kImageErrorBadFile, "no width"}, {40000, kImageErrorUnsupported, "32767"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    auto stream = tiftest::StreamOf(Tiff(Bytes(64, 0), c.width, 4, [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}); }));
+    SDXTiffImageDocFile tiff;
+    tiff.SetFile(stream.get());
+    EXPECT_EQ(tiff.ReadInfo(nullptr), 7);
+    EXPECT_EQ(tiff.GetLastError(), c.error);
+    ASSERT_NE(tiff.GetErrorReason(), nullptr);
+    EXPECT_NE(std::string(tiff.GetErrorReason()).find(c.reason), std::string::npos) << tiff.GetErrorReason();
+  }
+}
+
 TEST(TifImageFile, BigTiffIsRefusedAsContentItCannotHandle) {
   for (const Bytes& header : {Bytes{'I', 'I', 43, 0, 8, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0},
                               Bytes{'M', 'M', 0, 43, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16}}) {
