@@ -18,6 +18,9 @@
 
 class SDXExifImageDocFile;
 struct TifContext;
+namespace tifffile {
+class IfdTags;
+}
 
 class SDXTiffImageDocFile : public SDXRasterImageDocFile {
  public:
@@ -68,8 +71,27 @@ class SDXTiffImageDocFile : public SDXRasterImageDocFile {
   int16_t GetThumbnailHeight() const { return thumbHeight_; }
 
  private:
-  // Reads the header into the job on the stream of a fresh context.
+  // How the samples of the picture are stored.
+  struct SampleLayout {
+    uint32_t samples = 1;
+    uint32_t bits = 1;
+    int32_t bitsPerPixel = 1;  // as delivered
+    uint32_t photometric = 0;
+  };
+
+  // Reads the header into the job on the stream of a fresh context: the
+  // probe and every step below; 0 or the step result of the refusal.
   int16_t ReadHeaderFrom(FileStream* stream, RasterJob& job);
+  // The IFD of the picture: the full image, else page 1; its width.
+  int16_t FindImage(FileStream* stream, uint32_t& width);
+  int16_t ReadSampleLayout(const tifffile::IfdTags& tags, SampleLayout& layout);
+  int16_t ReadColorMap(const tifffile::IfdTags& tags, const SampleLayout& layout, PaletteRecord& palette);
+  // Compression and strips: the job's option bits.
+  int16_t ReadStorage(const tifffile::IfdTags& tags, uint32_t height, int32_t rowBytes, uint32_t& options);
+  // The subimages to read: the picture, a second image, masks.
+  void PlanImages(FileStream* stream, RasterJob& job, RasterSubimage& picture, bool nibbles);
+  void PlanMasks(FileStream* stream, RasterJob& job, const RasterSubimage& picture);
+  void ReadInkNames(const tifffile::IfdTags& tags, RasterFileInfo& info);
   void ReadTextProperty(FileStream* stream, uint16_t tag, PropertyKey key);
   // The Exif IFD at `offset`: its block replaces the object's and its
   // properties join the object's.
