@@ -13,111 +13,24 @@
 #include <string_view>
 
 #include "fileformats/jpeg/CameraInfoBlock.h"
-#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
+#include "fileformats/exif/ExifWriterParts.h"
 #include "fileformats/TagEntry.h"
 #include "fileformats/TagList.h"
 #include "fileformats/tiff/TifDirectory.h"
 #include "imagecore/image/Image.h"
 #include "imagecore/base/MemoryFile.h"
 
-namespace {
+using namespace exiffields;
 
-using Field = ExifWriter::Field;
+namespace {
 
 constexpr uint32_t kStripTarget = 61440;  // bytes of a full strip, at most
 constexpr uint32_t kDateTimeCount = 20;
 // Exif's form of a date nobody knows; other tools refuse the zero date.
 constexpr std::string_view kUnknownDateTime = "    :  :     :  :  ";
 constexpr uint32_t kCommentCodeBytes = 8;
-constexpr uint16_t kMakerDefaultQuality = 33;
-constexpr uint8_t kMakerCode[8] = {'C', 'O', 'R', 'V', 'A', 0, 1, 0};  // the code and the value 1
-constexpr int16_t kMakerThumbnailQualities[] = {75, 65, 55, 45, 35, 25, 15, 5, 1};
 constexpr std::string_view kOwnMaker = "CORVANE";
 constexpr uint32_t kDefaultResolution = 72;
-
-void Append16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Append32(std::vector<uint8_t>& out, uint32_t value) {
-  Append16(out, static_cast<uint16_t>(value));
-  Append16(out, static_cast<uint16_t>(value >> 16));
-}
-
-Field Numbers(uint16_t tag, uint16_t type, std::initializer_list<uint32_t> values) {
-  Field field{tag, type, 0, {}, 0};
-  const bool pairs = type == kTagRational || type == kTagSRational;
-  field.count = static_cast<uint32_t>(pairs ? values.size() / 2 : values.size());
-  for (const uint32_t value : values) {
-    if (TagTypeSize(type) == 2)
-      Append16(field.value, static_cast<uint16_t>(value));
-    else
-      Append32(field.value, value);
-  }
-  return field;
-}
-
-Field Short(uint16_t tag, uint16_t value) { return Numbers(tag, kTagShort, {value}); }
-Field Long(uint16_t tag, uint32_t value) { return Numbers(tag, kTagLong, {value}); }
-Field Rational(uint16_t tag, uint32_t numerator, uint32_t denominator) {
-  return Numbers(tag, kTagRational, {numerator, denominator});
-}
-
-// ASCII or UNDEFINED bytes; `count` of them, zero-filled past the text.
-Field Text(uint16_t tag, uint16_t type, std::string_view text, uint32_t count) {
-  Field field{tag, type, count, std::vector<uint8_t>(count, 0), 0};
-  std::copy_n(text.begin(), std::min<size_t>(text.size(), count), field.value.begin());
-  return field;
-}
-
-// A field whose count and value are filled in once their place is known.
-Field Deferred(uint16_t tag, uint16_t type) { return Field{tag, type, 0, {}, 0}; }
-
-// The property's value as little-endian bytes; false when it has none.
-bool ValueBytes(const TagEntry& entry, std::vector<uint8_t>& out) {
-  out.clear();
-  uint8_t byte = 0;
-  uint16_t word = 0;
-  uint32_t long_ = 0;
-  const uint8_t* data = nullptr;
-  switch (entry.ValueKind()) {
-    case kValueByte:
-      if (entry.GetByte(byte) != kTagOk)
-        return false;
-      out.push_back(byte);
-      return true;
-    case kValueShort:
-      if (entry.GetShort(word) != kTagOk)
-        return false;
-      Append16(out, word);
-      return true;
-    case kValueLong:
-      if (entry.GetLong(long_) != kTagOk)
-        return false;
-      Append32(out, long_);
-      return true;
-    case kValueData: {
-      if (entry.GetData(data) != kTagOk)
-        return false;
-      out.assign(data, data + entry.ByteSize());
-      static const TifContext littleEndian{};
-      TifSwapValues(littleEndian, out.data(), entry.Type(), out.size());
-      return true;
-    }
-    default:
-      return false;
-  }
-}
-
-// The text of a property's bytes: up to the first zero, at most `most` bytes.
-std::string_view DataText(const TagEntry* entry, size_t most) {
-  const uint8_t* data = nullptr;
-  if (!entry || entry->ValueKind() != kValueData || entry->GetData(data) != kTagOk)
-    return {};
-  const char* text = reinterpret_cast<const char*>(data);
-  return std::string_view(text, strnlen(text, std::min<uint64_t>(entry->ByteSize(), most)));
-}
 
 std::string LocalDateTime() {
   const std::time_t now = std::time(nullptr);
@@ -127,31 +40,6 @@ std::string LocalDateTime() {
   std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   return std::string(text, kDateTimeCount - 1);
-}
-
-// Codes `thumbnail` as a JPEG without JFIF header, with our own tables.
-EImageError EncodeThumbnail(Image& thumbnail, int16_t quality, bool anyQuality, std::vector<uint8_t>& coded) {
-  MemoryFile stream;
-  std::unique_ptr<SDXDocumentFile> object(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile());
-  if (!object || !stream.Open(kOpenCreate))
-    return kImageErrorNoMemory;
-  auto& encoder = static_cast<SDXJPEGImageDocFile&>(*object);
-  encoder.AttachFile(&stream);
-  encoder.SetWriteJfifHeader(0);
-  encoder.SetOwnTables(1);
-  if (anyQuality)
-    encoder.SetAnyQuality(quality);
-  else
-    encoder.SetQuality(quality);
-  const int32_t status = encoder.WriteImageData(thumbnail, nullptr);
-  encoder.DetachFile();
-  if (status != 0)
-    return static_cast<EImageError>(encoder.GetLastError());
-  coded.resize(static_cast<size_t>(stream.GetSize()));
-  stream.Rewind();
-  if (stream.Read(coded.data(), static_cast<int32_t>(coded.size())) != static_cast<int32_t>(coded.size()))
-    return kImageErrorNoMemory;
-  return kImageErrorNone;
 }
 
 }  // namespace
@@ -409,83 +297,6 @@ EImageError ExifWriter::WriteExifIfd(Image* thumbnail) {
   return error;
 }
 
-void ExifWriter::PutPictureInfo() {
-  uint32_t quality = kMakerDefaultQuality;
-  if (const TagEntry* entry = Property(kPropMakerQuality); !entry || entry->GetInteger(quality) != kTagOk)
-    quality = kMakerDefaultQuality;
-  const TagEntry* type = Property(kPropMakerType);
-  char resolution[16];
-  std::snprintf(resolution, sizeof resolution, "%x", static_cast<unsigned>(quality));
-  const std::string text = std::string("[pictureInfo] Resolution=") + resolution +
-                           "[Camera Info] Type=" + (type && type->AsciiText() ? type->AsciiText() : "Unknown");
-  properties_->SetValue(kPropMakerPictureInfo, kTagAscii, static_cast<uint32_t>(text.size() + 1), text.c_str());
-}
-
-EImageError ExifWriter::WriteMakerNote(uint64_t makerNoteEntry, Image* thumbnail) {
-  if (!jpegMode_)
-    PadTo(header_ + kMakerNoteLeast, 0);
-  PadTo(Position() + (Position() & 1), 0);
-  const uint64_t start = Position();
-  bytes_.insert(bytes_.end(), std::begin(kMakerCode), std::end(kMakerCode));
-
-  std::vector<Field> fields;
-  const bool withThumbnail = !jpegMode_ && thumbnail;
-  if (withThumbnail)
-    fields.push_back(Deferred(0x0100, kTagUndefined));
-  AddFromSetOr(fields, kPropMakerPictureMode, Numbers(0x0200, kTagLong, {0, 0, 0}));
-  AddFromSetOr(fields, kPropMakerQuality, Short(0x0201, kMakerDefaultQuality));
-  AddFromSetOr(fields, kPropMakerMacro, Short(0x0202, 0));
-  AddFromSetOr(fields, kPropMakerSetting, Short(0x0203, 0));
-  AddFromSetOr(fields, kPropMakerZoom, Rational(0x0204, 10, 10));
-  AddFromSetOr(fields, kPropMakerValue205, Rational(0x0205, 664, 100));
-  AddFromSetOr(fields, kPropMakerValue206, Numbers(0x0206, kTagSShort, {0, 0, 0}));
-  AddFromSetOr(fields, kPropMakerType, Text(0x0207, kTagAscii, "       ", 8), jpegMode_ ? 0 : kMakerTypeLeast);
-  if (properties_) {
-    PutPictureInfo();
-    AddFromSet(fields, kPropMakerPictureInfo, jpegMode_ ? 0 : kPictureInfoLeast);
-  }
-  AddFromSetOr(fields, kPropMakerId, Text(0x0209, kTagUndefined, std::string(32, ' '), 32),
-               jpegMode_ ? 0 : kMakerIdLeast);
-  if (valueError_ != kImageErrorNone)
-    return valueError_;
-
-  WriteIfd(fields);
-  const uint64_t end = Position();
-  Patch32(makerNoteEntry + 4, static_cast<uint32_t>(end - start));
-  Patch32(makerNoteEntry + 8, OffsetOf(start));
-  if (jpegMode_)
-    return kImageErrorNone;
-  EImageError error = kImageErrorNone;
-  if (withThumbnail)
-    error = WriteMakerThumbnail(*thumbnail, Find(fields, 0x0100)->entryPosition);
-  PlaceImageData();
-  return error;
-}
-
-void ExifWriter::PlaceImageData() {
-  PadTo(header_ + kImageDataLeast, 0);
-  PadTo((Position() + 7) / 8 * 8, 0);
-  strips_.imageData = Position();
-}
-
-EImageError ExifWriter::WriteMakerThumbnail(Image& thumbnail, uint64_t entry) {
-  PadTo(header_ + kThumbnailStart, 0xFF);
-  const uint64_t start = Position();
-  std::vector<uint8_t> coded;
-  // Lower qualities until the picture fits its room; the last try stays.
-  for (const int16_t quality : kMakerThumbnailQualities) {
-    if (const EImageError error = EncodeThumbnail(thumbnail, quality, true, coded); error != kImageErrorNone)
-      return error;
-    if (coded.size() < kThumbnailRoom)
-      break;
-  }
-  bytes_.insert(bytes_.end(), coded.begin(), coded.end());
-  Patch32(entry + 4, static_cast<uint32_t>(coded.size()));
-  Patch32(entry + 8, OffsetOf(start));
-  thumbnailOffset_ = OffsetOf(start);
-  return kImageErrorNone;
-}
-
 EImageError ExifWriter::WriteInteropIfd(uint64_t pointerEntry) {
   std::vector<Field> fields;
   AddFromSetOr(fields, kPropInteropIndex, Text(0x0001, kTagAscii, "R98", 4));
@@ -495,47 +306,6 @@ EImageError ExifWriter::WriteInteropIfd(uint64_t pointerEntry) {
   const uint64_t start = Position();
   WriteIfd(fields);
   Patch32(pointerEntry + 8, OffsetOf(start));
-  return kImageErrorNone;
-}
-
-EImageError ExifWriter::WriteThumbnailIfd(Image& thumbnail, uint64_t nextIfdField, TagList*& ifd1) {
-  auto list = std::make_unique<TagList>();
-  list->SetOrigin(kOriginExif);
-  const uint16_t compression = 6;
-  const uint16_t inch = 2;
-  const uint32_t resolution[2] = {72, 1};
-  const uint32_t zero = 0;
-  list->SetValue(kPropCompression, kTagShort, 1, &compression);
-  list->SetValue(kPropXResolution, kTagRational, 1, resolution);
-  list->SetValue(kPropYResolution, kTagRational, 1, resolution);
-  list->SetValue(kPropResolutionUnit, kTagShort, 1, &inch);
-  list->SetValue(kPropJpegInterchangeFormat, kTagLong, 1, &zero);
-  list->SetValue(kPropJpegInterchangeFormatLength, kTagLong, 1, &zero);
-
-  std::vector<Field> fields;
-  for (const TagEntry* entry = list->First(); entry; entry = entry->Next()) {
-    Field field{PropertyTag(entry->Key()), entry->Type(), entry->Count(), {}, 0};
-    if (exif::BelongsToIfd(entry->Key(), kExifIfdTiff) && ValueBytes(*entry, field.value))
-      fields.push_back(std::move(field));
-  }
-  Patch32(nextIfdField, OffsetOf(Position()));
-  WriteIfd(fields);
-  PadTo(kThumbnailStart, 0);
-  PadTo(Position() + (Position() & 1), 0);
-  const uint64_t start = Position();
-  std::vector<uint8_t> coded;
-  if (const EImageError error = EncodeThumbnail(thumbnail, kJpegThumbnailQuality, false, coded);
-      error != kImageErrorNone)
-    return error;
-  bytes_.insert(bytes_.end(), coded.begin(), coded.end());
-  const uint32_t offset = OffsetOf(start);
-  const uint32_t length = static_cast<uint32_t>(coded.size());
-  Patch32(Find(fields, 0x0201)->valuePosition, offset);
-  Patch32(Find(fields, 0x0202)->valuePosition, length);
-  list->SetValue(kPropJpegInterchangeFormat, kTagLong, 1, &offset);
-  list->SetValue(kPropJpegInterchangeFormatLength, kTagLong, 1, &length);
-  thumbnailOffset_ = offset;
-  ifd1 = list.release();
   return kImageErrorNone;
 }
 
