@@ -58,6 +58,9 @@ inline int16_t FillEntry(uint8_t value) { return static_cast<int16_t>(0x8000 | v
 // Bytes of one pixel in a record's tiles: its interleaved channels, 1 for a layer.
 int PixelBytes(const ObjectRecord& record);
 
+// The group record and the layers of an object in their storage order.
+inline constexpr int kRecordEntries[] = {0, 4, 5, 6, 7};
+
 inline constexpr uint8_t kResident = 0x04;
 inline constexpr uint8_t kDirty = 0x20;
 
