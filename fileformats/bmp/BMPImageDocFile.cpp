@@ -80,6 +80,108 @@ struct RowDecoder {
   }
 };
 
+// The probe: a file starts with the type "BM"; the offset of its rows.
+EImageError ReadFileHeader(FileStream& stream, uint32_t& dataOffset) {
+  uint8_t fileHeader[kFileHeaderSize];
+  if (!ReadExact(stream, fileHeader, sizeof fileHeader) || LoadU16(fileHeader) != kBitmapType)
+    return kImageErrorBadFile;
+  dataOffset = LoadU32(fileHeader + 10);
+  return kImageErrorNone;
+}
+
+// The information header of 40 bytes or more; the older core header is not
+// read.
+EImageError ReadInfoHeader(FileStream& stream, InfoHeader& info, uint32_t& headerSize) {
+  uint8_t bytes[kInfoHeaderSize];
+  if (!ReadExact(stream, bytes, 4))
+    return kImageErrorBadFile;
+  headerSize = LoadU32(bytes);
+  if (headerSize == kCoreHeaderSize)
+    return kImageErrorUnsupported;
+  if (headerSize < kInfoHeaderSize || !ReadExact(stream, bytes + 4, kInfoHeaderSize - 4))
+    return kImageErrorBadFile;
+  info = ParseInfoHeader(bytes);
+  return info.planes > 1 ? kImageErrorBadFile : kImageErrorNone;
+}
+
+// How the rows are stored.
+struct Storage {
+  bool compressed = false;
+  int64_t masksAfterHeader = 0;  // channel masks after a 40-byte header
+};
+
+// Uncompressed; run-length compressed 8 or 4 bits; or 32 bits whose channel
+// masks say plain blue, green, red and a fourth byte (the masks follow a
+// 40-byte header and sit inside the longer ones).
+EImageError ReadStorage(FileStream& stream, const InfoHeader& info, uint32_t headerSize, Storage& storage) {
+  storage.compressed = (info.compression == kRunLength8 && info.bits == 8) ||
+                       (info.compression == kRunLength4 && info.bits == 4);
+  if (storage.compressed)
+    return info.height < 0 ? kImageErrorBadFile : kImageErrorNone;  // stored from the bottom
+  if (info.compression == kBitFields && info.bits == 32) {
+    uint8_t masks[kMasksSize];
+    if (!ReadExact(stream, masks, sizeof masks))
+      return kImageErrorBadFile;
+    if (LoadU32(masks) != 0x00FF0000 || LoadU32(masks + 4) != 0x0000FF00 || LoadU32(masks + 8) != 0x000000FF)
+      return kImageErrorUnsupported;
+    if (headerSize < kInfoHeaderSize + kMasksSize)
+      storage.masksAfterHeader = kMasksSize;
+    return kImageErrorNone;
+  }
+  return info.compression == 0 ? kImageErrorNone : kImageErrorBadFile;
+}
+
+// The colour kind of a depth; 4 and 8 bits are grey until the table shows a
+// colour.
+EImageError KindOfBits(uint16_t bits, int32_t& kind) {
+  switch (bits) {
+    case 1:
+      kind = kImageBilevel;
+      return kImageErrorNone;
+    case 4:
+    case 8:
+      kind = kImageGrey;
+      return kImageErrorNone;
+    case 24:
+    case 32:
+      kind = kImageRgb;
+      return kImageErrorNone;
+    case 16:
+      return kImageErrorBadFile;
+    default:
+      return kImageErrorUnsupported;
+  }
+}
+
+// What the colour table of a 1-, 4- or 8-bit bitmap says.
+struct ColorTable {
+  std::unique_ptr<Palette> palette;  // 4 and 8 bits
+  bool coloured = false;             // an entry that is not grey
+  bool invert = false;               // 1 bit: white, then black
+};
+
+EImageError ReadColorTable(FileStream& stream, int64_t start, uint32_t entries, int bits, ColorTable& out) {
+  uint8_t table[4 * kMaxTableEntries];
+  if (!SeekExact(stream, start) || !ReadExact(stream, table, 4 * int64_t{entries}))
+    return kImageErrorBadFile;
+  if (bits == 1) {
+    const auto isLevel = [](const uint8_t* entry, uint8_t level) {
+      return entry[0] == level && entry[1] == level && entry[2] == level;
+    };
+    out.invert = entries == 2 && isLevel(table, 255) && isLevel(table + 4, 0);
+    return kImageErrorNone;
+  }
+  out.palette.reset(new (std::nothrow) Palette(static_cast<int>(entries)));
+  if (!out.palette)
+    return kImageErrorNoMemory;
+  for (uint32_t i = 0; i < entries; ++i) {
+    const uint8_t* entry = table + 4 * i;
+    out.palette->SetEntry(static_cast<int>(i), PaletteEntry{entry[2], entry[1], entry[0]});
+    out.coloured = out.coloured || entry[0] != entry[1] || entry[1] != entry[2];
+  }
+  return kImageErrorNone;
+}
+
 }  // namespace
 
 SDXBMPImageDocFile::SDXBMPImageDocFile() { SetFormatId(kFileFormatBmp); }
@@ -116,69 +218,21 @@ int32_t SDXBMPImageDocFile::DoReadInfo(ProgressSink*) {
 
 EImageError SDXBMPImageDocFile::ReadHeaders(FileStream& stream) {
   const bool inMemory = stream.IsInMemory();
-  const int64_t fileSize = stream.GetSize();
-  uint32_t headerStart = 0;
   uint32_t fileDataOffset = 0;
   if (!inMemory) {
-    uint8_t fileHeader[kFileHeaderSize];
-    if (!ReadExact(stream, fileHeader, sizeof fileHeader) || LoadU16(fileHeader) != kBitmapType)
-      return kImageErrorBadFile;
-    fileDataOffset = LoadU32(fileHeader + 10);
-    headerStart = kFileHeaderSize;
+    if (const EImageError error = ReadFileHeader(stream, fileDataOffset); error != kImageErrorNone)
+      return error;
   }
-
-  uint8_t bytes[kInfoHeaderSize];
-  if (!ReadExact(stream, bytes, 4))
-    return kImageErrorBadFile;
-  const uint32_t headerSize = LoadU32(bytes);
-  if (headerSize == kCoreHeaderSize)
-    return kImageErrorUnsupported;
-  if (headerSize < kInfoHeaderSize || !ReadExact(stream, bytes + 4, kInfoHeaderSize - 4))
-    return kImageErrorBadFile;
-  const InfoHeader info = ParseInfoHeader(bytes);
-  if (info.planes > 1)
-    return kImageErrorBadFile;
-  // Uncompressed; run-length compressed 8 or 4 bits; or 32 bits whose
-  // channel masks say plain blue, green, red and a fourth byte (the masks
-  // follow a 40-byte header and sit inside the longer ones).
-  int64_t masksAfterHeader = 0;
-  const bool compressed = (info.compression == kRunLength8 && info.bits == 8) ||
-                          (info.compression == kRunLength4 && info.bits == 4);
-  if (compressed) {
-    // Compressed rows are stored from the bottom.
-    if (info.height < 0)
-      return kImageErrorBadFile;
-  } else if (info.compression == kBitFields && info.bits == 32) {
-    uint8_t masks[kMasksSize];
-    if (!ReadExact(stream, masks, sizeof masks))
-      return kImageErrorBadFile;
-    if (LoadU32(masks) != 0x00FF0000 || LoadU32(masks + 4) != 0x0000FF00 || LoadU32(masks + 8) != 0x000000FF)
-      return kImageErrorUnsupported;
-    if (headerSize < kInfoHeaderSize + kMasksSize)
-      masksAfterHeader = kMasksSize;
-  } else if (info.compression != 0) {
-    return kImageErrorBadFile;
-  }
-
-  int32_t kind;
-  switch (info.bits) {
-    case 1:
-      kind = kImageBilevel;
-      break;
-    case 4:
-    case 8:
-      kind = kImageGrey;  // until the table shows a colour
-      break;
-    case 24:
-    case 32:
-      kind = kImageRgb;
-      break;
-    case 16:
-      return kImageErrorBadFile;
-    default:
-      return kImageErrorUnsupported;
-  }
-
+  InfoHeader info;
+  uint32_t headerSize = 0;
+  Storage storage;
+  int32_t kind = kImageRgb;
+  if (const EImageError error = ReadInfoHeader(stream, info, headerSize); error != kImageErrorNone)
+    return error;
+  if (const EImageError error = ReadStorage(stream, info, headerSize, storage); error != kImageErrorNone)
+    return error;
+  if (const EImageError error = KindOfBits(info.bits, kind); error != kImageErrorNone)
+    return error;
   // A negative height stores the rows from the top.
   const int64_t height = info.height < 0 ? -int64_t{info.height} : info.height;
   if (const imagecore::SizeFault fault = imagecore::CheckPictureSize(info.width, height);
@@ -189,56 +243,38 @@ EImageError SDXBMPImageDocFile::ReadHeaders(FileStream& stream) {
   if (info.colorsUsed > maxEntries)
     return kImageErrorBadFile;
   const uint32_t entries = info.bits <= 8 && info.colorsUsed == 0 ? maxEntries : info.colorsUsed;
-
-  const int64_t tableStart = int64_t{headerStart} + headerSize + masksAfterHeader;
+  const int64_t tableStart = int64_t{inMemory ? 0 : kFileHeaderSize} + headerSize + storage.masksAfterHeader;
   const int64_t tableEnd = tableStart + 4 * int64_t{entries};
   const int32_t stride = RowStride(info.width, info.bits);
   // In memory the rows follow the table. A file's rows may not start inside
-  // the headers, nor inside the table a palette picture needs.
+  // the headers, nor inside the table a palette picture needs; uncompressed
+  // rows must all be there, compressed ones are checked as they are decoded.
   const int64_t dataOffset = inMemory ? tableEnd : fileDataOffset;
   const int64_t minOffset = info.bits <= 8 ? tableEnd : tableStart;
-  // Uncompressed rows must all be there; compressed ones are checked as they
-  // are decoded.
-  const int64_t rowBytes = compressed ? 2 : height * stride;
-  if (dataOffset < minOffset || dataOffset + rowBytes > fileSize)
+  const int64_t rowBytes = storage.compressed ? 2 : height * stride;
+  if (dataOffset < minOffset || dataOffset + rowBytes > stream.GetSize())
     return kImageErrorBadFile;
-
-  std::unique_ptr<Palette> palette;
-  bool invert = false;
+  ColorTable table;
   if (info.bits <= 8) {
-    uint8_t table[4 * kMaxTableEntries];
-    if (!SeekExact(stream, tableStart) || !ReadExact(stream, table, 4 * int64_t{entries}))
-      return kImageErrorBadFile;
-    if (info.bits == 1) {
-      const auto isLevel = [](const uint8_t* entry, uint8_t level) {
-        return entry[0] == level && entry[1] == level && entry[2] == level;
-      };
-      invert = entries == 2 && isLevel(table, 255) && isLevel(table + 4, 0);
-    } else {
-      palette.reset(new (std::nothrow) Palette(static_cast<int>(entries)));
-      if (!palette)
-        return kImageErrorNoMemory;
-      for (uint32_t i = 0; i < entries; ++i) {
-        const uint8_t* entry = table + 4 * i;
-        palette->SetEntry(static_cast<int>(i), PaletteEntry{entry[2], entry[1], entry[0]});
-        if (entry[0] != entry[1] || entry[1] != entry[2])
-          kind = kImagePalette;
-      }
-    }
+    if (const EImageError error = ReadColorTable(stream, tableStart, entries, info.bits, table);
+        error != kImageErrorNone)
+      return error;
+    if (table.coloured)
+      kind = kImagePalette;
   }
 
   width_ = static_cast<int16_t>(info.width);
   height_ = static_cast<int16_t>(height);
   colorKind_ = kind;
-  SetPalette(palette.release());
+  SetPalette(table.palette.release());
   xResolution_ = DotsPerInch(info.xPixelsPerMetre);
   yResolution_ = DotsPerInch(info.yPixelsPerMetre);
   bitsPerPixel_ = static_cast<int16_t>(info.bits);
   rowStride_ = stride;
   dataOffset_ = static_cast<uint32_t>(dataOffset);
-  invert_ = invert ? 1 : 0;
+  invert_ = table.invert ? 1 : 0;
   topDown_ = info.height < 0 ? 1 : 0;
-  compressed_ = compressed ? 1 : 0;
+  compressed_ = storage.compressed ? 1 : 0;
   return kImageErrorNone;
 }
 
