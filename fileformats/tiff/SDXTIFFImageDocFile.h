@@ -92,6 +92,8 @@ class SDXTiffImageDocFile : public SDXRasterImageDocFile {
   void PlanImages(FileStream* stream, RasterJob& job, RasterSubimage& picture, bool nibbles);
   void PlanMasks(FileStream* stream, RasterJob& job, const RasterSubimage& picture);
   void ReadInkNames(const tifffile::IfdTags& tags, RasterFileInfo& info);
+  // Texts, orientation and the Exif IFD into the property set.
+  void ReadProperties(FileStream* stream, const tifffile::IfdTags& tags);
   void ReadTextProperty(FileStream* stream, uint16_t tag, PropertyKey key);
   // The Exif IFD at `offset`: its block replaces the object's and its
   // properties join the object's.

@@ -92,10 +92,6 @@ int16_t SDXTiffImageDocFile::ReadHeaderFrom(FileStream* stream, RasterJob& job) 
   // Tiles are refused here, so that a probe does not admit what a read refuses.
   if (tags.ByteSize(kTifTagTileWidth) != 0 || tags.ByteSize(kTifTagTileOffsets) != 0)
     return kRasterUnsupported;
-  ReadTextProperty(stream, kTifTagImageDescription, kPropImageDescription);
-  ReadTextProperty(stream, kTifTagMake, kPropMake);
-  ReadTextProperty(stream, kTifTagModel, kPropModel);
-
   SampleLayout layout;
   if (const int16_t result = ReadSampleLayout(tags, layout); result < 0)
     return result;
@@ -122,15 +118,7 @@ int16_t SDXTiffImageDocFile::ReadHeaderFrom(FileStream* stream, RasterJob& job) 
   picture.rowBytes = rowBytes;
   PlanImages(stream, job, picture, layout.bits == 4);
 
-  ReadTextProperty(stream, kTifTagSoftware, kPropSoftware);
-  ReadTextProperty(stream, kTifTagDateTime, kPropDateTime);
-  uint32_t exifOffset = 0;
-  if (tags.Get(kTifTagExifIfd, exifOffset)) {
-    ReadExifIfd(stream, exifOffset);
-  } else {
-    SetFormatId(kFileFormatTiff);
-    exifMode_ = 0;
-  }
+  ReadProperties(stream, tags);
   if (HasReducedImage(*tif_, stream))
     job.options |= kOptionReducedImage;
   job.options |= options;
@@ -138,6 +126,26 @@ int16_t SDXTiffImageDocFile::ReadHeaderFrom(FileStream* stream, RasterJob& job) 
   if (job.header.kind == kRasterTwoImages && !tif_->bigEndian)
     ReadInkNames(tags, info);
   return 0;
+}
+
+void SDXTiffImageDocFile::ReadProperties(FileStream* stream, const IfdTags& tags) {
+  ReadTextProperty(stream, kTifTagImageDescription, kPropImageDescription);
+  ReadTextProperty(stream, kTifTagMake, kPropMake);
+  ReadTextProperty(stream, kTifTagModel, kPropModel);
+  ReadTextProperty(stream, kTifTagSoftware, kPropSoftware);
+  ReadTextProperty(stream, kTifTagDateTime, kPropDateTime);
+  // The pixels are stored as taken; the orientation says how to show them.
+  if (const uint32_t orientation = tags.Number(kTifTagOrientation, 0); orientation >= 1 && orientation <= 8) {
+    const uint16_t value = static_cast<uint16_t>(orientation);
+    SetProperty(kPropOrientation, kTagShort, 1, &value, 0);
+  }
+  uint32_t exifOffset = 0;
+  if (tags.Get(kTifTagExifIfd, exifOffset)) {
+    ReadExifIfd(stream, exifOffset);
+  } else {
+    SetFormatId(kFileFormatTiff);
+    exifMode_ = 0;
+  }
 }
 
 int16_t SDXTiffImageDocFile::ReadColorMap(const IfdTags& tags, const SampleLayout& layout, PaletteRecord& palette) {

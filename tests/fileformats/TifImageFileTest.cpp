@@ -231,7 +231,7 @@ TEST(TifImageFile, WritesNoEmptySoftwareAndEveryValueOnAWordBoundary) {
 
 // The pixels are stored as they are, so the orientation the picture was
 // taken in must travel with them.
-TEST(TifImageFile, WritesTheOrientationThePropertySetHolds) {
+TEST(TifImageFile, WritesAndReadsTheOrientationThePropertySetHolds) {
   TempFolder folder;
   auto picture = Picture(kImageRgb, 6, 4);
   for (const uint16_t orientation : {1, 6, 8}) {
@@ -240,6 +240,14 @@ TEST(TifImageFile, WritesTheOrientationThePropertySetHolds) {
     ASSERT_EQ(Save(folder / "turned.tif", *picture, writer), kStatusOk);
     FileOf file(folder / "turned.tif");
     EXPECT_EQ(file.Number(kTifTagOrientation), orientation);
+    DiskFile disk{PathName((folder / "turned.tif").c_str())};
+    SDXTiffImageDocFile reader;
+    reader.SetFile(&disk);
+    ASSERT_EQ(reader.ReadInfo(nullptr), kStatusOk);
+    uint32_t read = 0;
+    ASSERT_NE(reader.GetProperty(kPropOrientation), nullptr);
+    reader.GetProperty(kPropOrientation)->GetInteger(read);
+    EXPECT_EQ(read, orientation);
   }
   SDXTiffImageDocFile plain;
   ASSERT_EQ(Save(folder / "plain.tif", *picture, plain), kStatusOk);
