@@ -218,19 +218,18 @@ TEST(ExifInterop, ExiftoolBlocksReadInBothByteOrders) {
   }
 }
 
-// A photo of another maker, read and saved as Exif JPEG: it keeps its
-// orientation, exposure time and f-number, passes exiftool, and gains none
-// of the camera's fixed values nor our maker note.
+// A photo of another maker, read and saved as Exif JPEG or Exif TIFF: it
+// keeps its orientation, exposure time and f-number, passes exiftool, and
+// gains none of the camera's fixed values nor our maker note.
 TEST(ExifInterop, AnotherMakersPhotoSavedKeepsItsValuesAndGainsNone) {
   REQUIRE_TOOLS(kExiftool, kExiv2, kConvert, kTiffinfo);
   TempFolder folder;
   const std::string theirs = folder / "theirs.jpg";
-  const std::string saved = folder / "saved.jpg";
   std::string output;
-  ASSERT_TRUE(interop::RunTool(std::string(kConvert) + " -size 96x64 gradient:red-blue " + theirs + " && " + kExiftool +
-                             " -q -overwrite_original \"-Make=NIKON CORPORATION\" \"-Model=NIKON D70\""
-                             " -Orientation#=6 -ExposureTime=1/125 -FNumber=4 " + theirs,
-                         &output))
+  ASSERT_TRUE(interop::RunTool(std::string(kConvert) + " -size 96x64 gradient:red-blue " + theirs + " && " +
+                                   kExiftool + " -q -overwrite_original \"-Make=NIKON CORPORATION\" \"-Model=NIKON D70\""
+                                   " -Orientation#=6 -ExposureTime=1/125 -FNumber=4 " + theirs,
+                               &output))
       << output;
   auto read = FileAt(theirs, SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile);
   ASSERT_EQ(kStatusOk, read->ReadInfo(nullptr)) << read->GetLastError();
@@ -239,32 +238,41 @@ TEST(ExifInterop, AnotherMakersPhotoSavedKeepsItsValuesAndGainsNone) {
   ASSERT_EQ(kStatusOk, image->Create(kImageRgb, read->GetWidth(), read->GetHeight(), nullptr));
   ASSERT_EQ(kStatusOk, read->ReadImage(*image, nullptr)) << read->GetLastError();
 
-  auto file = FileAt(saved, SDXExifJPEGImageDocFile::CreateSDXExifJPEGImageDocFile);
-  file->SetPropertySet(new TagList(*read->GetPropertySet()));
-  file->SetImageInfo(image.get());
-  ASSERT_EQ(kStatusOk, file->WriteImage(*image, nullptr)) << file->GetLastError();
-  ExpectExiftoolFindsItValid(saved);
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    const bool tiff = std::string(kind.extension) == ".tif";
+    const std::string saved = folder / (std::string("saved") + kind.extension);
+    auto file = FileAt(saved, kind.factory);
+    file->SetPropertySet(new TagList(*read->GetPropertySet()));
+    file->SetImageInfo(image.get());
+    ASSERT_EQ(kStatusOk, file->WriteImage(*image, nullptr)) << file->GetLastError();
+    ExpectExiftoolFindsItValid(saved);
+    if (tiff)
+      ExpectTiffinfoReadsItQuietly(saved);
 
-  ASSERT_TRUE(interop::RunTool(std::string(kExiftool) + " -s -n -a -Orientation -ExposureTime -FNumber -Make " + saved,
-                         &output))
-      << output;
-  for (const char* expected : {"Orientation                     : 6", "ExposureTime                    : 0.008",
-                               "FNumber                         : 4", "Make                            : NIKON"})
-    EXPECT_NE(std::string::npos, output.find(expected)) << expected << "\n" << output;
-  ASSERT_TRUE(interop::RunTool(std::string(kExiftool) + " -s -a -G1 " + saved, &output)) << output;
-  for (const char* invented : {"ISO ", "FocalLength", "MaxApertureValue", "MeteringMode", "LightSource",
-                               "ExposureCompensation", "MakerNote", "Warning"})
-    EXPECT_EQ(std::string::npos, output.find(invented)) << invented << "\n" << output;
+    ASSERT_TRUE(interop::RunTool(std::string(kExiftool) + " -s -n -a -Orientation -ExposureTime -FNumber -Make " +
+                                     saved,
+                                 &output))
+        << output;
+    for (const char* expected : {"Orientation                     : 6", "ExposureTime                    : 0.008",
+                                 "FNumber                         : 4", "Make                            : NIKON"})
+      EXPECT_NE(std::string::npos, output.find(expected)) << expected << "\n" << output;
+    ASSERT_TRUE(interop::RunTool(std::string(kExiftool) + " -s -a -G1 " + saved, &output)) << output;
+    for (const char* invented : {"ISO ", "FocalLength", "MaxApertureValue", "MeteringMode", "LightSource",
+                                 "ExposureCompensation", "MakerNote", "Warning"})
+      EXPECT_EQ(std::string::npos, output.find(invented)) << invented << "\n" << output;
 
-  auto back = FileAt(saved, SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile);
-  ASSERT_EQ(kStatusOk, back->ReadInfo(nullptr)) << back->GetLastError();
-  EXPECT_EQ(6u, IntegerOf(*back, kPropOrientation));
-  EXPECT_EQ((std::vector<uint32_t>{1, 125}), RationalOf(*back, kPropExposureTime));
-  const std::vector<uint32_t> fNumber = RationalOf(*back, kPropFNumber);
-  ASSERT_EQ(2u, fNumber.size());
-  EXPECT_EQ(fNumber[0], fNumber[1] * 4);
-  for (const PropertyKey key : {kPropIsoSpeedRatings, kPropFocalLength, kPropMeteringMode, kPropLightSource})
-    EXPECT_EQ(nullptr, back->GetProperty(key)) << std::hex << key;
+    auto back = FileAt(saved, tiff ? SDXTiffImageDocFile::CreateSDXTiffImageDocFile
+                                   : SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile);
+    ASSERT_EQ(kStatusOk, back->ReadInfo(nullptr)) << back->GetLastError();
+    EXPECT_EQ(6u, IntegerOf(*back, kPropOrientation));
+    EXPECT_EQ((std::vector<uint32_t>{1, 125}), RationalOf(*back, kPropExposureTime));
+    const std::vector<uint32_t> fNumber = RationalOf(*back, kPropFNumber);
+    ASSERT_EQ(2u, fNumber.size());
+    EXPECT_EQ(fNumber[0], fNumber[1] * 4);
+    for (const PropertyKey key : {kPropIsoSpeedRatings, kPropFocalLength, kPropMeteringMode, kPropLightSource})
+      EXPECT_EQ(nullptr, back->GetProperty(key)) << std::hex << key;
+  }
 }
 
 TEST(ExifInterop, UserCommentRewriteKeepsTheFileSize) {
