@@ -22,6 +22,8 @@
 namespace {
 
 using tiftest::Bytes;
+using tiftest::Colours;
+using tiftest::Picture;
 using tiftest::TiffBuilder;
 
 int64_t RowBytesOf(const Image& image) {
@@ -34,30 +36,6 @@ Bytes PixelsOf(Image& image) {
   EXPECT_EQ(image.ReadRect(pixels.data(), static_cast<int32_t>(rowBytes), image.Bounds(), 0, 1),
             kStatusOk);
   return pixels;
-}
-
-// A picture whose bytes follow a pattern of stripes and noise.
-std::unique_ptr<GlobalMemoryImage> Picture(ImageType type, int16_t width, int16_t height,
-                                           const Palette* palette = nullptr) {
-  auto image = std::make_unique<GlobalMemoryImage>();
-  EXPECT_EQ(image->Create(type, width, height, palette), kStatusOk);
-  const int64_t rowBytes = RowBytesOf(*image);
-  Bytes pixels(size_t(rowBytes) * size_t(height));
-  uint32_t seed = 12345;
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    seed = seed * 1103515245 + 12345;
-    pixels[i] = (i / 7) % 2 ? static_cast<uint8_t>(seed >> 16) : static_cast<uint8_t>(i / 3);
-  }
-  if (type == kImagePalette)
-    for (uint8_t& index : pixels)
-      index = static_cast<uint8_t>(index % palette->Count());
-  if (type == kImageBilevel && width % 8)
-    for (int16_t row = 0; row < height; ++row)
-      pixels[size_t(row + 1) * size_t(rowBytes) - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
-  EXPECT_EQ(image->WriteRect(pixels.data(), static_cast<int32_t>(rowBytes), image->Bounds(), 0, 1,
-                             false),
-            kStatusOk);
-  return image;
 }
 
 int32_t Save(const std::string& path, Image& image, SDXTiffImageDocFile& tiff) {
@@ -86,14 +64,6 @@ std::unique_ptr<GlobalMemoryImage> LoadFile(const std::string& path) {
   SDXTiffImageDocFile tiff;
   tiff.SetFile(&file);
   return Load(tiff);
-}
-
-Palette Colours(int count) {
-  Palette palette(count);
-  for (int i = 0; i < count; ++i)
-    palette.SetEntry(i, {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(255 - i),
-                         static_cast<uint8_t>(i * 3)});
-  return palette;
 }
 
 struct RoundTripCase {

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers of the TIFF module tests: memory streams with given bytes, the bytes
 // a stream holds, a context wired for input from or output to a stream, bit
-// strings written as text, and rows coded as an LZW strip.
+// strings written as text, rows coded as an LZW strip, and pictures to write.
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -13,7 +15,9 @@
 #include "fileformats/tiff/TifContext.h"
 #include "fileformats/tiff/TifLzw.h"
 #include "fileformats/tiff/TifPredictor.h"
+#include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/image/Image.h"
+#include "imagecore/pixels/Palette.h"
 #include "imagecore/base/MemoryFile.h"
 #include "platform/GlobalMemory.h"
 
@@ -246,5 +250,38 @@ class RecordingImage : public Image {
   }
   std::vector<Band> bands;
 };
+
+// A picture whose bytes follow a pattern of stripes and noise.
+inline std::unique_ptr<GlobalMemoryImage> Picture(ImageType type, int16_t width, int16_t height,
+                                                  const Palette* palette = nullptr) {
+  auto image = std::make_unique<GlobalMemoryImage>();
+  EXPECT_EQ(image->Create(type, width, height, palette), kStatusOk);
+  const int64_t rowBytes = imagecore::RowBytes(type, width, image->Format());
+  Bytes pixels(size_t(rowBytes) * size_t(height));
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    seed = seed * 1103515245 + 12345;
+    pixels[i] = (i / 7) % 2 ? static_cast<uint8_t>(seed >> 16) : static_cast<uint8_t>(i / 3);
+  }
+  if (type == kImagePalette)
+    for (uint8_t& index : pixels)
+      index = static_cast<uint8_t>(index % palette->Count());
+  if (type == kImageBilevel && width % 8)
+    for (int16_t row = 0; row < height; ++row)
+      pixels[size_t(row + 1) * size_t(rowBytes) - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
+  EXPECT_EQ(image->WriteRect(pixels.data(), static_cast<int32_t>(rowBytes), image->Bounds(), 0, 1,
+                             false),
+            kStatusOk);
+  return image;
+}
+
+// A palette of `count` distinct colours.
+inline Palette Colours(int count) {
+  Palette palette(count);
+  for (int i = 0; i < count; ++i)
+    palette.SetEntry(i, {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(255 - i),
+                         static_cast<uint8_t>(i * 3)});
+  return palette;
+}
 
 }  // namespace tiftest

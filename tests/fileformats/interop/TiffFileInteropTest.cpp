@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../TifTesting.h"
 #include "InteropTesting.h"
 #include "TempFolder.h"
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
@@ -24,25 +25,8 @@ using interop::kConvert;
 using interop::kTiffcp;
 using interop::kTiffinfo;
 using interop::RunTool;
-
-std::unique_ptr<GlobalMemoryImage> Picture(ImageType type, int16_t width, int16_t height,
-                                           const Palette* palette) {
-  auto image = std::make_unique<GlobalMemoryImage>();
-  EXPECT_EQ(image->Create(type, width, height, palette), kStatusOk);
-  const int64_t rowBytes = imagecore::RowBytes(type, width, image->Format());
-  Bytes pixels(size_t(rowBytes) * size_t(height));
-  uint32_t seed = 99;
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    seed = seed * 1103515245 + 12345;
-    pixels[i] = (i / 9) % 2 ? static_cast<uint8_t>(seed >> 16) : static_cast<uint8_t>(i / 2);
-    if (type == kImagePalette)
-      pixels[i] = static_cast<uint8_t>(pixels[i] % palette->Count());
-  }
-  EXPECT_EQ(image->WriteRect(pixels.data(), static_cast<int32_t>(rowBytes), image->Bounds(), 0, 1,
-                             false),
-            kStatusOk);
-  return image;
-}
+using tiftest::Colours;
+using tiftest::Picture;
 
 // The picture as 8-bit RGB triples, as convert prints it with rgb:.
 Bytes AsRgb(Image& image) {
@@ -105,14 +89,6 @@ Bytes ConvertAsRgb(const std::string& path, const std::string& scratch) {
   if (!RunTool(std::string(kConvert) + " " + path + " -depth 8 rgb:" + raw))
     return {};
   return ReadWholeFileBytes(raw);
-}
-
-Palette Colours(int count) {
-  Palette palette(count);
-  for (int i = 0; i < count; ++i)
-    palette.SetEntry(i, {static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i ^ 0x5A),
-                         static_cast<uint8_t>(255 - i)});
-  return palette;
 }
 
 struct KindCase {
