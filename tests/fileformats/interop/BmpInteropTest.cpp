@@ -28,41 +28,6 @@ Bytes MagickPixels(const std::string& path) {
   return Bytes(pixels.begin(), pixels.end());
 }
 
-// The picture's pixels as red, green, blue, through its kind and palette.
-Bytes RgbPixels(Image& image) {
-  const bool rgb = image.Type() == kImageRgb;
-  const int32_t rowBytes = image.Type() == kImageBilevel ? (image.Width() + 7) / 8
-                                                          : image.Width() * (rgb ? 3 : 1);
-  Bytes raw(size_t(rowBytes) * image.Height());
-  EXPECT_EQ(image.ReadRect(raw.data(), rowBytes, image.Bounds(), rgb ? kFormatThreeChannels : kFormatOneChannel, 1),
-            kStatusOk);
-  Bytes out;
-  for (int32_t y = 0; y < image.Height(); ++y) {
-    const uint8_t* row = raw.data() + size_t(y) * rowBytes;
-    for (int32_t x = 0; x < image.Width(); ++x) {
-      switch (image.Type()) {
-        case kImageRgb:
-          out.insert(out.end(), row + 3 * x, row + 3 * x + 3);
-          break;
-        case kImageBilevel: {
-          const uint8_t level = row[x / 8] >> (7 - x % 8) & 1 ? 255 : 0;
-          out.insert(out.end(), {level, level, level});
-          break;
-        }
-        case kImagePalette: {
-          const PaletteEntry e = image.GetPalette()->Entry(row[x]);
-          out.insert(out.end(), {e.red, e.green, e.blue});
-          break;
-        }
-        default:
-          out.insert(out.end(), {row[x], row[x], row[x]});
-          break;
-      }
-    }
-  }
-  return out;
-}
-
 class BmpInteropTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,7 +77,7 @@ TEST_F(BmpInteropTest, ReadsWhatImageMagickWrites) {
                            bmp.GetPalette()),
               kStatusOk);
     ASSERT_EQ(bmp.ReadImage(image, nullptr), kStatusOk) << bmp.GetLastError();
-    EXPECT_EQ(RgbPixels(image), expected);
+    EXPECT_EQ(interop::RgbPixels(image), expected);
   }
 }
 
@@ -145,7 +110,7 @@ TEST_F(BmpInteropTest, ImageMagickReadsWhatWeWrite) {
     bmp.AttachFile(&file);
     ASSERT_EQ(bmp.SetImageInfo(&picture), 1);
     ASSERT_EQ(bmp.WriteImage(picture, nullptr), kStatusOk);
-    EXPECT_EQ(MagickPixels(path), RgbPixels(picture));
+    EXPECT_EQ(MagickPixels(path), interop::RgbPixels(picture));
   }
 }
 

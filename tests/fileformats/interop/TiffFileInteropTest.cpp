@@ -28,37 +28,6 @@ using interop::RunTool;
 using tiftest::Colours;
 using tiftest::Picture;
 
-// The picture as 8-bit RGB triples, as convert prints it with rgb:.
-Bytes AsRgb(Image& image) {
-  const int64_t rowBytes = imagecore::RowBytes(image.Type(), image.Width(), image.Format());
-  Bytes pixels(size_t(rowBytes) * size_t(image.Height()));
-  EXPECT_EQ(image.ReadRect(pixels.data(), static_cast<int32_t>(rowBytes), image.Bounds(), 0, 1),
-            kStatusOk);
-  Bytes rgb;
-  for (int16_t y = 0; y < image.Height(); ++y)
-    for (int16_t x = 0; x < image.Width(); ++x) {
-      const uint8_t* row = pixels.data() + y * rowBytes;
-      switch (image.Type()) {
-        case kImageBilevel: {
-          const uint8_t value = (row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
-          rgb.insert(rgb.end(), {value, value, value});
-          break;
-        }
-        case kImageGrey:
-          rgb.insert(rgb.end(), {row[x], row[x], row[x]});
-          break;
-        case kImagePalette: {
-          const PaletteEntry entry = image.GetPalette()->Entry(row[x]);
-          rgb.insert(rgb.end(), {entry.red, entry.green, entry.blue});
-          break;
-        }
-        default:
-          rgb.insert(rgb.end(), row + 3 * x, row + 3 * x + 3);
-      }
-    }
-  return rgb;
-}
-
 int32_t Save(const std::string& path, Image& image) {
   DiskFile file{PathName(path.c_str())};
   SDXTiffImageDocFile tiff;
@@ -80,7 +49,7 @@ Bytes LoadAsRgb(const std::string& path, std::string& why) {
     why = "error " + std::to_string(tiff.GetLastError());
     return {};
   }
-  return AsRgb(image);
+  return interop::RgbPixels(image);
 }
 
 // What convert sees in the file, as RGB triples.
@@ -111,7 +80,7 @@ TEST(TiffFileInterop, OurFilesPassTiffinfoAndShowTheirPixelsThroughTiffcpAndConv
   for (const KindCase& c : cases) {
     const Palette palette = Colours(c.paletteCount ? c.paletteCount : 1);
     auto picture = Picture(c.type, 211, 157, c.paletteCount ? &palette : nullptr);
-    const Bytes expected = AsRgb(*picture);
+    const Bytes expected = interop::RgbPixels(*picture);
     const std::string ours = folder / "ours.tif";
     std::string log;
     ASSERT_EQ(Save(ours, *picture), kStatusOk) << c.name;
