@@ -149,6 +149,8 @@ int16_t SDXRasterImageDocFile::StepResult(EImageError error) {
       return kRasterNoMemory;
     case kImageErrorUnsupported:
       return kRasterUnsupported;
+    case kImageErrorCannotWrite:
+      return kRasterWriteFailed;
     default:
       return kRasterBadFile;
   }
