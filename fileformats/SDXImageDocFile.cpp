@@ -24,6 +24,7 @@ SDXImageDocFile::SDXImageDocFile(const SDXImageDocFile& other)
       palette_(other.palette_ ? new (std::nothrow) Palette(*other.palette_) : nullptr),
       xResolution_(other.xResolution_),
       yResolution_(other.yResolution_),
+      fillsWholePicture_(other.fillsWholePicture_),
       infoRead_(other.infoRead_),
       properties_(other.properties_ ? new (std::nothrow) TagList(*other.properties_) : nullptr) {}
 

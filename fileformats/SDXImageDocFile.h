@@ -88,6 +88,9 @@ class SDXImageDocFile : public SDXDocumentFile {
   // else the meaning of the last error; null after a success.
   const char* GetErrorReason() const;
 
+  // Whether a successful ReadImage has written every pixel of the target, so
+  // that a new target needs no white fill first.
+  bool FillsWholePicture() const { return fillsWholePicture_; }
 
   // The status an error folds into.
   static int32_t StatusOf(EImageError error);
@@ -109,6 +112,7 @@ class SDXImageDocFile : public SDXDocumentFile {
   Palette* palette_ = nullptr;
   int16_t xResolution_ = 0;
   int16_t yResolution_ = 0;
+  bool fillsWholePicture_ = false;
 
  private:
   int32_t infoRead_ = 0;

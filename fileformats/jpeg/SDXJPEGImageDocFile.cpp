@@ -38,7 +38,10 @@ int16_t defaultQuality = 95;
 // ---------------------------------------------------------------------------
 // Construction
 
-SDXJPEGImageDocFile::SDXJPEGImageDocFile() : quality_(defaultQuality) {}
+// A decode that succeeds has written every row.
+SDXJPEGImageDocFile::SDXJPEGImageDocFile() : quality_(defaultQuality) {
+  fillsWholePicture_ = true;
+}
 
 SDXJPEGImageDocFile::SDXJPEGImageDocFile(const SDXJPEGImageDocFile& other)
     : SDXImageDocFile(other),

@@ -71,6 +71,16 @@ PixelFormat GlobalMemoryImage::FormatOfBits(int bits) {
 
 ImageStatus GlobalMemoryImage::Create(ImageType type, int16_t width, int16_t height,
                                       const Palette* palette) {
+  return Allocate(type, width, height, palette, true);
+}
+
+ImageStatus GlobalMemoryImage::CreateUnfilled(ImageType type, int16_t width, int16_t height,
+                                              const Palette* palette) {
+  return Allocate(type, width, height, palette, false);
+}
+
+ImageStatus GlobalMemoryImage::Allocate(ImageType type, int16_t width, int16_t height,
+                                        const Palette* palette, bool white) {
   if (!StorableType(type) || width < 1 || height < 1 || (type == kImagePalette && !palette))
     return kStatusBadArgument;
   const int bits = BitsPerPixel(type);
@@ -86,8 +96,10 @@ ImageStatus GlobalMemoryImage::Create(ImageType type, int16_t width, int16_t hei
     platform::GlobalFree(block);
     return kStatusNoMemory;
   }
-  std::memset(platform::GlobalLock(block), 0xFF, static_cast<size_t>(bytes));
-  platform::GlobalUnlock(block);
+  if (white) {
+    std::memset(platform::GlobalLock(block), 0xFF, static_cast<size_t>(bytes));
+    platform::GlobalUnlock(block);
+  }
   block_ = block;
   type_ = type;
   width_ = width;

@@ -22,6 +22,12 @@ class GlobalMemoryImage : public Image {
   // palette. New pixels are white. 11 for bad arguments, 2 when memory is short.
   ImageStatus Create(ImageType type, int16_t width, int16_t height,
                      const Palette* palette) override;
+  // Create without the white fill: the pixels hold whatever the memory held.
+  // For a caller that writes every pixel before any is read (a reader that
+  // fills the whole picture, a copy); such a caller must not hand the image
+  // on when it stops early.
+  ImageStatus CreateUnfilled(ImageType type, int16_t width, int16_t height,
+                             const Palette* palette);
   void Release() override;
   ImageStatus ReadRows(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                        int flag) override;
@@ -57,6 +63,8 @@ class GlobalMemoryImage : public Image {
   bool swapRedBlue_ = false;  // RGB pixels held as blue, green, red
 
  private:
+  ImageStatus Allocate(ImageType type, int16_t width, int16_t height, const Palette* palette,
+                       bool white);
   ImageStatus TransferRows(uint8_t* buffer, int32_t stride, const ShortRect& rect,
                            PixelFormat format, bool write);
 };

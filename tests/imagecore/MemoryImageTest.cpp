@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -67,6 +69,41 @@ TEST(GlobalMemoryImage, CreateLaysOutRowsByType) {
 }
 TEST(DibImage, CreateLaysOutRowsByType) {
   CheckLayouts<DibImage>(true);
+}
+
+// An image made without the fill has the layout of a filled one and keeps
+// what is written; Create stays white over memory a dirty picture just left,
+// at sizes below and above the huge-page blocks.
+TEST(GlobalMemoryImage, CreateUnfilledLaysOutRowsLikeCreate) {
+  for (const LayoutCase& c : kLayouts) {
+    GlobalMemoryImage unfilled;
+    ASSERT_EQ(unfilled.CreateUnfilled(c.type, int16_t(c.width), 3, nullptr), kStatusOk) << c.type;
+    EXPECT_EQ(unfilled.RowStride(), c.globalRowBytes) << c.type;
+    EXPECT_EQ(unfilled.Format(), c.format) << c.type;
+    ASSERT_EQ(Fill(unfilled, Distinct(c.width)), kStatusOk);
+    GlobalMemoryImage filled;
+    ASSERT_EQ(filled.Create(c.type, int16_t(c.width), 3, nullptr), kStatusOk);
+    ASSERT_EQ(Fill(filled, Distinct(c.width)), kStatusOk);
+    EXPECT_EQ(ReadAll(unfilled), ReadAll(filled)) << c.type;
+  }
+  for (const int16_t side : {int16_t(300), int16_t(1500)}) {
+    {
+      GlobalMemoryImage dirty;
+      ASSERT_EQ(dirty.CreateUnfilled(kImageRgb, side, side, nullptr), kStatusOk);
+      std::vector<uint8_t> row(size_t(side) * 3, 0x12);
+      for (int16_t y = 0; y < side; ++y)
+        ASSERT_EQ(dirty.WriteRect(row.data(), side * 3, ShortRect(0, y, side, int16_t(y + 1)), 0, 1, false),
+                  kStatusOk);
+    }
+    GlobalMemoryImage fresh;
+    ASSERT_EQ(fresh.Create(kImageRgb, side, side, nullptr), kStatusOk);
+    const std::vector<uint8_t> pixels = ReadAll(fresh);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF), std::ptrdiff_t(pixels.size())) << side;
+  }
+  GlobalMemoryImage refused;
+  EXPECT_EQ(refused.CreateUnfilled(kImagePalette, 4, 4, nullptr), kStatusBadArgument);
+  EXPECT_EQ(refused.CreateUnfilled(kImageGrey, 0, 4, nullptr), kStatusBadArgument);
+  EXPECT_EQ(refused.Block(), nullptr);
 }
 
 template <class Kind>

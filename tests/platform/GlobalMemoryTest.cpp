@@ -1,5 +1,6 @@
 #include "platform/GlobalMemory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -30,6 +31,47 @@ TEST(GlobalMemory, ReAllocKeepsHandleAndContentAndRefusesWhileLocked) {
   EXPECT_EQ(std::memcmp(GlobalLock(h), "abcd", 4), 0);
   GlobalUnlock(h);
   GlobalFree(h);
+}
+
+// Blocks on both sides of the huge-page size (2 MB), which large blocks are
+// aligned and rounded to: the size is still the one asked for, every byte is
+// usable, zeroed blocks are zero, and resizing keeps the bytes across the
+// threshold both ways.
+TEST(GlobalMemory, LargeBlocksKeepTheirSizeAndContentAcrossResizes) {
+  constexpr size_t kMB = size_t{1} << 20;
+  struct Case {
+    size_t bytes;
+    bool zero;
+    size_t resized;
+  };
+  const Case cases[] = {
+      {4096, false, 3 * kMB}, {2 * kMB - 1, false, 2 * kMB + 1}, {2 * kMB, true, 100},
+      {5 * kMB + 3, false, 12 * kMB + 7}, {5 * kMB + 3, true, 2 * kMB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bytes << " zero " << c.zero << " to " << c.resized);
+    GlobalHandle h = GlobalAlloc(c.bytes, c.zero);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GlobalSize(h), c.bytes);
+    auto* p = static_cast<unsigned char*>(GlobalLock(h));
+    if (c.zero) {
+      size_t nonZero = 0;
+      for (size_t i = 0; i < c.bytes; ++i)
+        nonZero += p[i] != 0;
+      EXPECT_EQ(nonZero, 0u);
+    }
+    std::memset(p, 0x5A, c.bytes);
+    GlobalUnlock(h);
+    ASSERT_EQ(GlobalReAlloc(h, c.resized), h);
+    EXPECT_EQ(GlobalSize(h), c.resized);
+    p = static_cast<unsigned char*>(GlobalLock(h));
+    const size_t kept = std::min(c.bytes, c.resized);
+    EXPECT_EQ(p[0], 0x5A);
+    EXPECT_EQ(p[kept - 1], 0x5A);
+    p[c.resized - 1] = 1;
+    GlobalUnlock(h);
+    GlobalFree(h);
+  }
 }
 
 TEST(GlobalMemory, LocksCountAndNullHandlesAreHarmless) {
