@@ -9,9 +9,16 @@
 //   BM_Reduce           the reduction alone, rows from a decoded picture in
 //                       memory (the rows are not in cache: an upper bound)
 //   BM_ReduceCachedRow  the reduction alone, every row from one cached row
+//   BM_ReductionShare   the decode alone and the decode with the reduction in
+//                       turn, paired within each iteration so that the
+//                       machine's drift falls on both; counter "reduce %":
+//                       the median over the pairs of the extra time of the
+//                       reduction, in per cent of the decode
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -164,5 +171,41 @@ void BM_ReduceCachedRow(benchmark::State& state) {
   SetPixelsProcessed(state);
 }
 BENCHMARK(BM_ReduceCachedRow)->Unit(benchmark::kMillisecond);
+
+void BM_ReductionShare(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](auto work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  auto plain = [] { Decode([](uint8_t* row, int) { benchmark::DoNotOptimize(row); }); };
+  std::vector<uint8_t> out;
+  auto reduced = [&out] {
+    ReductionImage image;
+    image.Setup(kImageRgb, kWidth, kHeight, 0, kBox, kBox);
+    Decode([&image](uint8_t* row, int y) { WriteRow(image, row, y); });
+    CopyOut(image, out);
+  };
+  std::vector<double> shares;
+  bool plainFirst = true;
+  for (auto _ : state) {
+    // The order alternates, so that what the first leaves in the caches
+    // favours neither.
+    double decode, withReduction;
+    if (plainFirst) {
+      decode = seconds(plain);
+      withReduction = seconds(reduced);
+    } else {
+      withReduction = seconds(reduced);
+      decode = seconds(plain);
+    }
+    plainFirst = !plainFirst;
+    shares.push_back((withReduction / decode - 1) * 100);
+  }
+  std::nth_element(shares.begin(), shares.begin() + shares.size() / 2, shares.end());
+  state.counters["reduce %"] = shares[shares.size() / 2];
+}
+BENCHMARK(BM_ReductionShare)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace

@@ -16,7 +16,10 @@ std::unique_ptr<T[]> ZeroedArray(int64_t count) {
 }
 
 // Adds a row of bytes to the band's sums. Blocks of a fixed length let the
-// compiler add 16 bytes at a time.
+// compiler add 16 bytes at a time, 32 where the processor has AVX2.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void AddRow(uint16_t* __restrict sums, const uint8_t* __restrict row, int count) {
   constexpr int kBlock = 16;
   int i = 0;
