@@ -1,21 +1,17 @@
-// JPEG decode and encode in megapixels a second for 640 x 480 and 4000 x 3000
-// pictures in memory, and the 160 x 160 thumbnail of a 12-megapixel picture
-// without an embedded thumbnail. With SNAPDECK_BENCH_DUMP set to a folder the
-// coded pictures are also written there (jpeg-<w>x<h>.jpg, jpeg-<w>x<h>.ppm),
-// so that bench/compare.sh can time djpeg, cjpeg and vipsthumbnail on the same
-// files.
+// JPEG decode (into an image that exists), open (into a new image) and encode
+// in megapixels a second for 640 x 480 and 4000 x 3000 pictures, and the 160 x 160 thumbnail of a 12-megapixel picture
+// without an embedded thumbnail, all in memory. bench/compare_jpeg.sh times
+// the same work as whole processes beside djpeg, cjpeg and vipsthumbnail.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
+#include "fileformats/ReadNewImage.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/base/MemoryFile.h"
@@ -61,16 +57,6 @@ const Picture& PictureOf(int width, int height) {
   stream.Rewind();
   stream.Read(picture.jpeg.data(), static_cast<int32_t>(picture.jpeg.size()));
 
-  if (const char* folder = std::getenv("SNAPDECK_BENCH_DUMP")) {
-    const std::string name = std::string(folder) + "/jpeg-" + std::to_string(width) + "x" + std::to_string(height);
-    std::ofstream(name + ".jpg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(picture.jpeg.data()), static_cast<std::streamsize>(picture.jpeg.size()));
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
-    picture.image->ReadRect(pixels.data(), width * 3, picture.image->Bounds(), 0, 1);
-    std::ofstream ppm(name + ".ppm", std::ios::binary);
-    ppm << "P6\n" << width << " " << height << "\n255\n";
-    ppm.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-  }
   return picture;
 }
 
@@ -102,6 +88,21 @@ void BM_Decode(benchmark::State& state) {
   SetMegapixelRate(state, width, height);
 }
 BENCHMARK(BM_Decode)->Args({640, 480})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
+
+// Opening: the decode into a new image of the picture's own (ReadNewImage).
+void BM_Open(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  auto stream = StreamOf(PictureOf(width, height).jpeg);
+  for (auto _ : state) {
+    SDXJPEGImageDocFile file;
+    file.SetFile(stream.get());
+    if (!ReadNewImage(file, nullptr))
+      state.SkipWithError("open failed");
+  }
+  SetMegapixelRate(state, width, height);
+}
+BENCHMARK(BM_Open)->Args({640, 480})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
 
 void BM_Encode(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the JPEG benchmarks and the usual tools on the same pictures, one thread
-# each, and prints the times side by side: full decode beside djpeg, encode
-# beside cjpeg, and the 160 x 160 thumbnail of a 12-megapixel picture beside
-# vipsthumbnail -s 160 and djpeg -scale 1/8. The tools' times are whole runs.
+# JPEG work beside the usual tools, as whole processes on the same files and
+# settings (bench/whole_runs.sh says how they are timed): opening a picture
+# beside djpeg from 1 to 24 MP, open-turn-save beside djpeg | cjpeg, encoding
+# a decoded picture beside cjpeg, the 160 x 160 thumbnail beside djpeg -scale
+# 1/8 and vipsthumbnail, and the Exif of a folder beside exiftool -fast.
+# The in-process Google Benchmark figures follow, labelled as such.
 #
 #   bench/compare_jpeg.sh [build-dir]     (default: build-bench in the repository)
 set -euo pipefail
@@ -11,39 +13,48 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build-bench}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$repo/bench/whole_runs.sh"
 
-missing=$(for tool in djpeg cjpeg vipsthumbnail hyperfine jq; do
-  command -v "$tool" >/dev/null || echo "$tool"; done)
-if [ -n "$missing" ]; then
-  echo "Missing: $missing (packages libjpeg-turbo-progs, libvips-tools, hyperfine, jq)" >&2
-  exit 1
-fi
+need_tools djpeg cjpeg vipsthumbnail exiftool hyperfine jq taskset /usr/bin/convert
+build_bench "$build" bench_task bench_JpegBench
+task=$build/bench/bench_task
+quality=92  # the quality and 4:2:2 sampling of every encode, on both sides
 
-[ -f "$build/build.ninja" ] ||
-  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNAPDECK_GUI=OFF >&2
-cmake --build "$build" --target bench_JpegBench >&2
-SNAPDECK_BENCH_DUMP="$work" "$build/bench/bench_JpegBench" --benchmark_out="$work/ours.json" \
-  --benchmark_out_format=json >/dev/null
-ours() {  # milliseconds of one of our benchmarks
-  jq -r --arg n "$1" '.benchmarks[] | select(.name == $n) | .real_time' "$work/ours.json"
-}
-mean() {  # milliseconds of a command, mean of five runs after one warm-up
-  hyperfine --style none --warmup 1 --runs 5 --export-json "$work/t.json" "$1" >/dev/null
-  jq -r '.results[0].mean * 1000' "$work/t.json"
-}
+for size in 1152x864 4000x3000 6000x4000; do
+  plasma_jpeg "$size" "$work/p$size.jpg"
+done
+big=$work/p4000x3000.jpg
+djpeg -bmp -outfile "$work/p4000x3000.bmp" "$big"
+# A folder of Exif pictures: a camera's tags on a 640 x 480 picture, 200 times.
+mkdir "$work/exif"
+plasma_jpeg 640x480 "$work/exif/p000.jpg"
+exiftool -q -overwrite_original -Make=Corvane -Model="Lumetra 1" -DateTimeOriginal="2003:04:05 06:07:08" \
+  -ExposureTime=1/125 -FNumber=5.6 -UserComment="At the beach" "$work/exif/p000.jpg"
+for i in $(seq -w 1 199); do cp "$work/exif/p000.jpg" "$work/exif/p$i.jpg"; done
 
-export VIPS_CONCURRENCY=1
-printf '%-36s %9s %9s %9s  %s\n' "work" "ours ms" "tool ms" "ours/tool" "tool"
-row() {  # label, our benchmark, tool command
-  local mine tool
-  mine=$(ours "$2")
-  tool=$(mean "$3")
-  awk -v l="$1" -v m="$mine" -v t="$tool" -v c="${3%% *}" 'BEGIN {
-    printf "%-36s %9.1f %9.1f %9.2f  %s\n", l, m, t, m / t, c }'
-}
-big=$work/jpeg-4000x3000
-row "decode 4000x3000" BM_Decode/4000/3000 "djpeg -outfile /dev/null $big.jpg"
-row "encode 4000x3000" BM_Encode/4000/3000 "cjpeg -outfile /dev/null $big.ppm"
-row "160x160 thumbnail of 12 MP" BM_Thumbnail160 "vipsthumbnail -s 160 -o $work/t.jpg $big.jpg"
-row "160x160 thumbnail of 12 MP" BM_Thumbnail160 "djpeg -scale 1/8 -outfile /dev/null $big.jpg"
-echo "Goals: decode within 1.3x of djpeg; the thumbnail at least as fast as vipsthumbnail."
+whole_runs_header
+for size in 1152x864 4000x3000 6000x4000; do
+  pair "open $size, beside djpeg" "$task open $work/p$size.jpg" "djpeg -outfile /dev/null $work/p$size.jpg"
+done
+pair "open, turn 90, save 12 MP" "sh -c 'exec $task rotate $big $work/ours.jpg $quality'" \
+  "sh -c 'djpeg $big | cjpeg -quality $quality -sample 2x1 -outfile $work/theirs.jpg'"
+pair "encode 12 MP from BMP, beside cjpeg" "$task encode $work/p4000x3000.bmp $work/ours.jpg $quality" \
+  "cjpeg -quality $quality -sample 2x1 -outfile $work/theirs.jpg $work/p4000x3000.bmp"
+pair "thumbnail of 12 MP, djpeg 1/8" "$task thumbnail $big" "djpeg -scale 1/8 -outfile /dev/null $big"
+pair "thumbnail of 12 MP, vipsthumbnail" "$task thumbnail $big" \
+  "env VIPS_CONCURRENCY=1 vipsthumbnail -s 160 -o $work/t.jpg $big"
+pair "Exif of 200 files, exiftool -fast" "$task exif $work/exif" \
+  "exiftool -fast -q -m -s -Exif:All $work/exif"
+echo "Pictures: fractal plasma saved at quality $quality, 4:2:2; every encode at quality $quality, 4:2:2."
+echo "Ours: open reads into a new image; turn is a quarter clockwise into a new image; the thumbnail"
+echo "is a DCT-scaled decode averaged to 160 x 160 and kept in memory (vipsthumbnail writes its file)."
+echo "Goals: open within 1.15x of djpeg; open, turn, save within 1.2x of djpeg | cjpeg."
+
+echo
+echo "In process (Google Benchmark, a synthetic picture, files in memory, quality 95, 4:2:2):"
+taskset -c "$BENCH_CPU" "$build/bench/bench_JpegBench" --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true --benchmark_out="$work/ours.json" \
+  --benchmark_out_format=json >/dev/null 2>&1
+jq -r '.benchmarks[] | select(.aggregate_name == "median") |
+  "  \(.run_name | .[0:34] | . + " " * (34 - length)) \(.real_time | . * 10 | round / 10) ms"' \
+  "$work/ours.json"

@@ -1,0 +1,172 @@
+// One task a process on a file, so that scripts can time whole runs beside
+// other programs doing the same work (start-up included on both sides):
+//
+//   bench_task open FILE                  read the picture into a new image
+//   bench_task thumbnail FILE             the 160 x 160 thumbnail of a JPEG
+//   bench_task rotate FILE OUT QUALITY    open, turn a quarter clockwise, save
+//                                         as JPEG (4:2:2) at QUALITY
+//   bench_task encode FILE OUT QUALITY    open, save as JPEG (4:2:2) at QUALITY
+//   bench_task exif FOLDER                read the information and properties
+//                                         of every file in the folder
+//   bench_task scale FILE OUT W H         open, scale bilinearly to W x H, save
+//                                         as BMP
+//   bench_task turn FILE OUT TENTHS       open, turn by tenths of a degree
+//                                         (bilinear, in the turned picture's
+//                                         bounding box), save as BMP
+//   bench_task grey FILE OUT              open, copy as grey, save as BMP
+//
+// FILE is any format the file-format registry reads. Exit status 0 on
+// success, 1 on a failed task, 2 on bad arguments.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "fileformats/FileFormatRegistry.h"
+#include "fileformats/ReadNewImage.h"
+#include "fileformats/RegisterFileFormats.h"
+#include "fileformats/TagEntry.h"
+#include "fileformats/TagList.h"
+#include "fileformats/bmp/BMPImageDocFile.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/base/PathName.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/image/CopyImage.h"
+#include "imagecore/image/RotatedView.h"
+#include "imagecore/image/TransformViews.h"
+
+namespace {
+
+// The image-file object that reads `disk`, or null.
+std::unique_ptr<SDXImageDocFile> FileFor(DiskFile& disk) {
+  SDXDocumentFile* object = CreateImageDocFileForFile(disk, 0xFFFFFFFF, true, true);
+  auto* file = dynamic_cast<SDXImageDocFile*>(object);
+  if (!file) {
+    delete object;
+    return nullptr;
+  }
+  file->SetFile(&disk);
+  return std::unique_ptr<SDXImageDocFile>(file);
+}
+
+std::unique_ptr<GlobalMemoryImage> Open(const char* path) {
+  DiskFile disk{PathName(path)};
+  std::unique_ptr<SDXImageDocFile> file = FileFor(disk);
+  return file ? ReadNewImage(*file, nullptr) : nullptr;
+}
+
+bool SaveJpeg(Image& image, const char* path, int quality) {
+  std::unique_ptr<SDXDocumentFile> object(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile());
+  auto& file = static_cast<SDXJPEGImageDocFile&>(*object);
+  DiskFile disk{PathName(path)};
+  file.SetFile(&disk);
+  file.SetAnyQuality(static_cast<int16_t>(quality));
+  return file.WriteImage(image, nullptr) == 0;
+}
+
+bool SaveBmp(Image& image, const char* path) {
+  SDXBMPImageDocFile file;
+  DiskFile disk{PathName(path)};
+  file.SetFile(&disk);
+  return file.SetImageInfo(&image) == 1 && file.WriteImage(image, nullptr) == 0;
+}
+
+// The source copied into a new image of the type and size, saved as BMP.
+bool CopySaved(Image& source, ImageType type, int width, int height, const char* out) {
+  GlobalMemoryImage target;
+  return target.CreateUnfilled(type, static_cast<int16_t>(width), static_cast<int16_t>(height),
+                               nullptr) == kStatusOk &&
+         CopyImage(target, source, 0, false, nullptr, kScaleBilinear) == kStatusOk &&
+         SaveBmp(target, out);
+}
+
+bool Scale(const char* path, const char* out, int width, int height) {
+  std::unique_ptr<GlobalMemoryImage> image = Open(path);
+  return image && CopySaved(*image, image->Type(), width, height, out);
+}
+
+bool Turn(const char* path, const char* out, int tenths) {
+  std::unique_ptr<GlobalMemoryImage> image = Open(path);
+  RotatedView view;
+  return image && view.Attach(*image, tenths) == kStatusOk &&
+         CopySaved(view, view.Type(), view.Width(), view.Height(), out);
+}
+
+bool Grey(const char* path, const char* out) {
+  std::unique_ptr<GlobalMemoryImage> image = Open(path);
+  return image && CopySaved(*image, kImageGrey, image->Width(), image->Height(), out);
+}
+
+bool Thumbnail(const char* path) {
+  std::unique_ptr<SDXDocumentFile> object(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile());
+  auto& file = static_cast<SDXJPEGImageDocFile&>(*object);
+  DiskFile disk{PathName(path)};
+  file.SetFile(&disk);
+  return file.ReadReducedThumbnail(160, 160, nullptr) == 0 && file.GetThumbnail();
+}
+
+bool Rotate(const char* path, const char* out, int quality) {
+  std::unique_ptr<GlobalMemoryImage> image = Open(path);
+  RotateRightView view;
+  GlobalMemoryImage turned;
+  return image && view.Attach(*image) == kStatusOk &&
+         turned.CreateUnfilled(view.Type(), view.Width(), view.Height(), view.GetPalette()) ==
+             kStatusOk &&
+         CopyImage(turned, view, 0, false, nullptr, kScaleBilinear) == kStatusOk &&
+         SaveJpeg(turned, out, quality);
+}
+
+bool Encode(const char* path, const char* out, int quality) {
+  std::unique_ptr<GlobalMemoryImage> image = Open(path);
+  return image && SaveJpeg(*image, out, quality);
+}
+
+bool Exif(const char* folder) {
+  size_t values = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    DiskFile disk{PathName(entry.path().c_str())};
+    std::unique_ptr<SDXImageDocFile> file = FileFor(disk);
+    if (!file || file->ReadInfo(nullptr) != 0)
+      return false;
+    if (const TagList* properties = file->GetPropertySet())
+      for (const TagEntry* tag = properties->First(); tag; tag = tag->Next())
+        values += tag->Count();
+  }
+  return values > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string task = argc > 1 ? argv[1] : "";
+  RegisterFileFormats();
+  bool done;
+  if (task == "open" && argc == 3)
+    done = Open(argv[2]) != nullptr;
+  else if (task == "thumbnail" && argc == 3)
+    done = Thumbnail(argv[2]);
+  else if (task == "rotate" && argc == 5)
+    done = Rotate(argv[2], argv[3], std::atoi(argv[4]));
+  else if (task == "encode" && argc == 5)
+    done = Encode(argv[2], argv[3], std::atoi(argv[4]));
+  else if (task == "exif" && argc == 3)
+    done = Exif(argv[2]);
+  else if (task == "scale" && argc == 6)
+    done = Scale(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+  else if (task == "turn" && argc == 5)
+    done = Turn(argv[2], argv[3], std::atoi(argv[4]));
+  else if (task == "grey" && argc == 4)
+    done = Grey(argv[2], argv[3]);
+  else {
+    std::fprintf(stderr,
+                 "usage: bench_task open|thumbnail FILE | rotate|encode FILE OUT QUALITY | "
+                 "exif FOLDER | scale FILE OUT W H | turn FILE OUT TENTHS | grey FILE OUT\n");
+    return 2;
+  }
+  if (!done)
+    std::fprintf(stderr, "bench_task %s failed\n", task.c_str());
+  return done ? 0 : 1;
+}

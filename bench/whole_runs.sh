@@ -1,0 +1,69 @@
+# Sourced by the bench/compare_*.sh scripts: times our bench_task beside
+# another program doing the same work, as whole processes (start-up
+# included), in turn: one run of each per round (hyperfine -N, no shell),
+# RUNS rounds after one warm-up round, all on one processor (BENCH_CPU,
+# default the last). Prints both medians, the ratio ours/theirs of every
+# round and the median of those ratios: pairing keeps each ratio fair when
+# the machine's speed drifts between rounds.
+#
+#   RUNS=11 BENCH_CPU=3 bench/compare_jpeg.sh
+
+RUNS=${RUNS:-11}
+BENCH_CPU=${BENCH_CPU:-$(($(nproc) - 1))}
+
+whole_runs_header() {
+  printf '%-34s %9s %9s %7s  %s\n' "whole processes, one processor" "ours ms" "theirs ms" "median" \
+    "ours/theirs each round"
+}
+
+median() {  # the median of the numbers on standard input
+  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# pair LABEL OURS THEIRS: each a command line (no pipes: give sh -c '...' for one).
+pair() {
+  local label=$1 ours=$2 theirs=$3 json round
+  json=$(mktemp)
+  local -a mine=() other=() ratios=()
+  for ((round = 0; round <= RUNS; round++)); do
+    taskset -c "$BENCH_CPU" hyperfine -N --runs 1 --style none --export-json "$json" \
+      "$ours" "$theirs" >/dev/null 2>&1 || { echo "$label: a command failed" >&2; rm -f "$json"; return 1; }
+    ((round == 0)) && continue  # the warm-up round
+    read -r a b < <(jq -r '[.results[0].times[0], .results[1].times[0]] | @tsv' "$json")
+    mine+=("$a")
+    other+=("$b")
+    ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3g", a / b }')")
+  done
+  rm -f "$json"
+  local m o r
+  m=$(printf '%s\n' "${mine[@]}" | median)
+  o=$(printf '%s\n' "${other[@]}" | median)
+  r=$(printf '%s\n' "${ratios[@]}" | median)
+  awk -v l="$label" -v m="$m" -v o="$o" -v r="$r" -v all="${ratios[*]}" 'BEGIN {
+    printf "%-34s %9.1f %9.1f %7.3g  %s\n", l, m * 1000, o * 1000, r, all }'
+}
+
+# A photograph-like picture, the same on every run: a fractal plasma of the
+# size, saved by ImageMagick as JPEG at quality 92 with 4:2:2 sampling.
+plasma_jpeg() {  # WIDTHxHEIGHT FILE
+  /usr/bin/convert -limit thread 1 -size "$1" -seed 12 plasma:fractal -quality 92 \
+    -sampling-factor 2x1 "$2"
+}
+
+# Builds the benchmark programs in `build` (a Release configuration when new).
+build_bench() {  # BUILD TARGET...
+  local build=$1
+  shift
+  [ -f "$build/build.ninja" ] ||
+    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNAPDECK_GUI=OFF >&2
+  cmake --build "$build" --target "$@" >&2
+}
+
+need_tools() {  # fails with the missing ones named
+  local missing
+  missing=$(for tool in "$@"; do command -v "$tool" >/dev/null || echo "$tool"; done)
+  if [ -n "$missing" ]; then
+    echo "Missing: $missing (make bench installs them)" >&2
+    exit 1
+  fi
+}
