@@ -14,6 +14,11 @@
 //                                         (bilinear, in the turned picture's
 //                                         bounding box), save as BMP
 //   bench_task grey FILE OUT              open, copy as grey, save as BMP
+//   bench_task convert FILE OUT KIND DITHER
+//                                         open, copy as KIND (bilevel, or cube:
+//                                         the 6 x 6 x 6 colour-cube palette)
+//                                         with DITHER (none, diffusion,
+//                                         ordered), save as BMP
 //
 // FILE is any format the file-format registry reads. Exit status 0 on
 // success, 1 on a failed task, 2 on bad arguments.
@@ -21,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,9 +40,11 @@
 #include "imagecore/base/DiskFile.h"
 #include "imagecore/base/PathName.h"
 #include "imagecore/image/GlobalMemoryImage.h"
+#include "imagecore/image/ConvertedView.h"
 #include "imagecore/image/CopyImage.h"
 #include "imagecore/image/RotatedView.h"
 #include "imagecore/image/TransformViews.h"
+#include "imagecore/pixels/StandardPalettes.h"
 
 namespace {
 
@@ -100,6 +108,23 @@ bool Grey(const char* path, const char* out) {
   return image && CopySaved(*image, kImageGrey, image->Width(), image->Height(), out);
 }
 
+bool Convert(const char* path, const char* out, const std::string& kind,
+             const std::string& dither) {
+  const std::map<std::string, int32_t> dithers = {
+      {"none", kDitherNone}, {"diffusion", kDitherDiffusion}, {"ordered", kDitherOrdered}};
+  if ((kind != "bilevel" && kind != "cube") || !dithers.count(dither))
+    return false;
+  std::unique_ptr<GlobalMemoryImage> image = Open(path);
+  const std::unique_ptr<Palette> cube = imagecore::StandardPalette(kCubePalette);
+  GlobalMemoryImage target;
+  return image && cube &&
+         target.CreateUnfilled(kind == "cube" ? kImagePalette : kImageBilevel, image->Width(),
+                               image->Height(), cube.get()) == kStatusOk &&
+         CopyImage(target, *image, 0, false, nullptr, kScaleBilinear, dithers.at(dither)) ==
+             kStatusOk &&
+         SaveBmp(target, out);
+}
+
 bool Thumbnail(const char* path) {
   std::unique_ptr<SDXDocumentFile> object(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile());
   auto& file = static_cast<SDXJPEGImageDocFile&>(*object);
@@ -160,10 +185,13 @@ int main(int argc, char** argv) {
     done = Turn(argv[2], argv[3], std::atoi(argv[4]));
   else if (task == "grey" && argc == 4)
     done = Grey(argv[2], argv[3]);
+  else if (task == "convert" && argc == 6)
+    done = Convert(argv[2], argv[3], argv[4], argv[5]);
   else {
     std::fprintf(stderr,
                  "usage: bench_task open|thumbnail FILE | rotate|encode FILE OUT QUALITY | "
-                 "exif FOLDER | scale FILE OUT W H | turn FILE OUT TENTHS | grey FILE OUT\n");
+                 "exif FOLDER | scale FILE OUT W H | turn FILE OUT TENTHS | grey FILE OUT | "
+                 "convert FILE OUT bilevel|cube none|diffusion|ordered\n");
     return 2;
   }
   if (!done)

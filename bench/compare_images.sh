@@ -54,11 +54,4 @@ row "RGB to grey" "grey $in $work/o.bmp" "recomb $in $work/v.v $work/grey.mat" \
   "-grayscale Rec601Luma"
 echo "Each side: open the JPEG, the work, write the result (see the head of this script)."
 
-echo
-echo "In process (Google Benchmark, a synthetic picture already in memory, no files):"
-taskset -c "$BENCH_CPU" "$build/bench/bench_ImageOpsBench" --benchmark_repetitions=3 \
-  --benchmark_report_aggregates_only=true --benchmark_out="$work/ours.json" \
-  --benchmark_out_format=json >/dev/null 2>&1
-jq -r '.benchmarks[] | select(.aggregate_name == "median") |
-  "  \(.run_name | .[0:34] | . + " " * (34 - length)) \(.real_time | . * 10 | round / 10) ms"' \
-  "$work/ours.json"
+in_process "a synthetic picture already in memory, no files" "$build/bench/bench_ImageOpsBench"

@@ -4,7 +4,8 @@
 # beside djpeg from 1 to 24 MP, open-turn-save beside djpeg | cjpeg, encoding
 # a decoded picture beside cjpeg, the 160 x 160 thumbnail beside djpeg -scale
 # 1/8 and vipsthumbnail, and the Exif of a folder beside exiftool -fast.
-# The in-process Google Benchmark figures follow, labelled as such.
+# The in-process Google Benchmark figures follow, labelled as such, and the
+# share of the decode that the thumbnail's reduction adds.
 #
 #   bench/compare_jpeg.sh [build-dir]     (default: build-bench in the repository)
 set -euo pipefail
@@ -16,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 . "$repo/bench/whole_runs.sh"
 
 need_tools djpeg cjpeg vipsthumbnail exiftool hyperfine jq taskset /usr/bin/convert
-build_bench "$build" bench_task bench_JpegBench
+build_bench "$build" bench_task bench_JpegBench bench_ReductionBench
 task=$build/bench/bench_task
 quality=92  # the quality and 4:2:2 sampling of every encode, on both sides
 
@@ -50,11 +51,8 @@ echo "Ours: open reads into a new image; turn is a quarter clockwise into a new 
 echo "is a DCT-scaled decode averaged to 160 x 160 and kept in memory (vipsthumbnail writes its file)."
 echo "Goals: open within 1.15x of djpeg; open, turn, save within 1.2x of djpeg | cjpeg."
 
-echo
-echo "In process (Google Benchmark, a synthetic picture, files in memory, quality 95, 4:2:2):"
-taskset -c "$BENCH_CPU" "$build/bench/bench_JpegBench" --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true --benchmark_out="$work/ours.json" \
-  --benchmark_out_format=json >/dev/null 2>&1
-jq -r '.benchmarks[] | select(.aggregate_name == "median") |
-  "  \(.run_name | .[0:34] | . + " " * (34 - length)) \(.real_time | . * 10 | round / 10) ms"' \
-  "$work/ours.json"
+in_process "a synthetic picture, files in memory, quality 95, 4:2:2" "$build/bench/bench_JpegBench"
+taskset -c "$BENCH_CPU" "$build/bench/bench_ReductionBench" --benchmark_filter=BM_ReductionShare \
+  --benchmark_out="$work/share.json" --benchmark_out_format=json >/dev/null 2>&1
+jq -r '.benchmarks[0]["reduce %"] | "  reduction while decoding 12 MP: \(. * 10 | round / 10) % of the decode (goal: under 15)"' \
+  "$work/share.json"

@@ -43,6 +43,31 @@ pair() {
     printf "%-34s %9.1f %9.1f %7.3g  %s\n", l, m * 1000, o * 1000, r, all }'
 }
 
+# alone LABEL OURS: our command timed by itself, for work no peer does alike.
+alone() {
+  local label=$1 json
+  json=$(mktemp)
+  taskset -c "$BENCH_CPU" hyperfine -N --warmup 1 --runs "$RUNS" --style none --export-json "$json" \
+    "$2" >/dev/null 2>&1 || { echo "$label: the command failed" >&2; rm -f "$json"; return 1; }
+  jq -r --arg l "$label" '.results[0].median * 1000 |
+    "\($l | . + " " * (34 - length)) \(. * 10 | round / 10 | tostring | " " * (9 - length) + .)        -       -  (no like peer)"' "$json"
+  rm -f "$json"
+}
+
+# in_process TITLE PROGRAM: the medians of a Google Benchmark program's
+# figures, after a title that says what they measure.
+in_process() {
+  local json
+  json=$(mktemp)
+  echo
+  echo "In process (Google Benchmark, $1):"
+  taskset -c "$BENCH_CPU" "$2" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1
+  jq -r '.benchmarks[] | select(.aggregate_name == "median") |
+    "  \(.run_name | .[0:34] | . + " " * (34 - length)) \(.real_time | . * 10 | round / 10) ms"' "$json"
+  rm -f "$json"
+}
+
 # A photograph-like picture, the same on every run: a fractal plasma of the
 # size, saved by ImageMagick as JPEG at quality 92 with 4:2:2 sampling.
 plasma_jpeg() {  # WIDTHxHEIGHT FILE
