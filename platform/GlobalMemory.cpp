@@ -11,26 +11,22 @@ namespace platform {
 
 namespace {
 
-// Large blocks (pictures) lie on huge pages where the system gives them: the
-// first touch of a picture's memory then takes one fault every 2 MB instead
-// of every 4 KB.
+// Large new blocks (pictures) lie on huge pages where the system gives them:
+// the first touch of a picture's memory then takes one fault every 2 MB
+// instead of every 4 KB. Resized blocks (growing files) are left as the C
+// heap moves them.
 constexpr size_t kHugePage = size_t{2} << 20;
-
-void AdviseHugePages(void* data, size_t bytes) {
-  const auto start = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-  const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHugePage - 1);
-  if (end > start)
-    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
 
 void* Allocate(size_t bytes, bool zero) {
   if (zero || bytes < kHugePage)
     return zero ? std::calloc(bytes, 1) : std::malloc(bytes);
   // Whole huge pages, aligned to them; free and realloc take the block as usual.
+  if (bytes > SIZE_MAX - kHugePage)
+    return nullptr;
   const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
   void* data = std::aligned_alloc(kHugePage, rounded);
   if (data)
-    AdviseHugePages(data, rounded);
+    madvise(data, rounded, MADV_HUGEPAGE);
   return data;
 }
 
@@ -71,7 +67,6 @@ GlobalHandle GlobalReAlloc(GlobalHandle handle, size_t bytes) {
     return nullptr;
   handle->data = data;
   handle->size = bytes;
-  AdviseHugePages(data, bytes);
   return handle;
 }
 

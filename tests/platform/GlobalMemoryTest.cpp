@@ -1,6 +1,7 @@
 #include "platform/GlobalMemory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,9 @@ TEST(GlobalMemory, LargeBlocksKeepTheirSizeAndContentAcrossResizes) {
     GlobalUnlock(h);
     GlobalFree(h);
   }
+  // Sizes whose rounding up to whole huge pages would wrap are refused.
+  for (const size_t bytes : {SIZE_MAX, SIZE_MAX - kMB, SIZE_MAX - 2 * kMB + 2})
+    EXPECT_EQ(GlobalAlloc(bytes), nullptr) << bytes;
 }
 
 TEST(GlobalMemory, LocksCountAndNullHandlesAreHarmless) {
