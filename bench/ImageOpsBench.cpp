@@ -1,6 +1,6 @@
 // Whole-image operations on a 12-megapixel RGB picture, one thread: bilinear
-// scaling, free rotation and the RGB-to-grey copy, each through CopyImage
-// between memory images. bench/compare_images.sh sets them beside libvips and
+// scaling, free rotation, the quarter turn and the RGB-to-grey copy, each
+// through CopyImage between memory images. bench/compare_images.sh sets them beside libvips and
 // ImageMagick.
 
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include "imagecore/image/CopyImage.h"
 #include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/image/RotatedView.h"
+#include "imagecore/image/TransformViews.h"
 
 namespace {
 
@@ -78,6 +79,17 @@ void BM_Rotate(benchmark::State& state) {
   CopyInto(state, view, kImageRgb, view.Width(), view.Height());
 }
 BENCHMARK(BM_Rotate)->Arg(450)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// A quarter turn clockwise, copied in the source's 128 x 128 blocks.
+void BM_QuarterTurn(benchmark::State& state) {
+  RotateRightView view;
+  if (view.Attach(Picture()) != kStatusOk) {
+    state.SkipWithError("attach failed");
+    return;
+  }
+  CopyInto(state, view, kImageRgb, view.Width(), view.Height());
+}
+BENCHMARK(BM_QuarterTurn)->Unit(benchmark::kMillisecond);
 
 void BM_RgbToGreyCopy(benchmark::State& state) {
   CopyInto(state, Picture(), kImageGrey, kWidth, kHeight);

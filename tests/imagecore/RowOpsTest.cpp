@@ -147,22 +147,33 @@ Bytes NumberedBlock(int w, int h, int n) {
   return block;
 }
 
+// Sizes below, at and across the turn's 16 x 16 tiles, and a strided
+// destination, so every tile edge is crossed.
 TEST(RotateBlock, QuarterTurnsPlaceEveryPixel) {
-  const int w = 3, h = 2;
-  const ShortRect block(10, 20, 10 + w, 20 + h);  // only the size counts
-  for (PixelFormat format : {0x81u, 0x07u, 0x0Fu, 0x1Fu}) {
-    const int n = ChannelCount(format);
-    SCOPED_TRACE(n);
-    const Bytes source = NumberedBlock(w, h, n);
-    Bytes right(w * h * n), left(w * h * n);
-    RotateBlockRight(right.data(), h * n, source.data(), w * n, block, format);
-    RotateBlockLeft(left.data(), h * n, source.data(), w * n, block, format);
-    for (int r = 0; r < h; ++r)
-      for (int c = 0; c < w; ++c) {
-        const uint8_t* s = &source[(r * w + c) * n];
-        EXPECT_TRUE(std::equal(s, s + n, &right[(c * h + (h - 1 - r)) * n]));
-        EXPECT_TRUE(std::equal(s, s + n, &left[((w - 1 - c) * h + r) * n]));
+  const int sizes[][2] = {{3, 2}, {16, 16}, {37, 21}, {1, 40}, {130, 17}};
+  for (const auto& [w, h] : sizes) {
+    const ShortRect block(10, 20, int16_t(10 + w), int16_t(20 + h));  // only the size counts
+    for (PixelFormat format : {0x81u, 0x07u, 0x0Fu, 0x1Fu}) {
+      const int n = ChannelCount(format);
+      SCOPED_TRACE(testing::Message() << w << "x" << h << " bytes " << n);
+      const Bytes source = NumberedBlock(w, h, n);
+      const int stride = h * n + 5;
+      Bytes right(size_t(w) * stride, 0x55), left(size_t(w) * stride, 0x55);
+      RotateBlockRight(right.data(), stride, source.data(), w * n, block, format);
+      RotateBlockLeft(left.data(), stride, source.data(), w * n, block, format);
+      int misplaced = 0;
+      for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+          const uint8_t* s = &source[(r * w + c) * n];
+          misplaced += !std::equal(s, s + n, &right[c * stride + (h - 1 - r) * n]);
+          misplaced += !std::equal(s, s + n, &left[(w - 1 - c) * stride + r * n]);
+        }
+      EXPECT_EQ(misplaced, 0);
+      for (int row = 0; row < w; ++row) {  // the stride's padding is not written
+        EXPECT_EQ(right[row * stride + h * n], 0x55);
+        EXPECT_EQ(left[row * stride + h * n + 4], 0x55);
       }
+    }
   }
 }
 
