@@ -2,8 +2,9 @@
 // ReductionImage, single thread, beside a libjpeg decode of the same picture.
 // The goal: the reduction costs less than a tenth of the decode.
 //
-//   BM_Decode           libjpeg decode of the 4000 x 3000 JPEG, rows dropped
-//   BM_DecodeAndReduce  the same decode, each row written into the reduction
+//   BM_Decode           libjpeg decode of the 4000 x 3000 JPEG in bands of 8
+//                       rows, rows dropped
+//   BM_DecodeAndReduce  the same decode, each band written into the reduction
 //                       as the JPEG reader does (their difference is the
 //                       reduction's cost while decoding)
 //   BM_Reduce           the reduction alone, rows from a decoded picture in
@@ -83,9 +84,11 @@ const std::vector<uint8_t>& Jpeg() {
   return file;
 }
 
-// Decodes the JPEG row by row; each row goes to `sink` (row, y).
+// Decodes the JPEG in bands of up to 8 rows, as the JPEG reader does; each
+// band goes to `sink` (rows, first row, row count).
 template <class Sink>
 void Decode(Sink sink) {
+  constexpr int kBandRows = 8;
   const std::vector<uint8_t>& file = Jpeg();
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr jerr;
@@ -95,20 +98,25 @@ void Decode(Sink sink) {
   jpeg_read_header(&cinfo, TRUE);
   cinfo.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo);
-  std::vector<uint8_t> row(size_t(cinfo.output_width) * cinfo.output_components);
-  JSAMPROW rows[1] = {row.data()};
+  const size_t rowBytes = size_t(cinfo.output_width) * cinfo.output_components;
+  std::vector<uint8_t> band(rowBytes * kBandRows);
+  JSAMPROW rows[kBandRows];
+  for (int i = 0; i < kBandRows; ++i)
+    rows[i] = band.data() + rowBytes * i;
   while (cinfo.output_scanline < cinfo.output_height) {
-    const int y = static_cast<int>(cinfo.output_scanline);
-    jpeg_read_scanlines(&cinfo, rows, 1);
-    sink(row.data(), y);
+    const int top = static_cast<int>(cinfo.output_scanline);
+    const int count = std::min<int>(kBandRows, static_cast<int>(cinfo.output_height) - top);
+    for (int done = 0; done < count;)
+      done += static_cast<int>(jpeg_read_scanlines(&cinfo, rows + done, static_cast<JDIMENSION>(count - done)));
+    sink(band.data(), top, count);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
 }
 
-void WriteRow(ReductionImage& image, uint8_t* row, int y) {
-  const ShortRect rect(0, static_cast<int16_t>(y), kWidth, static_cast<int16_t>(y + 1));
-  image.WriteRect(row, kRowBytes, rect, 0, 1, false);
+void WriteRows(ReductionImage& image, uint8_t* rows, int top, int count) {
+  const ShortRect rect(0, static_cast<int16_t>(top), kWidth, static_cast<int16_t>(top + count));
+  image.WriteRect(rows, kRowBytes, rect, 0, 1, false);
 }
 
 // Finishes a reduction as the thumbnail code does: the reduced rows copied out.
@@ -126,7 +134,7 @@ void SetPixelsProcessed(benchmark::State& state) {
 
 void BM_Decode(benchmark::State& state) {
   for (auto _ : state)
-    Decode([](uint8_t* row, int) { benchmark::DoNotOptimize(row); });
+    Decode([](uint8_t* rows, int, int) { benchmark::DoNotOptimize(rows); });
   state.counters["JPEG KB"] = double(Jpeg().size()) / 1024;
   SetPixelsProcessed(state);
 }
@@ -137,7 +145,7 @@ void BM_DecodeAndReduce(benchmark::State& state) {
   for (auto _ : state) {
     ReductionImage image;
     image.Setup(kImageRgb, kWidth, kHeight, 0, kBox, kBox);
-    Decode([&image](uint8_t* row, int y) { WriteRow(image, row, y); });
+    Decode([&image](uint8_t* rows, int top, int count) { WriteRows(image, rows, top, count); });
     CopyOut(image, out);
   }
   SetPixelsProcessed(state);
@@ -151,7 +159,7 @@ void BM_Reduce(benchmark::State& state) {
     ReductionImage image;
     image.Setup(kImageRgb, kWidth, kHeight, 0, kBox, kBox);
     for (int y = 0; y < kHeight; ++y)
-      WriteRow(image, &pixels[size_t(y) * kRowBytes], y);
+      WriteRows(image, &pixels[size_t(y) * kRowBytes], y, 1);
     CopyOut(image, out);
   }
   SetPixelsProcessed(state);
@@ -165,7 +173,7 @@ void BM_ReduceCachedRow(benchmark::State& state) {
     ReductionImage image;
     image.Setup(kImageRgb, kWidth, kHeight, 0, kBox, kBox);
     for (int y = 0; y < kHeight; ++y)
-      WriteRow(image, row.data(), y);
+      WriteRows(image, row.data(), y, 1);
     CopyOut(image, out);
   }
   SetPixelsProcessed(state);
@@ -179,12 +187,12 @@ void BM_ReductionShare(benchmark::State& state) {
     work();
     return std::chrono::duration<double>(Clock::now() - start).count();
   };
-  auto plain = [] { Decode([](uint8_t* row, int) { benchmark::DoNotOptimize(row); }); };
+  auto plain = [] { Decode([](uint8_t* rows, int, int) { benchmark::DoNotOptimize(rows); }); };
   std::vector<uint8_t> out;
   auto reduced = [&out] {
     ReductionImage image;
     image.Setup(kImageRgb, kWidth, kHeight, 0, kBox, kBox);
-    Decode([&image](uint8_t* row, int y) { WriteRow(image, row, y); });
+    Decode([&image](uint8_t* rows, int top, int count) { WriteRows(image, rows, top, count); });
     CopyOut(image, out);
   };
   std::vector<double> shares;

@@ -15,19 +15,35 @@ std::unique_ptr<T[]> ZeroedArray(int64_t count) {
   return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(std::max<int64_t>(count, 1))]());
 }
 
-// Adds a row of bytes to the band's sums. Blocks of a fixed length let the
-// compiler add 16 bytes at a time, 32 where the processor has AVX2.
+// Adds `rows` rows of bytes, `stride` apart, to the band's sums: up to four
+// rows a pass, so the sums are loaded and stored once for four rows. Blocks
+// of a fixed length let the compiler add 16 bytes at a time, 32 where the
+// processor has AVX2.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void AddRow(uint16_t* __restrict sums, const uint8_t* __restrict row, int count) {
+void AddRows(uint16_t* __restrict sums, const uint8_t* __restrict row, int64_t stride, int rows,
+             int count) {
   constexpr int kBlock = 16;
-  int i = 0;
-  for (; i + kBlock <= count; i += kBlock)
-    for (int k = 0; k < kBlock; ++k)
-      sums[i + k] = static_cast<uint16_t>(sums[i + k] + row[i + k]);
-  for (; i < count; ++i)
-    sums[i] = static_cast<uint16_t>(sums[i] + row[i]);
+  for (; rows >= 4; rows -= 4, row += 4 * stride) {
+    const uint8_t* r1 = row + stride;
+    const uint8_t* r2 = row + 2 * stride;
+    const uint8_t* r3 = row + 3 * stride;
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock)
+      for (int k = 0; k < kBlock; ++k)
+        sums[i + k] = static_cast<uint16_t>(sums[i + k] + row[i + k] + r1[i + k] + r2[i + k] + r3[i + k]);
+    for (; i < count; ++i)
+      sums[i] = static_cast<uint16_t>(sums[i] + row[i] + r1[i] + r2[i] + r3[i]);
+  }
+  for (; rows > 0; --rows, row += stride) {
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock)
+      for (int k = 0; k < kBlock; ++k)
+        sums[i + k] = static_cast<uint16_t>(sums[i + k] + row[i + k]);
+    for (; i < count; ++i)
+      sums[i] = static_cast<uint16_t>(sums[i] + row[i]);
+  }
 }
 
 // Sums `count` pixels of `channels` interleaved 16-bit sums channel by
@@ -141,7 +157,7 @@ ImageStatus ReductionImage::WriteRows(uint8_t* buffer, int32_t stride, const Sho
   if (!imagecore::RowsArgumentsValid(*this, buffer, stride, rect, format))
     return kStatusBadArgument;
   const int rowLength = (rect.right - rect.left) * channels_;
-  for (int y = rect.top; y < rect.bottom; ++y) {
+  for (int y = rect.top; y < rect.bottom;) {
     const int reducedRow = ReducedRow(y);
     if (reducedRow != bandRow_ || rect.left != bandLeft_ || rect.right != bandRight_ ||
         bandRows_ == kMaxBandRows) {
@@ -150,9 +166,15 @@ ImageStatus ReductionImage::WriteRows(uint8_t* buffer, int32_t stride, const Sho
       bandLeft_ = rect.left;
       bandRight_ = rect.right;
     }
-    AddRow(bandSums_.get() + int64_t{rect.left} * channels_,
-           buffer + int64_t{y - rect.top} * stride, rowLength);
-    ++bandRows_;
+    // The following rows of the same reduced row, as many as the band holds.
+    int rows = 1;
+    while (y + rows < rect.bottom && bandRows_ + rows < kMaxBandRows &&
+           ReducedRow(y + rows) == reducedRow)
+      ++rows;
+    AddRows(bandSums_.get() + int64_t{rect.left} * channels_,
+            buffer + int64_t{y - rect.top} * stride, stride, rows, rowLength);
+    bandRows_ += rows;
+    y += rows;
   }
   pending_ = true;
   return kStatusOk;
