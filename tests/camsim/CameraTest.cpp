@@ -103,6 +103,15 @@ TEST_F(CameraTest, SpeedChangeTakesEffectAfterTheAck) {
   EXPECT_EQ(camera_->GetTranscript().Items()[2].kind, ItemKind::Garbled);
 }
 
+TEST_F(CameraTest, RefusedSpeedGetsNakAndTheSpeedStays) {
+  CameraOptions options;
+  options.refusedSpeeds = 1u << 5;
+  Start(options);
+  EXPECT_EQ(host_->Exchange(kSpeed115200, 1), Bytes{NAK});
+  EXPECT_EQ(camera_->Baud(), 19200u);
+  EXPECT_EQ(host_->Exchange({0x00}, 1), Bytes{NAK});  // the probe still gets through at 19200
+}
+
 TEST_F(CameraTest, ActionIsAcknowledgedThenEndsWithReadyAgain) {
   EXPECT_EQ(host_->Exchange(kTakePicture, 2), (Bytes{ACK, 0x05}));
   EXPECT_FALSE(camera_->IsBusy());

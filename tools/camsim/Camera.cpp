@@ -484,7 +484,7 @@ Camera::Answer Camera::AnswerCommand(Event event, const uint8_t* data, size_t n)
     }
     case Event::SpeedChange: {
       const uint32_t index = U32(data + 2);
-      if (index >= camlink::kSpeedTable.size())
+      if (index >= camlink::kSpeedTable.size() || (options_.refusedSpeeds >> index & 1) != 0)
         return Answer::Single(kNak);
       Answer answer = Answer::Single(kAck);
       answer.switchToBaud = camlink::kSpeedTable[index];

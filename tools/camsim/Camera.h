@@ -39,12 +39,13 @@ inline constexpr int kBusyForever = -1;
 
 struct CameraOptions {
   Personality personality = Personality::Camera;
-  bool pace = false;          // bytes cross the line no faster than its speed allows, both ways
-  int actionBusyMs = 20;      // how long an action keeps the camera busy; kBusyForever: it never ends
-  int resendMs = 300;         // an unacknowledged packet goes again after this much silence,
-  int resends = 0;            // that many times; then the camera gives up
-  int partialPacketMs = 200;  // a packet that stops coming is dropped after this much silence
-  uint32_t seed = 1;          // of the chance faults and the noise
+  bool pace = false;           // bytes cross the line no faster than its speed allows, both ways
+  int actionBusyMs = 20;       // how long an action keeps the camera busy; kBusyForever: it never ends
+  int resendMs = 300;          // an unacknowledged packet goes again after this much silence,
+  int resends = 0;             // that many times; then the camera gives up
+  int partialPacketMs = 200;   // a packet that stops coming is dropped after this much silence
+  uint32_t refusedSpeeds = 0;  // speed indexes (bit n: index n) a session's speed change gets NAK for
+  uint32_t seed = 1;           // of the chance faults and the noise
 };
 
 class Camera {
