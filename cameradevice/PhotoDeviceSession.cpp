@@ -106,8 +106,9 @@ int32_t PhotoDevice::Refuse(int32_t status) {
 
 int32_t PhotoDevice::TryConnect(int32_t port, int32_t speedCode) {
   const bool wasConnected = connected_.load(std::memory_order_relaxed) != 0;
-  if (wasConnected)
-    EnableSession(0);
+  // Any session still open goes first, so the camera is back at its starting
+  // speed (closing a closed link does nothing).
+  EnableSession(0);
   // From here the old session is gone: a failure leaves the device not connected.
   int32_t status = ResetLink();
   if (status == kPhotoOk) {
@@ -123,9 +124,10 @@ int32_t PhotoDevice::TryConnect(int32_t port, int32_t speedCode) {
 
   char maker[kTextSize] = {};
   status = GetMaker(maker);
-  if (status == kPhotoOk && std::strncmp(maker, kMakerWord, kMakerCompared) != 0)
+  // A camera that gives no maker text passes.
+  if (status == kPhotoOk && maker[0] != '\0' && std::strncmp(maker, kMakerWord, kMakerCompared) != 0)
     return Refuse(kPhotoNotMaker);
-  if (status != kPhotoOk && status != kCamRefusedForNow)  // an empty maker text passes
+  if (status != kPhotoOk && status != kCamRefusedForNow)
     return Refuse(status);
   if (CheckBattery() == kPhotoLowBattery)
     return Refuse(kPhotoLowBattery);
