@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace cameradevice {
 
@@ -17,7 +17,7 @@ constexpr platform::StringTableEntry kCameraDeviceStrings[] = {
 }  // namespace
 
 bool InstallCameraDeviceStrings() {
-  return platform::AddStringTable(kCameraDeviceStrings, std::size(kCameraDeviceStrings));
+  return platform::ModuleStrings().Add(kCameraDeviceStrings, std::size(kCameraDeviceStrings));
 }
 
 }  // namespace cameradevice

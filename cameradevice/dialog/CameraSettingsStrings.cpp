@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace camerasettings {
 
@@ -29,7 +29,7 @@ constexpr platform::StringTableEntry kCameraSettingsStrings[] = {
 }  // namespace
 
 bool InstallCameraSettingsStrings() {
-  return platform::AddStringTable(kCameraSettingsStrings, std::size(kCameraSettingsStrings));
+  return platform::ModuleStrings().Add(kCameraSettingsStrings, std::size(kCameraSettingsStrings));
 }
 
 }  // namespace camerasettings

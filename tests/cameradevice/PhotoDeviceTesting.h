@@ -55,7 +55,7 @@ class PhotoDeviceTest : public camlink_test::LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    // The device's waits move the test clock and are noted.
+    // Every wait, the device's and the link's, moves the test clock and is noted.
     platform::SetDelayHook([this](uint32_t ms) {
       waits_.push_back(ms);
       clock_.Advance(ms);
