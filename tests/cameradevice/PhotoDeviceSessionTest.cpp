@@ -162,13 +162,23 @@ TEST_F(CameraClockTest, BiasIncludesDaylightSavingWhenInForce) {
   EXPECT_EQ(cameradevice::LocalTimeBias(mktime(&summer)), 4 * 3600);
 }
 
+TEST_F(CameraClockTest, AWholeDayEitherWayIsOutOfStep) {
+  const time_t now = 1781000000;  // in daylight saving time
+  const struct {
+    int64_t offset;
+    bool outOfStep;
+  } cases[] = {{0, false}, {86399, false}, {-86399, false}, {86400, true}, {-86400, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(cameradevice::ClockOutOfStep(cameradevice::CameraClockFor(now) + c.offset, now), c.outOfStep) << c.offset;
+}
+
 TEST_F(CameraClockTest, ClockIsSetOnlyWhenADayOrMoreOff) {
   constexpr int64_t kHour = 3600;
   const struct {
     int64_t offset;
     bool set;
   } cases[] = {{0, false}, {23 * kHour, false}, {-23 * kHour, false}, {24 * kHour - 60, false},
-               {24 * kHour, true}, {25 * kHour, true}, {-25 * kHour, true}};
+               {24 * kHour + 60, true}, {25 * kHour, true}, {-25 * kHour, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offset);
     device_ = std::make_unique<PhotoDevice>();
