@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,8 +43,9 @@ int32_t ParseInt(const char* text) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-// A decimal number in the C locale's form; 0 when none.
-double ParseDecimal(const char* text) {
+// A decimal number in the C locale's form; 0 when none. A value that is not
+// finite ("nan", "inf") or past the range of a double is none at all.
+std::optional<double> ParseDecimal(const char* text) {
   while (IsBlank(*text))
     ++text;
   if (*text == '+')
@@ -50,6 +53,8 @@ double ParseDecimal(const char* text) {
   double value = 0;
   const char* end = text + std::strlen(text);
   const auto result = std::from_chars(text, end, value, std::chars_format::fixed);
+  if (result.ec == std::errc::result_out_of_range || !std::isfinite(value))
+    return std::nullopt;
   return result.ec == std::errc() ? value : 0.0;
 }
 
@@ -137,10 +142,10 @@ void ParsePictureFields(std::string_view text, size_t from, TagList& info, TagLi
     }
   }
   uint32_t rational[2];
-  if (const char* v = FindValue(text, from, "FNumber=F")) {
-    const double x = ParseDecimal(v);
-    SetDouble(info, kCamInfoFNumber, x);
-    DecimalRational(x, rational);
+  const char* fNumber = FindValue(text, from, "FNumber=F");
+  if (const std::optional<double> x = fNumber ? ParseDecimal(fNumber) : std::nullopt) {
+    SetDouble(info, kCamInfoFNumber, *x);
+    DecimalRational(*x, rational);
     SetRational(pictures, kPropFNumber, rational);
   }
   if (const char* v = FindValue(text, from, "Zoom=x")) {

@@ -184,6 +184,28 @@ TEST(CameraInfoTest, NumbersAreReadLikeTheCLibraryWithoutOverflow) {
   }
 }
 
+TEST(CameraInfoTest, NonFiniteFNumberReadsAsAbsent) {
+  struct Case {
+    std::string value;
+    bool present;
+    double number;
+  } const cases[] = {
+      {"nan", false, 0},      {"NAN", false, 0},      {"-nan", false, 0},      {"nan(123)", false, 0},
+      {"inf", false, 0},      {"-inf", false, 0},     {"infinity", false, 0},  {"1" + std::string(400, '0'), false, 0},
+      {"2.8", true, 2.8},     {"abc", true, 0},       {"1e999", true, 1},      {"99999999", true, 99999999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const ParsedLists lists = Parse(Block("[picture info]\r\nFlash=0\r\nFNumber=F" + c.value + "\r\n"));
+    ASSERT_TRUE(lists.parsed);
+    EXPECT_EQ(c.present, lists.info->Find(kCamInfoFNumber) != nullptr);
+    EXPECT_EQ(c.present, lists.pictures->Find(kPropFNumber) != nullptr);
+    if (c.present) {
+      EXPECT_DOUBLE_EQ(c.number, Double(*lists.info, kCamInfoFNumber));
+    }
+  }
+}
+
 TEST(CameraInfoTest, CameraFieldsAndTheTemplateMark) {
   const std::string text = std::string(kPictureText) +
                            "[camera info]\r\nType=TMPL\r\nSerial#=A1234567890123456789012345678901234\r\n"
