@@ -33,10 +33,7 @@ SDXTiffImageDocFile::SDXTiffImageDocFile(const SDXTiffImageDocFile& other)
 SDXTiffImageDocFile::~SDXTiffImageDocFile() { SetExifBlock(nullptr); }
 
 void SDXTiffImageDocFile::SetExifBlock(SDXExifImageDocFile* block) {
-  if (exifBlock_) {
-    exifBlock_->DetachFile();
-    delete exifBlock_;
-  }
+  delete exifBlock_;
   exifBlock_ = block;
 }
 
@@ -44,9 +41,12 @@ void SDXTiffImageDocFile::ReadExifIfd(FileStream* stream, uint32_t offset) {
   auto* block = static_cast<SDXExifImageDocFile*>(SDXExifImageDocFile::CreateSDXExifImageDocFile());
   if (!block)
     return;
+  // The block reads through our stream but keeps none, so that neither it
+  // nor a copy of it holds a stream once the read is done.
   block->AttachFile(stream);
-  if (block->ReadExifIfdForTiff(offset) != kImageErrorNone) {
-    block->DetachFile();
+  const EImageError error = block->ReadExifIfdForTiff(offset);
+  block->DetachFile();
+  if (error != kImageErrorNone) {
     delete block;
     return;
   }

@@ -116,7 +116,7 @@ class SDXTiffImageDocFile : public SDXRasterImageDocFile {
   int16_t thumbWidth_ = 0;
   int16_t thumbHeight_ = 0;
   int32_t exifMode_ = 0;
-  SDXExifImageDocFile* exifBlock_ = nullptr;  // owned; shares the object's stream
+  SDXExifImageDocFile* exifBlock_ = nullptr;  // owned; holds no stream
   bool palettePicture_ = false;
   std::unique_ptr<TifContext> tif_;
 };

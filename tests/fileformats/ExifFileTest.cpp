@@ -68,6 +68,16 @@ std::unique_ptr<T> Open(const std::string& path, SDXDocumentFile* (*factory)()) 
   return file;
 }
 
+// Saves `image` at `path` as an Exif TIFF with the camera properties and a thumbnail.
+void SaveExifTiff(const std::string& path, Image& image) {
+  auto file = Make<SDXExifTiffImageDocFile>(SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile);
+  EXPECT_EQ(kFileFormatExifTiff, file->GetFormatId());
+  EXPECT_TRUE(file->IsExifMode());
+  SetCameraProperties(*file);
+  ASSERT_EQ(kStatusOk, file->MakeThumbnail(image, 0));
+  ASSERT_EQ(kStatusOk, Save(*file, path, image)) << file->GetLastError();
+}
+
 std::unique_ptr<SDXJPEGImageDocFile> OpenJpeg(const std::string& path) {
   return Open<SDXJPEGImageDocFile>(path, SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile);
 }
@@ -206,14 +216,7 @@ TEST(ExifTiffFile, WrittenFileReadsBackAsExifTiff) {
   TempFolder folder;
   const std::string path = folder / "exif.tif";
   auto image = MakeImage(kImageRgb, 200, 150);
-  {
-    auto file = Make<SDXExifTiffImageDocFile>(SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile);
-    EXPECT_EQ(kFileFormatExifTiff, file->GetFormatId());
-    EXPECT_TRUE(file->IsExifMode());
-    SetCameraProperties(*file);
-    ASSERT_EQ(kStatusOk, file->MakeThumbnail(*image, 0));
-    ASSERT_EQ(kStatusOk, Save(*file, path, *image)) << file->GetLastError();
-  }
+  SaveExifTiff(path, *image);
   const Bytes bytes = ReadWholeFileBytes(path);
   ASSERT_GT(bytes.size(), 6072u);
   // The fixed layout: the thumbnail at 2024 and the rows from 6072 on.
@@ -235,6 +238,35 @@ TEST(ExifTiffFile, WrittenFileReadsBackAsExifTiff) {
   EXPECT_EQ(jpegtest::Pixels(*image), jpegtest::Pixels(*pixels));
   ASSERT_EQ(kStatusOk, file->ReadThumbnail()) << file->GetLastError();
   EXPECT_EQ(160, file->GetThumbnail()->Width());
+}
+
+TEST(ExifTiffFile, CopyOfAReadFileStandsAlone) {
+  TempFolder folder;
+  const std::string path = folder / "exif.tif";
+  SaveExifTiff(path, *MakeImage(kImageRgb, 64, 48));
+  // An Exif TIFF object asked for the thumbnail first, as a browser does; a
+  // TIFF object that learns from the information that the file is Exif.
+  for (const bool thumbnailFirst : {true, false}) {
+    SCOPED_TRACE(thumbnailFirst ? "thumbnail first" : "information first");
+    auto file = Make<SDXTiffImageDocFile>(thumbnailFirst ? SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile
+                                                         : SDXTiffImageDocFile::CreateSDXTiffImageDocFile);
+    DiskFile disk{PathName(path.c_str())};
+    ASSERT_TRUE(file->SetFile(&disk));
+    if (thumbnailFirst) {
+      ASSERT_EQ(kStatusOk, file->ReadThumbnail());
+    }
+    ASSERT_EQ(kStatusOk, file->ReadInfo(nullptr));
+    ASSERT_NE(nullptr, file->GetExifBlock());
+    EXPECT_EQ(nullptr, file->GetExifBlock()->GetFile()) << "the block keeps no stream";
+    std::unique_ptr<SDXDocumentFile> copy(file->Clone());
+    file.reset();
+    auto& clone = static_cast<SDXTiffImageDocFile&>(*copy);
+    ASSERT_NE(nullptr, clone.GetExifBlock());
+    EXPECT_EQ(nullptr, clone.GetExifBlock()->GetFile());
+    EXPECT_EQ("First comment", TextOf(clone, kPropUserComment));
+    ASSERT_EQ(kStatusOk, clone.ReadThumbnail()) << clone.GetLastError();
+    EXPECT_EQ(160, clone.GetThumbnail()->Width());
+  }
 }
 
 // IFD0 of the little-endian block `tiff` holds DateTime with its 20 bytes,
