@@ -6,18 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzTesting.h"
 #include "fileformats/bmp/BMPImageDocFile.h"
 #include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/base/MemoryFile.h"
 
 namespace {
 
-// Bytes in memory that read like a file on disk.
-class FileBytes : public MemoryFile {
- public:
-  FileStream* Clone() const override { return new FileBytes(*this); }
-  bool IsInMemory() const override { return false; }
-};
+using fuzztest::FileBytes;
 
 // The picture of `stream` in a memory image; null when it does not read.
 std::unique_ptr<GlobalMemoryImage> Read(FileStream& stream) {
@@ -27,14 +23,7 @@ std::unique_ptr<GlobalMemoryImage> Read(FileStream& stream) {
     return nullptr;
   // Compressed rows can describe a large picture in a few bytes; a quarter
   // of a megapixel at most keeps each input quick.
-  if (int64_t{file.GetWidth()} * file.GetHeight() > 250'000)
-    return nullptr;
-  auto image = std::make_unique<GlobalMemoryImage>();
-  if (image->Create(static_cast<ImageType>(file.GetColorKind()), file.GetWidth(), file.GetHeight(),
-                    file.GetPalette()) != 0 ||
-      file.ReadImage(*image, nullptr) != 0)
-    return nullptr;
-  return image;
+  return fuzztest::ReadPicture(file, 250'000);
 }
 
 std::vector<uint8_t> Pixels(GlobalMemoryImage& image) {

@@ -1,15 +1,20 @@
-// TIFF files from a memory stream: the image file's information, stored
-// thumbnail and picture, and the row reader on every subfile type it serves.
+// TIFF files from a memory stream: the row reader on every subfile type it
+// serves, and the image file read twice: by an Exif TIFF object asked for its
+// thumbnail before the information, and by a TIFF object asked after it (a
+// TIFF object looks for the Exif thumbnail once the information says Exif).
+// A picture that reads is saved again as the object read it, as a TIFF and
+// as an Exif TIFF with its properties, and each must read back; then the
+// user comment is rewritten in place.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "FuzzTesting.h"
+#include "fileformats/exif/SDXExifTIFFImageDocFile.h"
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
 #include "fileformats/tiff/TifDirectory.h"
 #include "fileformats/tiff/TifReader.h"
-#include "imagecore/image/GlobalMemoryImage.h"
-#include "imagecore/base/MemoryFile.h"
 
 namespace {
 
@@ -31,29 +36,48 @@ void ReadAllRows(MemoryFile& stream, uint32_t type, uint32_t page) {
   TifCloseImage(context, &stream);
 }
 
+std::unique_ptr<SDXTiffImageDocFile> NewTiff(fuzztest::Factory factory) {
+  return std::unique_ptr<SDXTiffImageDocFile>(static_cast<SDXTiffImageDocFile*>(factory()));
+}
+
+void WriteBack(SDXTiffImageDocFile& file) {
+  // Pictures of a few megapixels at most are read, so each input stays
+  // quick; smaller ones are written back.
+  std::unique_ptr<GlobalMemoryImage> image = fuzztest::ReadPicture(file, 4'000'000);
+  if (!image || int64_t{image->Width()} * image->Height() > 1'000'000)
+    return;
+  fuzztest::WriteCopyAndReadBack(file, *image, SDXTiffImageDocFile::CreateSDXTiffImageDocFile);
+  fuzztest::WriteWithPropertiesOf(file, *image, SDXTiffImageDocFile::CreateSDXTiffImageDocFile,
+                                  SDXTiffImageDocFile::CreateSDXTiffImageDocFile);
+  fuzztest::WriteWithPropertiesOf(file, *image, SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile,
+                                  SDXTiffImageDocFile::CreateSDXTiffImageDocFile);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFile stream;
-  if (!stream.Open(kOpenCreate) || (size > 0 && stream.Write(data, static_cast<int32_t>(size)) < 0))
+  if (!fuzztest::Load(stream, data, size))
     return 0;
   for (auto [type, page] : {std::pair{kTifFullImage, 0u}, {kTifReducedImage, 1u}, {kTifPage, 1u},
                             {kTifMask, 1u}, {kTifSecondImage, 1u}})
     ReadAllRows(stream, type, page);
 
-  std::unique_ptr<SDXDocumentFile> object(SDXTiffImageDocFile::CreateSDXTiffImageDocFile());
-  auto& file = static_cast<SDXTiffImageDocFile&>(*object);
-  if (!file.SetFile(&stream))
-    return 0;
-  file.ReadThumbnail();
-  if (file.ReadInfo(nullptr) != 0)
-    return 0;
-  // Pictures of a few megapixels at most, so each input stays quick.
-  if (int64_t{file.GetWidth()} * file.GetHeight() <= 4'000'000) {
-    GlobalMemoryImage image;
-    if (image.Create(static_cast<ImageType>(file.GetColorKind()), file.GetWidth(),
-                     file.GetHeight(), file.GetPalette()) == 0)
-      file.ReadImage(image, nullptr);
+  for (const bool thumbnailFirst : {true, false}) {
+    auto file = NewTiff(thumbnailFirst ? SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile
+                                       : SDXTiffImageDocFile::CreateSDXTiffImageDocFile);
+    if (!file->SetFile(&stream))
+      return 0;
+    if (thumbnailFirst)
+      file->ReadThumbnail();
+    if (file->ReadInfo(nullptr) != 0)
+      continue;
+    if (thumbnailFirst) {
+      WriteBack(*file);
+    } else {
+      file->ReadThumbnail();
+      fuzztest::RewriteComment(*file, SDXTiffImageDocFile::CreateSDXTiffImageDocFile);
+    }
   }
   return 0;
 }
