@@ -18,9 +18,6 @@ constexpr uint64_t kEraseMsPerPicture = 800;
 constexpr uint64_t kEraseMsConstant = 10000;
 constexpr uint64_t kStoreDeadlineMs = 30000;
 constexpr uint64_t kLcdDeadlineMs = 30000;
-constexpr int kRegClock = 2;
-constexpr int kRegLcdPicture = 40;
-constexpr int kRegDiagBuffer = 31;
 
 uint32_t As16Bits(int value) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(value))); }
 
@@ -87,18 +84,18 @@ int SetText(int reg, const char* text) { return link_set_error(link_write_string
 extern "C" {
 
 #define CAM_DEFINE_GETTER(name, reg) \
-  int name(void) { return static_cast<int>(camlink::link_get_register(reg, false)); }
+  int name(void) noexcept { return static_cast<int>(camlink::link_get_register(camlink::reg, false)); }
 #define CAM_DEFINE_SETTER(name, reg) \
-  int name(int value) { return camlink::link_set_register(reg, static_cast<uint32_t>(value)); }
+  int name(int value) noexcept { return camlink::link_set_register(camlink::reg, static_cast<uint32_t>(value)); }
 #define CAM_DEFINE_SETTER_16(name, reg) \
-  int name(int value) { return camlink::link_set_register(reg, camlink::As16Bits(value)); }
-#define CAM_DEFINE_PAIR(getter, setter, first, second)                                              \
-  int getter(short* a, short* b) { return camlink::GetPair(first, second, a, b); }                  \
-  int setter(int a, int b) { return camlink::SetPair(first, second, a, b); }
+  int name(int value) noexcept { return camlink::link_set_register(camlink::reg, camlink::As16Bits(value)); }
+#define CAM_DEFINE_PAIR(getter, setter, first, second)                                      \
+  int getter(short* a, short* b) noexcept { return camlink::GetPair(camlink::first, camlink::second, a, b); } \
+  int setter(int a, int b) noexcept { return camlink::SetPair(camlink::first, camlink::second, a, b); }
 #define CAM_DEFINE_ACTION(name, action, deadlineMs) \
-  int name(void) { return camlink::link_action(action, 0, deadlineMs); }
+  int name(void) noexcept { return camlink::link_action(action, 0, deadlineMs); }
 #define CAM_DEFINE_ARGUMENT_ACTION(name, action, deadlineMs) \
-  int name(int argument) { return camlink::link_action(action, argument, deadlineMs); }
+  int name(int argument) noexcept { return camlink::link_action(action, argument, deadlineMs); }
 
 SNAPLINK32_REGISTER_GETTERS(CAM_DEFINE_GETTER)
 SNAPLINK32_REGISTER_SETTERS(CAM_DEFINE_SETTER)
@@ -108,16 +105,16 @@ SNAPLINK32_PLAIN_ACTIONS(CAM_DEFINE_ACTION)
 SNAPLINK32_ARGUMENT_ACTIONS(CAM_DEFINE_ARGUMENT_ACTION)
 
 #define CAM_DEFINE_TEXT_GETTER(name, reg) \
-  int name(char* text) { return camlink::GetText(reg, text); }
+  int name(char* text) noexcept { return camlink::GetText(camlink::reg, text); }
 #define CAM_DEFINE_TEXT_SETTER(name, reg) \
-  int name(const char* text) { return camlink::SetText(reg, text); }
+  int name(const char* text) noexcept { return camlink::SetText(camlink::reg, text); }
 #define CAM_DEFINE_RECORD_GETTER(name, reg, type) \
-  int name(type* record) { return camlink::GetRecord(reg, record); }
+  int name(type* record) noexcept { return camlink::GetRecord(camlink::reg, record); }
 #define CAM_DEFINE_RECORD_SETTER(name, reg, type) \
-  int name(const type* record) { return camlink::SetRecord(reg, record); }
-#define CAM_DEFINE_WORD_PAIR(getter, setter, reg)                                           \
-  int getter(int* first, int* second) { return camlink::GetWordPair(reg, first, second); } \
-  int setter(int first, int second) { return camlink::SetWordPair(reg, first, second); }
+  int name(const type* record) noexcept { return camlink::SetRecord(camlink::reg, record); }
+#define CAM_DEFINE_WORD_PAIR(getter, setter, reg)                                                   \
+  int getter(int* first, int* second) noexcept { return camlink::GetWordPair(camlink::reg, first, second); } \
+  int setter(int first, int second) noexcept { return camlink::SetWordPair(camlink::reg, first, second); }
 
 SNAPLINK32_TEXT_GETTERS(CAM_DEFINE_TEXT_GETTER)
 SNAPLINK32_TEXT_SETTERS(CAM_DEFINE_TEXT_SETTER)
@@ -125,20 +122,20 @@ SNAPLINK32_RECORD_GETTERS(CAM_DEFINE_RECORD_GETTER)
 SNAPLINK32_RECORD_SETTERS(CAM_DEFINE_RECORD_SETTER)
 SNAPLINK32_WORD_PAIRS(CAM_DEFINE_WORD_PAIR)
 
-int Cam_set_exposure(int value) {
+int Cam_set_exposure(int value) noexcept {
   // Exposures of 1 to 61 are refused before the range test.
   if (value >= 1 && value <= 61)
     return camlink::link_set_error(kCamBadArgument);
-  return camlink::link_set_register(3, static_cast<uint32_t>(value));
+  return camlink::link_set_register(camlink::kRegExposure, static_cast<uint32_t>(value));
 }
 
-int Cam_store_pic(int argument) {
+int Cam_store_pic(int argument) noexcept {
   if (argument != 0 && argument != 1)
     return camlink::link_set_error(kCamBadArgument);
   return camlink::link_action(camlink::kActionStorePicture, argument, camlink::kStoreDeadlineMs);
 }
 
-int Cam_erase_all(void) {
+int Cam_erase_all(void) noexcept {
   const int64_t count = camlink::link_get_register(camlink::kRegPictureCount, false);
   if (count < 0)
     return -1;
@@ -146,7 +143,7 @@ int Cam_erase_all(void) {
                               static_cast<uint64_t>(count) * camlink::kEraseMsPerPicture + camlink::kEraseMsConstant);
 }
 
-int Cam_control_lcd(int mode, int number) {
+int Cam_control_lcd(int mode, int number) noexcept {
   // These modes show one picture, which register 40 names first.
   if ((mode == 3 || mode == 5 || mode == 6) &&
       camlink::link_set_register(camlink::kRegLcdPicture, static_cast<uint32_t>(number)) != kCamOk)
@@ -154,7 +151,7 @@ int Cam_control_lcd(int mode, int number) {
   return camlink::link_action(camlink::kActionLcdControl, mode, camlink::kLcdDeadlineMs);
 }
 
-int Cam_get_time(int* fields) {
+int Cam_get_time(int* fields) noexcept {
   if (fields == nullptr)
     return camlink::link_set_error(kCamBadArgument);
   const int64_t value = camlink::link_get_register(camlink::kRegClock, false);
@@ -171,7 +168,7 @@ int Cam_get_time(int* fields) {
   return kCamOk;
 }
 
-int Cam_get_diag_buffer(void* buffer, int capacity) {
+int Cam_get_diag_buffer(void* buffer, int capacity) noexcept {
   if (buffer == nullptr || capacity < 0)
     return camlink::link_set_error(kCamBadArgument);
   size_t n;
@@ -179,15 +176,15 @@ int Cam_get_diag_buffer(void* buffer, int capacity) {
                                                            static_cast<size_t>(capacity), &n));
 }
 
-int Cam_set_diag_buffer(const void* bytes, int count) {
+int Cam_set_diag_buffer(const void* bytes, int count) noexcept {
   if (count < 0 || (bytes == nullptr && count > 0))
     return camlink::link_set_error(kCamBadArgument);
   return camlink::link_set_error(
       camlink::link_write_data(camlink::kRegDiagBuffer, static_cast<const uint8_t*>(bytes), static_cast<size_t>(count)));
 }
 
-int Cam_get_raw_file(int, int) { return kCamOk; }
-void Cam_set_debug(int) {}
-void Cam_setup_monitor(int) {}
+int Cam_get_raw_file(int, int) noexcept { return kCamOk; }
+void Cam_set_debug(int) noexcept {}
+void Cam_setup_monitor(int) noexcept {}
 
 }  // extern "C"

@@ -69,7 +69,7 @@ int link_body_ticks(size_t n, uint32_t baud) {
   return static_cast<int>(ticks);
 }
 
-int link_receive_packet(const TimedReader& read, uint8_t* buffer, int headTicks, uint32_t baud) {
+int link_receive_packet(TimedReader read, uint8_t* buffer, int headTicks, uint32_t baud) {
   const int head = read(buffer, static_cast<int>(kHeaderSize), headTicks);
   if (head != static_cast<int>(kHeaderSize))
     return ShortRead(head);

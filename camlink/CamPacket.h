@@ -4,7 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+
+#include "camlink/FunctionRef.h"
 
 namespace camlink {
 
@@ -30,7 +31,7 @@ int link_check_packet(const uint8_t* buffer, size_t length, uint8_t expectedSeq,
 
 // Reads up to `count` bytes within `ticks` of 10 ms: the number that came, or
 // -1 when the port failed.
-using TimedReader = std::function<int(uint8_t* buffer, int count, int ticks)>;
+using TimedReader = FunctionRef<int(uint8_t* buffer, int count, int ticks)>;
 
 // Ticks allowed for the body of a packet of n data bytes at `baud`.
 int link_body_ticks(size_t n, uint32_t baud);
@@ -39,6 +40,6 @@ int link_body_ticks(size_t n, uint32_t baud);
 // `headTicks` for the header: the packet's length; 0 when nothing came; -1
 // when the port failed; minus the bytes that came of a short header or body;
 // -4 for a header declaring more than kMaxHeaderData, whose body is not read.
-int link_receive_packet(const TimedReader& read, uint8_t* buffer, int headTicks, uint32_t baud);
+int link_receive_packet(TimedReader read, uint8_t* buffer, int headTicks, uint32_t baud);
 
 }  // namespace camlink

@@ -1,6 +1,9 @@
 // The Com functions: one serial port at a time, held in global state.
 
 #include "camlink/ComPort.h"
+
+#include <new>
+
 #include "camlink/Snaplink32.h"
 #include "platform/SerialPort.h"
 #include "platform/Ticks.h"
@@ -32,30 +35,35 @@ using camlink::g_port;
 extern "C" {
 
 int ComOpen(const char* /*name*/, int port, int baud, int byteSize, int /*unused1*/, int /*unused2*/,
-            int /*inQueue*/, int /*outQueue*/) {
+            int /*inQueue*/, int /*outQueue*/) noexcept {
   if (g_openPort != -1 || baud <= 0)
     return -1;
-  if (!g_port.Open(port, static_cast<uint32_t>(baud), byteSize & 0xFF))
+  // Finding the device's path allocates; running short is a port that does not open.
+  try {
+    if (!g_port.Open(port, static_cast<uint32_t>(baud), byteSize & 0xFF))
+      return -1;
+  } catch (const std::bad_alloc&) {
     return -1;
+  }
   g_openPort = port;
   return port;
 }
 
-int ComClose(int port) {
+int ComClose(int port) noexcept {
   if (g_openPort == -1 || port != g_openPort)
     return -1;
   g_openPort = -1;  // the device is released even when close reports a failure
   return g_port.Close() ? 1 : -1;
 }
 
-int ComReadTimed(int /*port*/, char* buffer, int count, int ticks) {
+int ComReadTimed(int /*port*/, char* buffer, int count, int ticks) noexcept {
   if (count < 0 || ticks < 0 || (buffer == nullptr && count > 0))
     return -1;
   const uint32_t timeoutMs = ticks == 0 ? 2 : camlink::ClampMs(static_cast<uint64_t>(ticks) * 10);
   return g_port.Read(buffer, static_cast<size_t>(count), timeoutMs);
 }
 
-int ComReadBufToQuiet(int port, char* buffer, int /*size*/, int flag) {
+int ComReadBufToQuiet(int port, char* buffer, int /*size*/, int flag) noexcept {
   if (g_openPort == -1 || port != g_openPort || flag <= 0)
     return -1;
   char scratch;
@@ -67,7 +75,7 @@ int ComReadBufToQuiet(int port, char* buffer, int /*size*/, int flag) {
   return static_cast<int>(count);
 }
 
-int ComWrite(int /*port*/, const char* buffer, int count) {
+int ComWrite(int /*port*/, const char* buffer, int count) noexcept {
   if (count < 0 || (buffer == nullptr && count > 0))
     return -1;
   const uint32_t timeoutMs =
@@ -75,16 +83,16 @@ int ComWrite(int /*port*/, const char* buffer, int count) {
   return g_port.Write(buffer, static_cast<size_t>(count), timeoutMs) ? 1 : -1;
 }
 
-int ComPutc(int port, int ch) {
+int ComPutc(int port, int ch) noexcept {
   const char c = static_cast<char>(ch);
   return ComWrite(port, &c, 1);
 }
 
-int ComSetBaud(int /*port*/, int baud) {
+int ComSetBaud(int /*port*/, int baud) noexcept {
   return baud > 0 && g_port.SetBaud(static_cast<uint32_t>(baud)) ? 1 : -1;
 }
 
-int ComSetFlow(int /*port*/, int mode) {
+int ComSetFlow(int /*port*/, int mode) noexcept {
   bool ok;
   switch (mode) {
     case 0: ok = g_port.SetFlowControl(true, false); break;
@@ -95,9 +103,9 @@ int ComSetFlow(int /*port*/, int mode) {
   return ok ? 1 : -1;
 }
 
-int ComGetHandle(int /*port*/) { return g_port.Handle(); }
+int ComGetHandle(int /*port*/) noexcept { return g_port.Handle(); }
 
-int ComSleepMS(int /*port*/, int milliseconds) {
+int ComSleepMS(int /*port*/, int milliseconds) noexcept {
   platform::Delay(milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0);
   return 1;
 }

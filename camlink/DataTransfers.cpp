@@ -123,7 +123,7 @@ int link_read_data_packets(bool first, int reg, DataPacket* packet) {
   }
 }
 
-int link_read_data(int reg, uint64_t size, const ProgressRun& progress, const DataSink& sink) {
+int link_read_data(int reg, uint64_t size, const ProgressRun& progress, DataSink sink) {
   uint64_t position = progress.start;
   uint64_t received = 0;
   uint64_t previous = 0;

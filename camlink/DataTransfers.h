@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include "camlink/CamRecords.h"
+#include "camlink/FunctionRef.h"
 
 namespace camlink {
 
@@ -26,7 +26,7 @@ int link_read_data_packets(bool first, int reg, DataPacket* packet);
 
 // Takes each packet's data, never more than the transfer announced: 0, or a
 // code that ends the read.
-using DataSink = std::function<int(const uint8_t* data, size_t n)>;
+using DataSink = FunctionRef<int(const uint8_t* data, size_t n)>;
 
 // Where the progress callback stands: `start` on the 0..6400 scale, moving by
 // each packet's share of `total` bytes; `finishes` reports 100 at the end.
@@ -42,7 +42,7 @@ inline constexpr uint64_t kProgressScale = 6400;
 // the camera sent more or less than `size` (what fitted went to the sink);
 // 19 when the callback stopped it; kInterrupted after a reconnect; or the
 // failure's code.
-int link_read_data(int reg, uint64_t size, const ProgressRun& progress, const DataSink& sink);
+int link_read_data(int reg, uint64_t size, const ProgressRun& progress, DataSink sink);
 
 // The same into `destination`, which holds `size` bytes.
 int link_read_data(int reg, uint8_t* destination, uint64_t size, const ProgressRun& progress);

@@ -228,7 +228,7 @@ int link_poll_busy() {
   return 0;
 }
 
-int link_run_command(const std::function<int()>& exchange, bool interruptible) {
+int link_run_command(FunctionRef<int()> exchange, bool interruptible) {
   if (const int code = link_ensure_ready())
     return code;
   for (int reconnects = 0;; ++reconnects) {
@@ -243,7 +243,8 @@ int link_run_command(const std::function<int()>& exchange, bool interruptible) {
 }
 
 int link_receive(uint8_t* buffer, int headTicks) {
-  return link_receive_packet(ReadBytes, buffer, headTicks, kSpeedTable[g_link.speedIndex]);
+  const auto read = [](uint8_t* bytes, int count, int ticks) { return ReadBytes(bytes, count, ticks); };
+  return link_receive_packet(read, buffer, headTicks, kSpeedTable[g_link.speedIndex]);
 }
 
 }  // namespace camlink
@@ -252,14 +253,14 @@ using camlink::g_link;
 
 extern "C" {
 
-int Cam_reset_dll(void) {
+int Cam_reset_dll(void) noexcept {
   if (g_link.state != kCamStateClosed)
     ComClose(g_link.port);
   g_link = camlink::LinkGlobals{};
   return kCamOk;
 }
 
-int Cam_set_port(int port) {
+int Cam_set_port(int port) noexcept {
   if (g_link.state != kCamStateClosed)
     return camlink::link_set_error(kCamRefused);
   if (port < 0 || port > 4) {
@@ -292,7 +293,7 @@ int Cam_set_port(int port) {
   return -1;
 }
 
-int Cam_set_speed(int speedIndex) {
+int Cam_set_speed(int speedIndex) noexcept {
   g_link.readyRead = false;
   if (speedIndex < camlink::kFirstSpeedIndex || speedIndex > camlink::kLastSpeedIndex) {
     g_link.speedIndex = 0;
@@ -302,7 +303,7 @@ int Cam_set_speed(int speedIndex) {
   return camlink::link_set_error(kCamOk);
 }
 
-int Cam_session_enabled(int enable) {
+int Cam_session_enabled(int enable) noexcept {
   if (enable == 1)
     return camlink::OpenSession();
   if (enable == 0)
@@ -310,7 +311,7 @@ int Cam_session_enabled(int enable) {
   return camlink::link_set_error(kCamBadArgument);
 }
 
-int Cam_get_state(void) {
+int Cam_get_state(void) noexcept {
   if (g_link.state == kCamStateBusy &&
       (!g_link.polledWhileBusy || platform::TickCount() - g_link.lastPoll > camlink::kBusyPollIntervalMs)) {
     g_link.lastPoll = platform::TickCount();
@@ -320,23 +321,23 @@ int Cam_get_state(void) {
   return g_link.state;
 }
 
-int Cam_ready(void) {
+int Cam_ready(void) noexcept {
   if (camlink::link_poll_busy())
     return 0;
   return camlink::link_get_register(camlink::kRegReady, false) == 1 ? 1 : 0;
 }
 
-int Cam_error(void) { return g_link.error; }
+int Cam_error(void) noexcept { return g_link.error; }
 
-int Cam_setup_callback(CamProgressCallback callback, intptr_t user) {
+int Cam_setup_callback(CamProgressCallback callback, intptr_t user) noexcept {
   g_link.callback = callback;
   g_link.callbackUser = callback ? user : 0;
   return kCamOk;
 }
 
-int Cam_get_com_handle(void) { return ComGetHandle(g_link.port); }
+int Cam_get_com_handle(void) noexcept { return ComGetHandle(g_link.port); }
 
-int Cam_push_comm_open(int port, int mode) {
+int Cam_push_comm_open(int port, int mode) noexcept {
   switch (mode) {
     case 0:
       Cam_reset_dll();

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
+#include "camlink/FunctionRef.h"
 #include "camlink/LinkStateTable.h"
 #include "camlink/Snaplink32.h"
 
@@ -68,7 +68,7 @@ int link_poll_busy();
 // repeating while the camera reports itself switched off (at most four
 // reconnects). An interruptible command answers kInterrupted instead of
 // repeating after a reconnect. The caller records the result.
-int link_run_command(const std::function<int()>& exchange, bool interruptible);
+int link_run_command(FunctionRef<int()> exchange, bool interruptible);
 
 // Receives one packet at the current speed (link_receive_packet on the port).
 int link_receive(uint8_t* buffer, int headTicks);

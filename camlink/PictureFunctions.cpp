@@ -1,7 +1,6 @@
 // The exported Cam_ functions that select a picture, a folder or an OPF
 // picture first and then read it or act on it.
 
-#include <functional>
 #include <unistd.h>
 
 #include "camlink/AdpcmDecoder.h"
@@ -15,17 +14,6 @@
 namespace camlink {
 namespace {
 
-constexpr int kRegProtectMode = 39;
-constexpr int kRegAudioInfo = 43;
-constexpr int kRegAudioData = 44;
-constexpr int kRegPictureInfo = 47;
-constexpr int kRegOpfNumber = 56;
-constexpr int kRegOpfInfo = 57;
-constexpr int kRegPictureInfoTag = 74;
-constexpr int kRegFileName = 79;
-constexpr int kRegFolderNumber = 83;
-constexpr int kRegFolderName = 84;
-constexpr int kRegFolderInfo = 91;
 
 constexpr uint64_t kActionDeadlineMs = 30000;
 constexpr uint64_t kOpfEraseDeadlineMs = 40000;
@@ -40,13 +28,13 @@ struct Source {
   int sizeReg;
   int dataReg;
 };
-constexpr Source kPicture = {12, 14};
-constexpr Source kThumbnail = {13, 15};
+constexpr Source kPicture = {kRegPictureSize, kRegPictureData};
+constexpr Source kThumbnail = {kRegThumbnailSize, kRegThumbnailData};
 
 // Writes `number` to `selectReg`, then runs `read`; while a reconnect
 // interrupts it, selects again and starts over, at most four times more.
 // kSelectFailed when a selection failed (its code is in the error register).
-int ReadSelected(int selectReg, int number, const std::function<int()>& read) {
+int ReadSelected(int selectReg, int number, FunctionRef<int()> read) {
   for (int restarts = 0;; ++restarts) {
     if (link_set_register(selectReg, static_cast<uint32_t>(number)) != kCamOk)
       return kSelectFailed;
@@ -63,7 +51,7 @@ int Finish(int code) { return code == kSelectFailed ? g_link.error : link_set_er
 
 // Selects, then runs `then`, which records its own code: -1 when the
 // selection failed.
-int AfterSelection(int selectReg, int number, const std::function<int()>& then) {
+int AfterSelection(int selectReg, int number, FunctionRef<int()> then) {
   if (link_set_register(selectReg, static_cast<uint32_t>(number)) != kCamOk)
     return -1;
   return then();
@@ -187,11 +175,11 @@ using camlink::kRegSelectedPicture;
 
 extern "C" {
 
-int Cam_get_picture_size(int picture) { return camlink::SelectedValue(picture, camlink::kPicture.sizeReg); }
-int Cam_get_thumbnail_size(int picture) { return camlink::SelectedValue(picture, camlink::kThumbnail.sizeReg); }
-int Cam_get_protect_mode(int picture) { return camlink::SelectedValue(picture, camlink::kRegProtectMode); }
+int Cam_get_picture_size(int picture) noexcept { return camlink::SelectedValue(picture, camlink::kPicture.sizeReg); }
+int Cam_get_thumbnail_size(int picture) noexcept { return camlink::SelectedValue(picture, camlink::kThumbnail.sizeReg); }
+int Cam_get_protect_mode(int picture) noexcept { return camlink::SelectedValue(picture, camlink::kRegProtectMode); }
 
-int Cam_get_audio_size(int picture) {
+int Cam_get_audio_size(int picture) noexcept {
   camlink::AudioInfo info{};
   const int code = camlink::ReadSelected(kRegSelectedPicture, picture, [&] {
     return camlink::link_read_record(camlink::kRegAudioInfo, &info);
@@ -201,18 +189,18 @@ int Cam_get_audio_size(int picture) {
   return static_cast<int>(info.decodedSize);
 }
 
-int Cam_get_picture_buffer(void* buffer, int picture, int capacity) {
+int Cam_get_picture_buffer(void* buffer, int picture, int capacity) noexcept {
   return camlink::ReadIntoBuffer(camlink::kPicture, buffer, picture, capacity);
 }
 
-int Cam_get_thumbnail_buffer(void* buffer, int picture, int capacity) {
+int Cam_get_thumbnail_buffer(void* buffer, int picture, int capacity) noexcept {
   return camlink::ReadIntoBuffer(camlink::kThumbnail, buffer, picture, capacity);
 }
 
-int Cam_get_picture_file(int fd, int picture) { return camlink::ReadIntoFile(camlink::kPicture, fd, picture); }
-int Cam_get_thumbnail_file(int fd, int picture) { return camlink::ReadIntoFile(camlink::kThumbnail, fd, picture); }
+int Cam_get_picture_file(int fd, int picture) noexcept { return camlink::ReadIntoFile(camlink::kPicture, fd, picture); }
+int Cam_get_thumbnail_file(int fd, int picture) noexcept { return camlink::ReadIntoFile(camlink::kThumbnail, fd, picture); }
 
-int Cam_get_audio_buffer(void* buffer, int picture, int capacity) {
+int Cam_get_audio_buffer(void* buffer, int picture, int capacity) noexcept {
   if (buffer == nullptr || capacity < 0)
     return camlink::link_set_error(kCamBadArgument);
   return camlink::Finish(camlink::ReadSelected(kRegSelectedPicture, picture, [&] {
@@ -227,7 +215,7 @@ int Cam_get_audio_buffer(void* buffer, int picture, int capacity) {
   }));
 }
 
-int Cam_get_picture_audio_buffer(void* picture, int pictureCapacity, void* audio, int audioCapacity, int number) {
+int Cam_get_picture_audio_buffer(void* picture, int pictureCapacity, void* audio, int audioCapacity, int number) noexcept {
   if (picture == nullptr || audio == nullptr || pictureCapacity < 0 || audioCapacity < 0)
     return camlink::link_set_error(kCamBadArgument);
   return camlink::Finish(camlink::ReadSelected(kRegSelectedPicture, number, [&] {
@@ -251,51 +239,51 @@ int Cam_get_picture_audio_buffer(void* picture, int pictureCapacity, void* audio
   }));
 }
 
-int Cam_get_picture_file_name(char* text, int picture) {
+int Cam_get_picture_file_name(char* text, int picture) noexcept {
   return camlink::GetSelectedText(kRegSelectedPicture, picture, camlink::kRegFileName, text);
 }
 
-int Cam_get_picture_info(int picture, CamPictureInfo* info) {
+int Cam_get_picture_info(int picture, CamPictureInfo* info) noexcept {
   return camlink::GetSelectedRecord(kRegSelectedPicture, picture, camlink::kRegPictureInfo, info);
 }
 
-int Cam_get_picture_info_tag(int picture, CamPictureInfoTag* tag) {
+int Cam_get_picture_info_tag(int picture, CamPictureInfoTag* tag) noexcept {
   return camlink::GetSelectedRecord(kRegSelectedPicture, picture, camlink::kRegPictureInfoTag, tag);
 }
 
-int Cam_erase_select(int picture) {
+int Cam_erase_select(int picture) noexcept {
   return camlink::ActOnSelected(kRegSelectedPicture, picture, camlink::kActionEraseSelected, 0,
                                 camlink::kActionDeadlineMs);
 }
 
-int Cam_protect_picture(int on, int picture) {
+int Cam_protect_picture(int on, int picture) noexcept {
   return camlink::ActOnSelected(kRegSelectedPicture, picture, camlink::kActionProtect, on,
                                 camlink::kActionDeadlineMs);
 }
 
-int Cam_record_audio(int picture) {
+int Cam_record_audio(int picture) noexcept {
   return camlink::ActOnSelected(kRegSelectedPicture, picture, camlink::kActionRecordAudio, 0,
                                 camlink::kActionDeadlineMs);
 }
 
-int Cam_get_folder_name(char* text, int folder) {
+int Cam_get_folder_name(char* text, int folder) noexcept {
   return camlink::GetSelectedText(camlink::kRegFolderNumber, folder, camlink::kRegFolderName, text);
 }
 
-int Cam_get_folder_info(int folder, CamFolderInfo* info) {
+int Cam_get_folder_info(int folder, CamFolderInfo* info) noexcept {
   return camlink::GetSelectedRecord(camlink::kRegFolderNumber, folder, camlink::kRegFolderInfo, info);
 }
 
-int Cam_erase_folder(int folder) {
+int Cam_erase_folder(int folder) noexcept {
   return camlink::ActOnSelected(camlink::kRegFolderNumber, folder, camlink::kActionEraseFolder, 0,
                                 camlink::kActionDeadlineMs);
 }
 
-int Cam_get_opf_info(int opf, CamOpfInfo* info) {
+int Cam_get_opf_info(int opf, CamOpfInfo* info) noexcept {
   return camlink::GetSelectedRecord(camlink::kRegOpfNumber, opf, camlink::kRegOpfInfo, info);
 }
 
-int Cam_erase_opf(int opf) {
+int Cam_erase_opf(int opf) noexcept {
   return camlink::ActOnSelected(camlink::kRegOpfNumber, opf, camlink::kActionEraseOpf, 0,
                                 camlink::kOpfEraseDeadlineMs);
 }

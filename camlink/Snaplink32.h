@@ -16,6 +16,13 @@ extern "C" {
 
 #define SNAPLINK32_API __attribute__((visibility("default")))
 
+// No exported function lets an exception out.
+#ifdef __cplusplus
+#define SNAPLINK32_NOEXCEPT noexcept
+#else
+#define SNAPLINK32_NOEXCEPT
+#endif
+
 enum CamLinkError {
   kCamOk = 0,
   kCamUploadTooLarge = 1,
@@ -108,71 +115,82 @@ typedef struct CamColorBalance {  // register 21
 // Serial port. The port argument names the open port; only ComOpen, ComClose
 // and ComReadBufToQuiet check it. Time-outs are in ticks of 10 ms.
 SNAPLINK32_API int ComOpen(const char* name, int port, int baud, int byteSize, int unused1, int unused2,
-                           int inQueue, int outQueue);
-SNAPLINK32_API int ComClose(int port);
-SNAPLINK32_API int ComReadTimed(int port, char* buffer, int count, int ticks);
-SNAPLINK32_API int ComReadBufToQuiet(int port, char* buffer, int size, int flag);
-SNAPLINK32_API int ComWrite(int port, const char* buffer, int count);
-SNAPLINK32_API int ComPutc(int port, int ch);
-SNAPLINK32_API int ComSetBaud(int port, int baud);
-SNAPLINK32_API int ComSetFlow(int port, int mode);  // 0 hardware, 1 XON/XOFF, 2 none
-SNAPLINK32_API int ComGetHandle(int port);           // -1 while no port is open
-SNAPLINK32_API int ComSleepMS(int port, int milliseconds);
+                           int inQueue, int outQueue) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int ComClose(int port) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int ComReadTimed(int port, char* buffer, int count, int ticks) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int ComReadBufToQuiet(int port, char* buffer, int size, int flag) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int ComWrite(int port, const char* buffer, int count) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int ComPutc(int port, int ch) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int ComSetBaud(int port, int baud) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int ComSetFlow(int port, int mode) SNAPLINK32_NOEXCEPT;  // 0 hardware, 1 XON/XOFF, 2 none
+SNAPLINK32_API int ComGetHandle(int port) SNAPLINK32_NOEXCEPT;           // -1 while no port is open
+SNAPLINK32_API int ComSleepMS(int port, int milliseconds) SNAPLINK32_NOEXCEPT;
 
 // Link.
-SNAPLINK32_API int Cam_reset_dll(void);
-SNAPLINK32_API int Cam_set_port(int port);           // 0 searches COM1..COM4: the port, or -1
-SNAPLINK32_API int Cam_set_speed(int speedIndex);    // 1..6: 9600 to 230400
-SNAPLINK32_API int Cam_session_enabled(int enable);  // 1 opens, 0 closes
-SNAPLINK32_API int Cam_get_state(void);
-SNAPLINK32_API int Cam_ready(void);
-SNAPLINK32_API int Cam_error(void);
-SNAPLINK32_API int Cam_setup_callback(CamProgressCallback callback, intptr_t user);
-SNAPLINK32_API int Cam_get_com_handle(void);
+SNAPLINK32_API int Cam_reset_dll(void) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_set_port(int port) SNAPLINK32_NOEXCEPT;           // 0 searches COM1..COM4: the port, or -1
+SNAPLINK32_API int Cam_set_speed(int speedIndex) SNAPLINK32_NOEXCEPT;    // 1..6: 9600 to 230400
+SNAPLINK32_API int Cam_session_enabled(int enable) SNAPLINK32_NOEXCEPT;  // 1 opens, 0 closes
+SNAPLINK32_API int Cam_get_state(void) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_ready(void) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_error(void) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_setup_callback(CamProgressCallback callback, intptr_t user) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_get_com_handle(void) SNAPLINK32_NOEXCEPT;
 
 // The plain register and action functions, one table a family; each row is
 // one exported function. A getter answers the register's value or -1; the
-// others answer a CamLinkError code.
+// others answer a CamLinkError code. The registers are the link's CamRegister
+// names (camlink/CamProtocol.h).
 
 // X(name, register): int name(void).
-#define SNAPLINK32_REGISTER_GETTERS(X)                                                                  \
-  X(Cam_get_compression, 0) X(Cam_get_resolution, 1) X(Cam_get_time_value, 2) X(Cam_get_exposure, 3)   \
-  X(Cam_get_sharpness, 5) X(Cam_get_color_mode, 6) X(Cam_get_flash_mode, 7) X(Cam_get_ygain, 8)         \
-  X(Cam_get_cgain, 9) X(Cam_get_picture_count, 10) X(Cam_get_remaining_count, 11)                       \
-  X(Cam_get_battery_status, 16) X(Cam_get_tone_curve, 19) X(Cam_get_light_source, 20)                   \
-  X(Cam_get_free_mem, 28) X(Cam_get_diag_long, 32) X(Cam_get_focus, 33) X(Cam_get_lcd, 34)              \
-  X(Cam_get_lcd_brightness, 35) X(Cam_get_lcd_contrast, 36) X(Cam_get_lcd_power_down, 38)               \
-  X(Cam_get_lcd_picture_number, 40) X(Cam_get_lcd_date_format, 41) X(Cam_get_audio, 42)                \
-  X(Cam_get_last_setting, 50) X(Cam_get_memory_select, 51) X(Cam_get_lcd_disp_language, 53)             \
-  X(Cam_get_opf_count, 55) X(Cam_get_lcd_select_count, 59) X(Cam_get_memory_status, 65)                 \
-  X(Cam_get_beep_mode, 68) X(Cam_get_metering_mode, 70) X(Cam_get_special_function, 72)                 \
-  X(Cam_get_datablock_size, 77) X(Cam_get_packet_delay, 78) X(Cam_get_session_time, 82)                 \
-  X(Cam_get_folder_number, 83) X(Cam_get_iso_speed_ratings, 85) X(Cam_get_digital_zoom, 86)             \
-  X(Cam_get_lcd_disp_direction, 89)
+#define SNAPLINK32_REGISTER_GETTERS(X)                                                                   \
+  X(Cam_get_compression, kRegCompression) X(Cam_get_resolution, kRegResolution)                          \
+  X(Cam_get_time_value, kRegClock) X(Cam_get_exposure, kRegExposure) X(Cam_get_sharpness, kRegSharpness) \
+  X(Cam_get_color_mode, kRegColorMode) X(Cam_get_flash_mode, kRegFlashMode) X(Cam_get_ygain, kRegYGain)  \
+  X(Cam_get_cgain, kRegCGain) X(Cam_get_picture_count, kRegPictureCount)                                 \
+  X(Cam_get_remaining_count, kRegRemainingShots) X(Cam_get_battery_status, kRegBatteryLevel)             \
+  X(Cam_get_tone_curve, kRegToneCurve) X(Cam_get_light_source, kRegLightSource)                          \
+  X(Cam_get_free_mem, kRegFreeMemory) X(Cam_get_diag_long, kRegDiagWord) X(Cam_get_focus, kRegFocus)     \
+  X(Cam_get_lcd, kRegLcdState) X(Cam_get_lcd_brightness, kRegLcdBrightness)                              \
+  X(Cam_get_lcd_contrast, kRegLcdContrast) X(Cam_get_lcd_power_down, kRegLcdPowerDown)                   \
+  X(Cam_get_lcd_picture_number, kRegLcdPicture) X(Cam_get_lcd_date_format, kRegLcdDateFormat)            \
+  X(Cam_get_audio, kRegAudioSetting) X(Cam_get_last_setting, kRegLastSetting)                            \
+  X(Cam_get_memory_select, kRegMemorySelect) X(Cam_get_lcd_disp_language, kRegLcdLanguage)               \
+  X(Cam_get_opf_count, kRegOpfCount) X(Cam_get_lcd_select_count, kRegLcdSelectCount)                     \
+  X(Cam_get_memory_status, kRegMemoryStatus) X(Cam_get_beep_mode, kRegBeepMode)                          \
+  X(Cam_get_metering_mode, kRegMeteringMode) X(Cam_get_special_function, kRegSpecialFunction)            \
+  X(Cam_get_datablock_size, kRegDataBlockSize) X(Cam_get_packet_delay, kRegPacketDelay)                  \
+  X(Cam_get_session_time, kRegSessionTime) X(Cam_get_folder_number, kRegFolderNumber)                    \
+  X(Cam_get_iso_speed_ratings, kRegIsoSpeed) X(Cam_get_digital_zoom, kRegDigitalZoom)                    \
+  X(Cam_get_lcd_disp_direction, kRegLcdDirection)
 
 // X(name, register): int name(int value), the value range-tested as 32 bits.
-#define SNAPLINK32_REGISTER_SETTERS(X)                                                                  \
-  X(Cam_set_compression, 0) X(Cam_set_resolution, 1) X(Cam_set_time, 2) X(Cam_set_color_mode, 6)       \
-  X(Cam_set_flash_mode, 7) X(Cam_set_ygain, 8) X(Cam_set_cgain, 9) X(Cam_set_tone_curve, 19)           \
-  X(Cam_set_light_source, 20) X(Cam_set_timer_led, 30) X(Cam_set_diag_long, 32) X(Cam_set_focus, 33)   \
-  X(Cam_set_lcd_date_format, 41) X(Cam_set_audio, 42) X(Cam_set_last_setting, 50)                       \
-  X(Cam_set_memory_select, 51) X(Cam_format_memory_card, 52) X(Cam_set_lcd_disp_language, 53)          \
-  X(Cam_set_beep_mode, 68) X(Cam_set_metering_mode, 70) X(Cam_set_special_function, 72)                \
-  X(Cam_set_default_params, 76) X(Cam_set_datablock_size, 77) X(Cam_set_packet_delay, 78)              \
-  X(Cam_set_session_time, 82) X(Cam_set_lcd_disp_direction, 89)
+#define SNAPLINK32_REGISTER_SETTERS(X)                                                                      \
+  X(Cam_set_compression, kRegCompression) X(Cam_set_resolution, kRegResolution) X(Cam_set_time, kRegClock)  \
+  X(Cam_set_color_mode, kRegColorMode) X(Cam_set_flash_mode, kRegFlashMode) X(Cam_set_ygain, kRegYGain)     \
+  X(Cam_set_cgain, kRegCGain) X(Cam_set_tone_curve, kRegToneCurve) X(Cam_set_light_source, kRegLightSource) \
+  X(Cam_set_timer_led, kRegTimerLed) X(Cam_set_diag_long, kRegDiagWord) X(Cam_set_focus, kRegFocus)         \
+  X(Cam_set_lcd_date_format, kRegLcdDateFormat) X(Cam_set_audio, kRegAudioSetting)                          \
+  X(Cam_set_last_setting, kRegLastSetting) X(Cam_set_memory_select, kRegMemorySelect)                       \
+  X(Cam_format_memory_card, kRegFormatCard) X(Cam_set_lcd_disp_language, kRegLcdLanguage)                   \
+  X(Cam_set_beep_mode, kRegBeepMode) X(Cam_set_metering_mode, kRegMeteringMode)                             \
+  X(Cam_set_special_function, kRegSpecialFunction) X(Cam_set_default_params, kRegDefaultParameters)         \
+  X(Cam_set_datablock_size, kRegDataBlockSize) X(Cam_set_packet_delay, kRegPacketDelay)                     \
+  X(Cam_set_session_time, kRegSessionTime) X(Cam_set_lcd_disp_direction, kRegLcdDirection)
 
 // X(name, register): int name(int value), the value taken as 16 bits and
 // sign-extended, so that values above 32767 fail the range test.
-#define SNAPLINK32_REGISTER_SETTERS_16(X)                                                  \
-  X(Cam_set_sharpness, 5) X(Cam_set_lcd_brightness, 35) X(Cam_set_lcd_contrast, 36)     \
-  X(Cam_set_lcd_power_down, 38) X(Cam_set_iso_speed_ratings, 85) X(Cam_set_digital_zoom, 86)
+#define SNAPLINK32_REGISTER_SETTERS_16(X)                                              \
+  X(Cam_set_sharpness, kRegSharpness) X(Cam_set_lcd_brightness, kRegLcdBrightness)     \
+  X(Cam_set_lcd_contrast, kRegLcdContrast) X(Cam_set_lcd_power_down, kRegLcdPowerDown) \
+  X(Cam_set_iso_speed_ratings, kRegIsoSpeed) X(Cam_set_digital_zoom, kRegDigitalZoom)
 
 // X(getter, setter, first register, second register):
 // int getter(short* first, short* second), int setter(int first, int second),
 // both registers in turn as 16-bit values, stopping at the first failure.
-#define SNAPLINK32_REGISTER_PAIRS(X)             \
-  X(Cam_get_pwr_down, Cam_set_pwr_down, 23, 24) \
-  X(Cam_get_lcd_power_down_2, Cam_set_lcd_power_down_2, 54, 38)
+#define SNAPLINK32_REGISTER_PAIRS(X)                                                         \
+  X(Cam_get_pwr_down, Cam_set_pwr_down, kRegPowerDownConnected, kRegPowerDownNormal)         \
+  X(Cam_get_lcd_power_down_2, Cam_set_lcd_power_down_2, kRegLcdPowerDown2, kRegLcdPowerDown)
 
 // X(name, action code, busy deadline in ms): int name(void).
 #define SNAPLINK32_PLAIN_ACTIONS(X)                                                  \
@@ -186,39 +204,47 @@ SNAPLINK32_API int Cam_get_com_handle(void);
 // buffer, which must take 64 bytes: at most 63 bytes of it and a zero. A
 // longer text is cut there and answers kCamBadPacket; an empty answer,
 // kCamRefusedForNow.
-#define SNAPLINK32_TEXT_GETTERS(X) \
-  X(Cam_get_maker, 48) X(Cam_get_cam_type, 27) X(Cam_get_id, 22) X(Cam_get_serial_no, 25) X(Cam_get_version, 26)
+#define SNAPLINK32_TEXT_GETTERS(X)                                                           \
+  X(Cam_get_maker, kRegMaker) X(Cam_get_cam_type, kRegModelCode) X(Cam_get_id, kRegCameraId) \
+  X(Cam_get_serial_no, kRegSerialNumber) X(Cam_get_version, kRegVersion)
 
 // X(name, register): int name(const char* text), under 32 characters.
-#define SNAPLINK32_TEXT_SETTERS(X) X(Cam_set_id, 22) X(Cam_set_lcd_string, 37) X(Cam_set_folder_name, 84)
+#define SNAPLINK32_TEXT_SETTERS(X)                                                                        \
+  X(Cam_set_id, kRegCameraId) X(Cam_set_lcd_string, kRegLcdString) X(Cam_set_folder_name, kRegFolderName)
 
 // X(name, register, record type): int name(type* record).
-#define SNAPLINK32_RECORD_GETTERS(X)                                                                       \
-  X(Cam_get_memory_info, 67, CamMemoryInfo) X(Cam_get_function_available, 45, CamFunctionTable)           \
-  X(Cam_get_current_setting, 46, CamWords8) X(Cam_get_current_setting_2, 73, CamWords10)                  \
-  X(Cam_get_take_picture_info, 87, CamWords8) X(Cam_get_lcd_select_pictures, 60, CamWords10)              \
-  X(Cam_get_diag_info, 49, CamWords12) X(Cam_get_diag_lcd_info, 80, CamWords8)                            \
-  X(Cam_get_diag_camera_info, 81, CamWords8) X(Cam_get_diag_awb_info, 61, CamWords12)                     \
-  X(Cam_get_diag_lens_info, 88, CamWords8) X(Cam_get_color_bal, 21, CamColorBalance)
+#define SNAPLINK32_RECORD_GETTERS(X)                                                                  \
+  X(Cam_get_memory_info, kRegMemoryInfo, CamMemoryInfo)                                               \
+  X(Cam_get_function_available, kRegFunctionTable, CamFunctionTable)                                  \
+  X(Cam_get_current_setting, kRegCurrentSetting, CamWords8)                                           \
+  X(Cam_get_current_setting_2, kRegCurrentSetting2, CamWords10)                                       \
+  X(Cam_get_take_picture_info, kRegTakePictureInfo, CamWords8)                                        \
+  X(Cam_get_lcd_select_pictures, kRegLcdSelectedPictures, CamWords10)                                 \
+  X(Cam_get_diag_info, kRegDiagInfo, CamWords12) X(Cam_get_diag_lcd_info, kRegDiagLcdInfo, CamWords8) \
+  X(Cam_get_diag_camera_info, kRegDiagCameraInfo, CamWords8)                                          \
+  X(Cam_get_diag_awb_info, kRegDiagWhiteBalance, CamWords12)                                          \
+  X(Cam_get_diag_lens_info, kRegDiagLensInfo, CamWords8)                                              \
+  X(Cam_get_color_bal, kRegColorBalance, CamColorBalance)
 
 // X(name, register, record type): int name(const type* record).
-#define SNAPLINK32_RECORD_SETTERS(X)                                                                 \
-  X(Cam_set_take_picture_info, 87, CamWords8) X(Cam_set_diag_awb_info, 61, CamWords12)              \
-  X(Cam_set_color_bal, 21, CamColorBalance)
+#define SNAPLINK32_RECORD_SETTERS(X)                           \
+  X(Cam_set_take_picture_info, kRegTakePictureInfo, CamWords8) \
+  X(Cam_set_diag_awb_info, kRegDiagWhiteBalance, CamWords12)   \
+  X(Cam_set_color_bal, kRegColorBalance, CamColorBalance)
 
 // X(getter, setter, register): records of two words,
 // int getter(int* first, int* second), int setter(int first, int second).
-#define SNAPLINK32_WORD_PAIRS(X)                                   \
-  X(Cam_get_exposure_bias, Cam_set_exposure_bias, 69)             \
-  X(Cam_get_focal_length, Cam_set_focal_length, 71)
+#define SNAPLINK32_WORD_PAIRS(X)                                    \
+  X(Cam_get_exposure_bias, Cam_set_exposure_bias, kRegExposureBias) \
+  X(Cam_get_focal_length, Cam_set_focal_length, kRegFocalLength)
 
-#define SNAPLINK32_DECLARE_GETTER(name, reg) SNAPLINK32_API int name(void);
-#define SNAPLINK32_DECLARE_SETTER(name, reg) SNAPLINK32_API int name(int value);
+#define SNAPLINK32_DECLARE_GETTER(name, reg) SNAPLINK32_API int name(void) SNAPLINK32_NOEXCEPT;
+#define SNAPLINK32_DECLARE_SETTER(name, reg) SNAPLINK32_API int name(int value) SNAPLINK32_NOEXCEPT;
 #define SNAPLINK32_DECLARE_PAIR(getter, setter, first, second) \
-  SNAPLINK32_API int getter(short* a, short* b);               \
-  SNAPLINK32_API int setter(int a, int b);
-#define SNAPLINK32_DECLARE_ACTION(name, code, deadline) SNAPLINK32_API int name(void);
-#define SNAPLINK32_DECLARE_ARGUMENT_ACTION(name, code, deadline) SNAPLINK32_API int name(int argument);
+  SNAPLINK32_API int getter(short* a, short* b) SNAPLINK32_NOEXCEPT;               \
+  SNAPLINK32_API int setter(int a, int b) SNAPLINK32_NOEXCEPT;
+#define SNAPLINK32_DECLARE_ACTION(name, code, deadline) SNAPLINK32_API int name(void) SNAPLINK32_NOEXCEPT;
+#define SNAPLINK32_DECLARE_ARGUMENT_ACTION(name, code, deadline) SNAPLINK32_API int name(int argument) SNAPLINK32_NOEXCEPT;
 
 SNAPLINK32_REGISTER_GETTERS(SNAPLINK32_DECLARE_GETTER)
 SNAPLINK32_REGISTER_SETTERS(SNAPLINK32_DECLARE_SETTER)
@@ -227,13 +253,13 @@ SNAPLINK32_REGISTER_PAIRS(SNAPLINK32_DECLARE_PAIR)
 SNAPLINK32_PLAIN_ACTIONS(SNAPLINK32_DECLARE_ACTION)
 SNAPLINK32_ARGUMENT_ACTIONS(SNAPLINK32_DECLARE_ARGUMENT_ACTION)
 
-#define SNAPLINK32_DECLARE_TEXT_GETTER(name, reg) SNAPLINK32_API int name(char* text);
-#define SNAPLINK32_DECLARE_TEXT_SETTER(name, reg) SNAPLINK32_API int name(const char* text);
-#define SNAPLINK32_DECLARE_RECORD_GETTER(name, reg, type) SNAPLINK32_API int name(type* record);
-#define SNAPLINK32_DECLARE_RECORD_SETTER(name, reg, type) SNAPLINK32_API int name(const type* record);
+#define SNAPLINK32_DECLARE_TEXT_GETTER(name, reg) SNAPLINK32_API int name(char* text) SNAPLINK32_NOEXCEPT;
+#define SNAPLINK32_DECLARE_TEXT_SETTER(name, reg) SNAPLINK32_API int name(const char* text) SNAPLINK32_NOEXCEPT;
+#define SNAPLINK32_DECLARE_RECORD_GETTER(name, reg, type) SNAPLINK32_API int name(type* record) SNAPLINK32_NOEXCEPT;
+#define SNAPLINK32_DECLARE_RECORD_SETTER(name, reg, type) SNAPLINK32_API int name(const type* record) SNAPLINK32_NOEXCEPT;
 #define SNAPLINK32_DECLARE_WORD_PAIR(getter, setter, reg) \
-  SNAPLINK32_API int getter(int* first, int* second);     \
-  SNAPLINK32_API int setter(int first, int second);
+  SNAPLINK32_API int getter(int* first, int* second) SNAPLINK32_NOEXCEPT;     \
+  SNAPLINK32_API int setter(int first, int second) SNAPLINK32_NOEXCEPT;
 
 SNAPLINK32_TEXT_GETTERS(SNAPLINK32_DECLARE_TEXT_GETTER)
 SNAPLINK32_TEXT_SETTERS(SNAPLINK32_DECLARE_TEXT_SETTER)
@@ -242,94 +268,94 @@ SNAPLINK32_RECORD_SETTERS(SNAPLINK32_DECLARE_RECORD_SETTER)
 SNAPLINK32_WORD_PAIRS(SNAPLINK32_DECLARE_WORD_PAIR)
 
 // Register 3; exposures of 1 to 61 are refused with kCamBadArgument.
-SNAPLINK32_API int Cam_set_exposure(int value);
+SNAPLINK32_API int Cam_set_exposure(int value) SNAPLINK32_NOEXCEPT;
 // Action 3 with 0 or 1; any other argument is refused with kCamBadArgument.
-SNAPLINK32_API int Cam_store_pic(int argument);
+SNAPLINK32_API int Cam_store_pic(int argument) SNAPLINK32_NOEXCEPT;
 // Reads the picture count (failure: -1), then action 1, busy for 800 ms a
 // picture and 10 seconds more.
-SNAPLINK32_API int Cam_erase_all(void);
+SNAPLINK32_API int Cam_erase_all(void) SNAPLINK32_NOEXCEPT;
 
 // Action 8 with the mode; modes 3, 5 and 6 first write the number to
 // register 40 (failure: -1).
-SNAPLINK32_API int Cam_control_lcd(int mode, int number);
+SNAPLINK32_API int Cam_control_lcd(int mode, int number) SNAPLINK32_NOEXCEPT;
 
 // The camera clock as local broken-down time: seconds, minutes, hours, day of
 // the month, month 0..11, years since 1900, weekday, day of the year,
 // daylight flag. A value that is no valid time answers kCamUnexpectedReply.
-SNAPLINK32_API int Cam_get_time(int* fields);
+SNAPLINK32_API int Cam_get_time(int* fields) SNAPLINK32_NOEXCEPT;
 
 // Register 31: one packet of at most `capacity` bytes; more is refused with
 // kCamBadPacket (what fitted is stored).
-SNAPLINK32_API int Cam_get_diag_buffer(void* buffer, int capacity);
-SNAPLINK32_API int Cam_set_diag_buffer(const void* bytes, int count);
+SNAPLINK32_API int Cam_get_diag_buffer(void* buffer, int capacity) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_set_diag_buffer(const void* bytes, int count) SNAPLINK32_NOEXCEPT;
 
 // Per picture, numbered from 1 in the current folder. Each selects the
 // picture (register 4) first; a failed selection answers -1. A transfer that
 // a reconnect interrupts starts over from the selection, at most four times;
 // then it fails with kCamSwitchedOff.
-SNAPLINK32_API int Cam_get_picture_size(int picture);    // the size, or -1
-SNAPLINK32_API int Cam_get_thumbnail_size(int picture);  // the size, or -1
-SNAPLINK32_API int Cam_get_protect_mode(int picture);    // register 39, or -1
-SNAPLINK32_API int Cam_get_audio_size(int picture);      // the decoded size, or -1
+SNAPLINK32_API int Cam_get_picture_size(int picture) SNAPLINK32_NOEXCEPT;    // the size, or -1
+SNAPLINK32_API int Cam_get_thumbnail_size(int picture) SNAPLINK32_NOEXCEPT;  // the size, or -1
+SNAPLINK32_API int Cam_get_protect_mode(int picture) SNAPLINK32_NOEXCEPT;    // register 39, or -1
+SNAPLINK32_API int Cam_get_audio_size(int picture) SNAPLINK32_NOEXCEPT;      // the decoded size, or -1
 
 // The picture's (thumbnail's) bytes into `buffer`, which holds `capacity`
 // bytes: the size read before. A size of 0 answers kCamSizeZero; a size that
 // differs from the capacity, or data longer or shorter than the size,
 // kCamBadPacket. Nothing is written past the capacity. Progress is reported.
-SNAPLINK32_API int Cam_get_picture_buffer(void* buffer, int picture, int capacity);
-SNAPLINK32_API int Cam_get_thumbnail_buffer(void* buffer, int picture, int capacity);
+SNAPLINK32_API int Cam_get_picture_buffer(void* buffer, int picture, int capacity) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_get_thumbnail_buffer(void* buffer, int picture, int capacity) SNAPLINK32_NOEXCEPT;
 
 // The picture's (thumbnail's) bytes appended to the file `fd` at its
 // position; a restart truncates what the earlier try wrote. A short write
 // answers kCamShortFileWrite; a file that cannot go back, kCamRefused.
-SNAPLINK32_API int Cam_get_picture_file(int fd, int picture);
-SNAPLINK32_API int Cam_get_thumbnail_file(int fd, int picture);
+SNAPLINK32_API int Cam_get_picture_file(int fd, int picture) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_get_thumbnail_file(int fd, int picture) SNAPLINK32_NOEXCEPT;
 
 // The picture's sound as a playable 8-bit WAVE file in `buffer`: `capacity`
 // must hold the decoded size (Cam_get_audio_size). No sound answers
 // kCamSizeZero; an audio record whose sizes do not agree, or that does not
 // fit, kCamBadPacket.
-SNAPLINK32_API int Cam_get_audio_buffer(void* buffer, int picture, int capacity);
+SNAPLINK32_API int Cam_get_audio_buffer(void* buffer, int picture, int capacity) SNAPLINK32_NOEXCEPT;
 // The picture and its sound in one progress run.
 SNAPLINK32_API int Cam_get_picture_audio_buffer(void* picture, int pictureCapacity, void* audio, int audioCapacity,
-                                                int number);
+                                                int number) SNAPLINK32_NOEXCEPT;
 
 // Text register 79 (64 bytes as the text getters), as the camera names it:
 // the bytes are not checked as a file name.
-SNAPLINK32_API int Cam_get_picture_file_name(char* text, int picture);
-SNAPLINK32_API int Cam_get_picture_info(int picture, CamPictureInfo* info);
-SNAPLINK32_API int Cam_get_picture_info_tag(int picture, CamPictureInfoTag* tag);
-SNAPLINK32_API int Cam_erase_select(int picture);
-SNAPLINK32_API int Cam_protect_picture(int on, int picture);
-SNAPLINK32_API int Cam_record_audio(int picture);
+SNAPLINK32_API int Cam_get_picture_file_name(char* text, int picture) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_get_picture_info(int picture, CamPictureInfo* info) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_get_picture_info_tag(int picture, CamPictureInfoTag* tag) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_erase_select(int picture) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_protect_picture(int on, int picture) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_record_audio(int picture) SNAPLINK32_NOEXCEPT;
 
 // Folders, numbered from 1 inside the current folder (register 83 selects).
-SNAPLINK32_API int Cam_get_folder_name(char* text, int folder);
-SNAPLINK32_API int Cam_get_folder_info(int folder, CamFolderInfo* info);
-SNAPLINK32_API int Cam_erase_folder(int folder);
+SNAPLINK32_API int Cam_get_folder_name(char* text, int folder) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_get_folder_info(int folder, CamFolderInfo* info) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_erase_folder(int folder) SNAPLINK32_NOEXCEPT;
 
 // OPF pictures (register 56 selects).
-SNAPLINK32_API int Cam_get_opf_info(int opf, CamOpfInfo* info);
-SNAPLINK32_API int Cam_erase_opf(int opf);
+SNAPLINK32_API int Cam_get_opf_info(int opf, CamOpfInfo* info) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_erase_opf(int opf) SNAPLINK32_NOEXCEPT;
 
 // Uploads of at most 2 MiB (kCamUploadTooLarge above). Picture data goes to
 // register 29 after the upload guard in register 32; Cam_write_loaded_data
 // then stores it. Progress is reported.
-SNAPLINK32_API int Cam_load_picture_data(const void* bytes, int count);
-SNAPLINK32_API int Cam_load_opf_data(const void* bytes, int count);
+SNAPLINK32_API int Cam_load_picture_data(const void* bytes, int count) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_load_opf_data(const void* bytes, int count) SNAPLINK32_NOEXCEPT;
 // The whole file `fd` to register 29; Cam_load_file_data writes `guard` to
 // register 32 first.
-SNAPLINK32_API int Cam_load_firmware(int fd);
-SNAPLINK32_API int Cam_load_file_data(int fd, int guard);
+SNAPLINK32_API int Cam_load_firmware(int fd) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API int Cam_load_file_data(int fd, int guard) SNAPLINK32_NOEXCEPT;
 
 // Push mode: 0 opens `port` at 19200 without a handshake; 1 closes it; 2
 // answers kCamNakToWrite when a NAK waits on the line.
-SNAPLINK32_API int Cam_push_comm_open(int port, int mode);
+SNAPLINK32_API int Cam_push_comm_open(int port, int mode) SNAPLINK32_NOEXCEPT;
 
 // Kept for other programs; they do nothing.
-SNAPLINK32_API int Cam_get_raw_file(int a, int b);  // 0
-SNAPLINK32_API void Cam_set_debug(int on);
-SNAPLINK32_API void Cam_setup_monitor(int on);
+SNAPLINK32_API int Cam_get_raw_file(int a, int b) SNAPLINK32_NOEXCEPT;  // 0
+SNAPLINK32_API void Cam_set_debug(int on) SNAPLINK32_NOEXCEPT;
+SNAPLINK32_API void Cam_setup_monitor(int on) SNAPLINK32_NOEXCEPT;
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "camlink/CamModels.h"
+#include "camlink/CamProtocol.h"
 #include "camlink/DataTransfers.h"
 #include "camlink/Link.h"
 #include "camlink/Snaplink32.h"
@@ -16,9 +17,6 @@ namespace camlink {
 namespace {
 
 constexpr uint64_t kMaxUpload = 2097152;
-constexpr int kRegUpload = 29;
-constexpr int kRegUploadGuard = 32;
-constexpr int kRegOpfUpload = 58;
 
 int Upload(int reg, std::optional<uint32_t> guard, const void* bytes, int count) {
   if (count < 0 || (bytes == nullptr && count > 0))
@@ -26,7 +24,7 @@ int Upload(int reg, std::optional<uint32_t> guard, const void* bytes, int count)
   if (static_cast<uint64_t>(count) > kMaxUpload)
     return link_set_error(kCamUploadTooLarge);
   if (guard) {
-    if (const int code = link_set_register(kRegUploadGuard, *guard))
+    if (const int code = link_set_register(kRegDiagWord, *guard))
       return code;
   }
   return link_set_error(link_write_data(reg, static_cast<const uint8_t*>(bytes), static_cast<size_t>(count)));
@@ -53,16 +51,16 @@ int UploadFile(int fd, std::optional<uint32_t> guard) {
 
 extern "C" {
 
-int Cam_load_picture_data(const void* bytes, int count) {
+int Cam_load_picture_data(const void* bytes, int count) noexcept {
   return camlink::Upload(camlink::kRegUpload, camlink::kUploadGuard, bytes, count);
 }
 
-int Cam_load_opf_data(const void* bytes, int count) {
+int Cam_load_opf_data(const void* bytes, int count) noexcept {
   return camlink::Upload(camlink::kRegOpfUpload, std::nullopt, bytes, count);
 }
 
-int Cam_load_firmware(int fd) { return camlink::UploadFile(fd, std::nullopt); }
+int Cam_load_firmware(int fd) noexcept { return camlink::UploadFile(fd, std::nullopt); }
 
-int Cam_load_file_data(int fd, int guard) { return camlink::UploadFile(fd, static_cast<uint32_t>(guard)); }
+int Cam_load_file_data(int fd, int guard) noexcept { return camlink::UploadFile(fd, static_cast<uint32_t>(guard)); }
 
 }  // extern "C"

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* line = data + 2;
   size_t left = size - 2;
 
-  camlink::TimedReader read = [&](uint8_t* buffer, int count, int) {
+  const auto read = [&](uint8_t* buffer, int count, int) {
     const size_t n = std::min({left, piece, static_cast<size_t>(count)});
     std::memcpy(buffer, line, n);
     line += n;

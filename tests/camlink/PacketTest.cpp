@@ -96,7 +96,7 @@ struct ScriptedPort {
   bool fails = false;
   std::vector<std::pair<int, int>> reads;  // count, ticks
 
-  camlink::TimedReader Reader() {
+  auto Reader() {
     return [this](uint8_t* buffer, int count, int ticks) {
       reads.emplace_back(count, ticks);
       if (fails)

@@ -13,17 +13,13 @@ namespace {
 
 using camlink::kAck;
 using camlink::kNak;
+using enum camlink::CamRegister;
 
 constexpr size_t kDefaultBlock = camlink::kMaxSendChunk;
 constexpr uint32_t kDefaultOversize = camlink::kMaxHeaderData + 1;
 constexpr int kDefaultNoise = 8;
 constexpr int kDefaultDropIndex = 1;
-constexpr int kRegBlockSize = 77;
 constexpr size_t kPaceChunk = 16;
-constexpr int kRegUploadGuard = 32;
-constexpr int kRegUpload = 29;
-constexpr int kRegFolderNumber = 83;
-constexpr int kRegFolderName = 84;
 
 std::vector<uint8_t> Text(std::string_view text) {
   std::vector<uint8_t> bytes(text.begin(), text.end());
@@ -44,12 +40,12 @@ std::vector<uint8_t> CountingWords(size_t count, uint32_t base) {
 // What a camera fresh from the factory answers to its texts and records.
 std::map<int, std::vector<uint8_t>> FactoryData() {
   std::map<int, std::vector<uint8_t>> data;
-  data[48] = Text("CORVANE");
-  data[27] = Text("LU-210");
-  data[22] = Text("CAMSIM");
-  data[25] = Text("SN0001234");
-  data[26] = Text("1.00");
-  data[45] = CountingWords(8, 0);  // word 1 non-zero: the LCD brightness can be set
+  data[kRegMaker] = Text("CORVANE");
+  data[kRegModelCode] = Text("LU-210");
+  data[kRegCameraId] = Text("CAMSIM");
+  data[kRegSerialNumber] = Text("SN0001234");
+  data[kRegVersion] = Text("1.00");
+  data[kRegFunctionTable] = CountingWords(8, 0);  // word 1 non-zero: the LCD brightness can be set
   std::vector<uint8_t> memory = CountingWords(1, 1);  // a usable card
   const std::string_view card = "CompactFlash", size = "8 MB";
   memory.insert(memory.end(), card.begin(), card.end());
@@ -58,14 +54,16 @@ std::map<int, std::vector<uint8_t>> FactoryData() {
   memory.resize(4 + 64);
   const std::vector<uint8_t> words = CountingWords(5, 100);
   memory.insert(memory.end(), words.begin(), words.end());
-  data[67] = memory;
-  for (const auto& [reg, count] : {std::pair{46, 8}, {73, 10}, {60, 10}, {49, 12}, {80, 8}, {81, 8}, {87, 8},
-                                   {88, 8}, {61, 12}, {69, 2}, {71, 2}})
+  data[kRegMemoryInfo] = memory;
+  for (const auto& [reg, count] :
+       {std::pair{kRegCurrentSetting, 8}, {kRegCurrentSetting2, 10}, {kRegLcdSelectedPictures, 10}, {kRegDiagInfo, 12},
+        {kRegDiagLcdInfo, 8}, {kRegDiagCameraInfo, 8}, {kRegTakePictureInfo, 8}, {kRegDiagLensInfo, 8},
+        {kRegDiagWhiteBalance, 12}, {kRegExposureBias, 2}, {kRegFocalLength, 2}})
     data[reg] = CountingWords(count, static_cast<uint32_t>(reg) << 8);
   std::vector<uint8_t> balance(768);
   for (size_t i = 0; i < balance.size(); ++i)
     balance[i] = static_cast<uint8_t>(i);
-  data[21] = balance;
+  data[kRegColorBalance] = balance;
   return data;
 }
 
@@ -108,7 +106,7 @@ Event CommandEvent(uint8_t subtype, const uint8_t* data, size_t n) {
   if (n < 2)
     return Event::BadPacket;
   if (subtype == camlink::kSubtypeSpeed)
-    return data[0] == camlink::kCmdWriteRegister && data[1] == camlink::kRegSpeed && n == 6 ? Event::SpeedChange
+    return data[0] == camlink::kCmdWriteRegister && data[1] == kRegSpeed && n == 6 ? Event::SpeedChange
                                                                                              : Event::BadPacket;
   if (subtype != camlink::kSubtypeCommand)
     return Event::BadPacket;
@@ -127,10 +125,10 @@ Event CommandEvent(uint8_t subtype, const uint8_t* data, size_t n) {
 Camera::Camera(const CameraOptions& options) : options_(options), faults_(options.seed) {
   for (int reg = 0; reg < camlink::kRegisterCount; ++reg)
     registers_[reg] = camlink::kRegisterRanges[reg].min;
-  registers_[camlink::kRegReady] = 1;
-  registers_[16] = 100;        // battery
-  registers_[28] = 8 << 20;    // free memory
-  registers_[11] = 50;         // remaining shots
+  registers_[kRegReady] = 1;
+  registers_[kRegBatteryLevel] = 100;
+  registers_[kRegFreeMemory] = 8 << 20;
+  registers_[kRegRemainingShots] = 50;
   data_ = FactoryData();
 }
 
@@ -216,7 +214,7 @@ uint32_t Camera::HostValue(int reg) {
     return registers_[reg];
   const auto it = pinned_.find(reg);
   return it != pinned_.end() ? it->second
-                             : content_.Value(reg, registers_[camlink::kRegSelectedPicture], registers_[kRegFolderNumber]);
+                             : content_.Value(reg, registers_[kRegSelectedPicture], registers_[kRegFolderNumber]);
 }
 
 std::vector<uint8_t> Camera::HostData(int reg) const {
@@ -224,7 +222,7 @@ std::vector<uint8_t> Camera::HostData(int reg) const {
   if (it != data_.end())
     return it->second;
   if (CameraContent::AnswersData(reg))
-    return content_.Data(reg, registers_[camlink::kRegSelectedPicture], registers_[kRegFolderNumber]);
+    return content_.Data(reg, registers_[kRegSelectedPicture], registers_[kRegFolderNumber]);
   return {};
 }
 
@@ -500,7 +498,7 @@ Camera::Answer Camera::AnswerCommand(Event event, const uint8_t* data, size_t n)
     }
     case Event::Action: {
       const auto upload = data_.find(kRegUpload);
-      content_.Act(reg, data[2], registers_[camlink::kRegSelectedPicture], registers_[kRegFolderNumber],
+      content_.Act(reg, data[2], registers_[kRegSelectedPicture], registers_[kRegFolderNumber],
                    upload != data_.end() ? upload->second : std::vector<uint8_t>{}, uploadGuarded_);
       Answer answer = Answer::Single(kAck);
       answer.busyWith = reg;
@@ -518,7 +516,7 @@ Camera::Answer Camera::AnswerCommand(Event event, const uint8_t* data, size_t n)
       if (reg == kRegFolderName)  // selects a folder; the name is not kept
         return Answer::Single(content_.SelectFolder(first) ? kAck : kNak);
       if (reg == kRegUpload)
-        uploadGuarded_ = registers_[kRegUploadGuard] == camlink::kUploadGuard;
+        uploadGuarded_ = registers_[kRegDiagWord] == camlink::kUploadGuard;
       // The data is the register's from the first packet on; later ones add to it.
       data_[reg] = std::move(first);
       write_ = DataWrite{reg, 0, false};
@@ -545,7 +543,7 @@ Camera::Answer Camera::HostDataPacket(uint8_t type, uint8_t seq, const uint8_t* 
 
 Camera::Answer Camera::NextDataPacket() {
   const std::vector<uint8_t>& bytes = readBytes_;
-  const size_t block = registers_[kRegBlockSize] != 0 ? registers_[kRegBlockSize] : kDefaultBlock;
+  const size_t block = registers_[kRegDataBlockSize] != 0 ? registers_[kRegDataBlockSize] : kDefaultBlock;
   const size_t chunk = std::min(block, bytes.size() - readOffset_);
   const bool last = readOffset_ + chunk >= bytes.size();
   Answer answer = Answer::Awaited(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "camlink/CamProtocol.h"
 #include "tools/camsim/PictureMaker.h"
 
 namespace camsim {
@@ -16,33 +17,8 @@ constexpr uint32_t kFirstPictureTime = 978307200;  // 2001-01-01 00:00:00
 constexpr size_t kFolderNameBytes = 8;
 constexpr uint32_t kRecordedSoundBytes = 64;
 
-enum Reg : int {
-  kPictureCount = 10,
-  kPictureSize = 12,
-  kThumbnailSize = 13,
-  kPictureData = 14,
-  kThumbnailData = 15,
-  kProtectMode = 39,
-  kAudioInfo = 43,
-  kAudioData = 44,
-  kPictureInfo = 47,
-  kPictureInfoTag = 74,
-  kFileName = 79,
-  kFolderNumber = 83,
-  kFolderName = 84,
-  kFolderInfo = 91,
-};
-
-enum Action : int {
-  kEraseLast = 0,
-  kEraseAll = 1,
-  kTakePicture = 2,
-  kEraseSelected = 7,
-  kProtect = 9,
-  kStoreUploaded = 11,
-  kRecordSound = 14,
-  kEraseFolder = 16,
-};
+using enum camlink::CamAction;
+using enum camlink::CamRegister;
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i)
@@ -102,7 +78,7 @@ std::string CameraContent::FolderLabel(int id) const {
 
 bool CameraContent::AnswersRegister(int reg) {
   switch (reg) {
-    case kPictureCount: case kPictureSize: case kThumbnailSize: case kProtectMode: case kFolderNumber:
+    case kRegPictureCount: case kRegPictureSize: case kRegThumbnailSize: case kRegProtectMode: case kRegFolderNumber:
       return true;
     default:
       return false;
@@ -111,8 +87,8 @@ bool CameraContent::AnswersRegister(int reg) {
 
 bool CameraContent::AnswersData(int reg) {
   switch (reg) {
-    case kPictureData: case kThumbnailData: case kAudioInfo: case kAudioData: case kPictureInfo:
-    case kPictureInfoTag: case kFileName: case kFolderName: case kFolderInfo:
+    case kRegPictureData: case kRegThumbnailData: case kRegAudioInfo: case kRegAudioData: case kRegPictureInfo:
+    case kRegPictureInfoTag: case kRegFileName: case kRegFolderName: case kRegFolderInfo:
       return true;
     default:
       return false;
@@ -135,17 +111,17 @@ const Folder* CameraContent::Child(uint32_t number) const {
 
 uint32_t CameraContent::Value(int reg, uint32_t selected, uint32_t /*child*/) {
   const Picture* p = Selected(selected);
-  const uint32_t drift = drifting_ && (reg == kPictureSize || reg == kThumbnailSize) ? drift_++ : 0;
+  const uint32_t drift = drifting_ && (reg == kRegPictureSize || reg == kRegThumbnailSize) ? drift_++ : 0;
   switch (reg) {
-    case kPictureCount:
+    case kRegPictureCount:
       return static_cast<uint32_t>(Current().size());
-    case kPictureSize:
+    case kRegPictureSize:
       return p ? p->announcedSize.value_or(static_cast<uint32_t>(p->jpeg.size())) + drift : 0;
-    case kThumbnailSize:
+    case kRegThumbnailSize:
       return p ? static_cast<uint32_t>(p->thumbnail.size()) + drift : 0;
-    case kProtectMode:
+    case kRegProtectMode:
       return p && p->isProtected ? 1 : 0;
-    case kFolderNumber:
+    case kRegFolderNumber:
       return static_cast<uint32_t>(folders_[current_].children.size());
     default:
       return 0;
@@ -153,12 +129,12 @@ uint32_t CameraContent::Value(int reg, uint32_t selected, uint32_t /*child*/) {
 }
 
 std::vector<uint8_t> CameraContent::Data(int reg, uint32_t selected, uint32_t child) const {
-  if (reg == kFolderName || reg == kFolderInfo) {
+  if (reg == kRegFolderName || reg == kRegFolderInfo) {
     const Folder* f = Child(child);
     if (!f)
       return {};
     std::vector<uint8_t> out = f->name;
-    if (reg == kFolderName) {
+    if (reg == kRegFolderName) {
       out.push_back(0);
       return out;
     }
@@ -171,15 +147,15 @@ std::vector<uint8_t> CameraContent::Data(int reg, uint32_t selected, uint32_t ch
   if (!p)
     return {};
   switch (reg) {
-    case kPictureData: return p->jpeg;
-    case kThumbnailData: return p->thumbnail;
-    case kAudioInfo: return Words({p->audioInfo[0], p->audioInfo[1], p->audioInfo[2]});
-    case kAudioData: return p->audio;
-    case kFileName: return p->fileName;
-    case kPictureInfo:
+    case kRegPictureData: return p->jpeg;
+    case kRegThumbnailData: return p->thumbnail;
+    case kRegAudioInfo: return Words({p->audioInfo[0], p->audioInfo[1], p->audioInfo[2]});
+    case kRegAudioData: return p->audio;
+    case kRegFileName: return p->fileName;
+    case kRegPictureInfo:
       return Words({static_cast<uint32_t>(p->jpeg.size()), 0, 0, p->quality, p->isProtected ? 1u : 0u, p->time,
                     p->sequenceNumber, p->mode});
-    case kPictureInfoTag: {
+    case kRegPictureInfoTag: {
       std::vector<uint8_t> out = Words({static_cast<uint32_t>(p->jpeg.size()),
                                         static_cast<uint32_t>(p->thumbnail.size()), p->quality, p->time, 0});
       const std::string tag = "camsim tag";
@@ -214,37 +190,37 @@ void CameraContent::Act(int action, int argument, uint32_t selected, uint32_t ch
   Picture* p = Selected(selected);
   const auto unprotected = [](const Picture& q) { return !q.isProtected; };
   switch (action) {
-    case kEraseLast:
+    case kActionEraseLast:
       if (!pictures.empty() && unprotected(pictures.back()))
         pictures.pop_back();
       break;
-    case kEraseAll:
+    case kActionEraseAll:
       for (Folder& f : folders_)
         std::erase_if(f.pictures, unprotected);
       break;
-    case kTakePicture:
+    case kActionTakePicture:
       AddPictures(current_, 1);
       break;
-    case kEraseSelected:
+    case kActionEraseSelected:
       if (p && unprotected(*p))
         pictures.erase(pictures.begin() + (selected - 1));
       break;
-    case kProtect:
+    case kActionProtect:
       if (p)
         p->isProtected = argument != 0;
       break;
-    case kStoreUploaded:
+    case kActionStoreUploaded:
       if (guarded && !upload.empty()) {
         Picture stored = MakePicture(FolderLabel(current_), ++taken_);
         stored.jpeg = upload;
         pictures.push_back(std::move(stored));
       }
       break;
-    case kRecordSound:
+    case kActionRecordAudio:
       if (p)
         GiveSound(*p, kRecordedSoundBytes);
       break;
-    case kEraseFolder: {
+    case kActionEraseFolder: {
       std::vector<int>& children = folders_[current_].children;
       if (child >= 1 && child <= children.size())
         children.erase(children.begin() + (child - 1));
