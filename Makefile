@@ -2,6 +2,7 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
@@ -17,7 +18,7 @@ PACKAGES := \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build install test test-asan bench clean
+.PHONY: all deps configure build install test test-asan test-tsan bench clean
 
 all: build
 
@@ -63,6 +64,13 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest -L 'core|camera|fuzz' -j $(JOBS) --output-on-failure
 
+# The tests that run threads of their own (label threads), built with
+# ThreadSanitizer; a reported race fails the test.
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DSNAPDECK_TSAN=ON -DSNAPDECK_GUI=OFF -DSNAPDECK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest -L threads -j $(JOBS) --output-on-failure
+
 # Benchmarks beside the public tools; installs the comparison tools first.
 BENCH_PACKAGES := libvips-tools hyperfine jq imagemagick libjpeg-turbo-progs libtiff-tools
 bench: deps
@@ -72,4 +80,4 @@ bench: deps
 	bench/compare_jpeg.sh build-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -24,6 +24,8 @@ endfunction()
 
 # snapdeck_test(<name> LABEL <labels...> SOURCES <files...> LIBS <libs...>)
 # One GoogleTest executable; every test case becomes a CTest test with the labels.
+# Test cases whose name holds "Threads" run threads of their own: they take
+# the label threads as well, which the ThreadSanitizer run (make test-tsan) takes.
 function(snapdeck_test name)
   cmake_parse_arguments(T "" "" "LABEL;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -35,10 +37,17 @@ function(snapdeck_test name)
     PROPERTIES TIMEOUT 300)
   # The labels go on once the tests are known: the discovery passes its
   # properties as one flat list, in which two labels would fall apart.
+  set(_thread_labels ${T_LABEL} threads)
+  list(REMOVE_DUPLICATES _thread_labels)
   set(_labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   file(WRITE ${_labels_file}
     "if(${name}_TESTS)\n"
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABEL}\")\n"
+    "  foreach(_test IN LISTS ${name}_TESTS)\n"
+    "    if(_test MATCHES \"Threads\")\n"
+    "      set_tests_properties(\${_test} PROPERTIES LABELS \"${_thread_labels}\")\n"
+    "    endif()\n"
+    "  endforeach()\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_labels_file})
 endfunction()
