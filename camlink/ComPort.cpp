@@ -23,10 +23,6 @@ uint32_t ClampMs(uint64_t ms) { return static_cast<uint32_t>(ms < kMaxTimeoutMs 
 
 }  // namespace
 
-bool DrainLimitReached(uint32_t startTick, size_t bytes) {
-  return bytes >= kDrainMaxBytes || platform::TickCount() - startTick >= kDrainMaxMs;
-}
-
 }  // namespace camlink
 
 using camlink::g_openPort;

@@ -91,6 +91,10 @@ int CloseSession() {
 
 }  // namespace
 
+bool DrainLimitReached(uint32_t startTick, size_t bytes) {
+  return bytes >= kDrainMaxBytes || platform::TickCount() - startTick >= kDrainMaxMs;
+}
+
 int link_set_error(int code) {
   g_link.error = code;
   g_link.state = link_next_state(g_link.state, code);
