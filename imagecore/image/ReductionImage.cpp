@@ -18,8 +18,16 @@ std::unique_ptr<T[]> ZeroedArray(int64_t count) {
 // Adds `rows` rows of bytes, `stride` apart, to the band's sums: up to four
 // rows a pass, so the sums are loaded and stored once for four rows. Blocks
 // of a fixed length let the compiler add 16 bytes at a time, 32 where the
-// processor has AVX2.
-#if defined(__x86_64__) && defined(__GNUC__)
+// processor has AVX2. The version is chosen by a resolver that runs while the
+// program loads, before ThreadSanitizer's runtime that its instrumented code
+// calls, so ThreadSanitizer builds keep the one version.
+#if defined(__has_feature)
+#define SNAPDECK_HAS_FEATURE(x) __has_feature(x)
+#else
+#define SNAPDECK_HAS_FEATURE(x) 0
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && \
+    !SNAPDECK_HAS_FEATURE(thread_sanitizer)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void AddRows(uint16_t* __restrict sums, const uint8_t* __restrict row, int64_t stride, int rows,
