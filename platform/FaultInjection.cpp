@@ -15,10 +15,11 @@ std::optional<uint64_t> g_bytesLeft;
 std::optional<uint64_t> g_killStep;
 uint64_t g_steps = 0;
 bool g_noUnnamedFiles = false;
+bool g_noGio = false;
 
 void UpdateArmed() {
   fault::g_armed.store(g_renameErrno != 0 || g_bytesLeft.has_value() || g_killStep.has_value() ||
-                           g_noUnnamedFiles,
+                           g_noUnnamedFiles || g_noGio,
                        std::memory_order_relaxed);
 }
 
@@ -39,6 +40,11 @@ std::atomic<bool> g_armed{false};
 bool UnnamedFilesRefused() {
   std::lock_guard lock(g_mutex);
   return g_noUnnamedFiles;
+}
+
+bool GioRefused() {
+  std::lock_guard lock(g_mutex);
+  return g_noGio;
 }
 
 void Step() {
@@ -88,6 +94,10 @@ void InjectNoUnnamedFiles() {
   Arm([] { g_noUnnamedFiles = true; });
 }
 
+void InjectNoGio() {
+  Arm([] { g_noGio = true; });
+}
+
 void InjectKillAtStep(uint64_t step) {
   Arm([step] {
     g_killStep = step;
@@ -106,6 +116,7 @@ void ClearInjectedFaults() {
     g_bytesLeft.reset();
     g_killStep.reset();
     g_noUnnamedFiles = false;
+    g_noGio = false;
   });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Test hook of the file functions: tests make the next rename fail or the disk
-// run full. Off by default; when nothing is armed the file functions pay one
+// Test hook of the file functions: tests make the next rename fail, the disk
+// run full or GIO missing. Off by default; when nothing is armed the file functions pay one
 // relaxed atomic load.
 
 #include <atomic>
@@ -22,6 +22,10 @@ void InjectDiskFull(uint64_t bytesLeft);
 // theirs, until the faults are cleared.
 void InjectNoUnnamedFiles();
 
+// GIO cannot be loaded, so the trash and the desktop's folders do without it.
+// GIO loads once, at the first of them: arm it in a child process before that.
+void InjectNoGio();
+
 // The process kills itself with SIGKILL as it comes to its `step`th file step
 // from now (1 is the next; a step is a write, a sync, a mode or owner change,
 // a link or a rename). Tests that crash saves at chosen moments arm it in a
@@ -42,6 +46,9 @@ inline bool Armed() { return g_armed.load(std::memory_order_relaxed); }
 
 // True while unnamed temporary files are refused.
 bool UnnamedFilesRefused();
+
+// True while GIO is not to be loaded.
+bool GioRefused();
 
 // Counts a file step; kills the process at the armed one.
 void Step();

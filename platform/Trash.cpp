@@ -1,15 +1,15 @@
 #include "platform/Trash.h"
 
 #include <cerrno>
-#include <gio/gio.h>
 
 #include "platform/FileError.h"
+#include "platform/Gio.h"
 
 namespace platform {
 namespace {
 
-int ErrnoFor(const GError* error) {
-  if (error->domain != G_IO_ERROR)
+int ErrnoFor(const GioFunctions& gio, const GError* error) {
+  if (error->domain != gio.ioErrorQuark())
     return EIO;
   switch (error->code) {
     case G_IO_ERROR_NOT_FOUND: return ENOENT;
@@ -25,19 +25,27 @@ int ErrnoFor(const GError* error) {
 }  // namespace
 
 TrashResult MoveToTrash(const std::string& path, std::string* message) {
+  std::string reason;
+  const GioFunctions* gio = Gio(&reason);
+  if (!gio) {
+    if (message)
+      *message = path + ": no trash to move it to, GIO cannot be loaded (" + reason + ")";
+    return TrashResult::NoTrash;
+  }
   // The local file system straight away: no session bus, no remote mounts.
-  GFile* file = g_vfs_get_file_for_path(g_vfs_get_local(), path.c_str());
+  GFile* file = gio->vfsGetFileForPath(gio->vfsGetLocal(), path.c_str());
   GError* error = nullptr;
-  const bool moved = g_file_trash(file, nullptr, &error);
-  g_object_unref(file);
+  const bool moved = gio->fileTrash(file, nullptr, &error);
+  gio->objectUnref(file);
   if (moved)
     return TrashResult::Moved;
   if (message)
     *message = error ? error->message : path + ": cannot be moved to the trash";
-  const bool noTrash = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED);
-  const int err = error ? ErrnoFor(error) : EIO;
+  const bool noTrash =
+      error && error->domain == gio->ioErrorQuark() && error->code == G_IO_ERROR_NOT_SUPPORTED;
+  const int err = error ? ErrnoFor(*gio, error) : EIO;
   if (error)
-    g_error_free(error);
+    gio->errorFree(error);
   if (noTrash)
     return TrashResult::NoTrash;
   SetLastFileError({ErrorCodeFromErrno(err), err});

@@ -21,6 +21,17 @@ TEST(BuildTree, EveryShippedBinaryFindsThePlatformOnceInLib) {
   }
 }
 
+// GIO and GLib load when the trash or the desktop's folders are first used, so
+// the platform and what links it start without them.
+TEST(BuildTree, ThePlatformDoesNotLinkGio) {
+  for (const char* binary : {"lib/libsnapdeck_platform.so", "bin/camsim", "lib/libSnaplink32.so"}) {
+    std::string listing;
+    ASSERT_TRUE(RunCommand("ldd '" + kBuildDir + "/" + binary + "'", &listing)) << listing;
+    for (const char* library : {"libgio-2.0", "libgobject-2.0", "libglib-2.0"})
+      EXPECT_EQ(listing.find(library), std::string::npos) << binary << " links " << library << ":\n" << listing;
+  }
+}
+
 // Plug-in paths are relative to the hive's folder, so the tree can move.
 TEST(BuildTree, TheMachineHiveNamesBuiltPluginsBesideIt) {
   const std::string folder = kBuildDir + "/etc/snapdeck";

@@ -1,3 +1,4 @@
+#include "platform/FaultInjection.h"
 #include "platform/FileError.h"
 #include "platform/Trash.h"
 
@@ -21,10 +22,16 @@ const char* Name(TrashResult result) {
   return "?";
 }
 
+enum class Gio { Present, Missing };
+
 // GLib reads HOME and XDG_DATA_HOME once per process, so each run of the
-// trash takes a child of its own with both inside `dir`.
-std::string TrashInChild(const TempFolder& dir, const std::string& path) {
+// trash takes a child of its own with both inside `dir`. The answer, and
+// the message in `message` when given.
+std::string TrashInChild(const TempFolder& dir, const std::string& path, Gio gio = Gio::Present,
+                         std::string* message = nullptr) {
   ChildProcess child([&](ChildProcess& parent) {
+    if (gio == Gio::Missing)
+      platform::InjectNoGio();
     const ScopedEnv home("HOME", dir / "home");
     const ScopedEnv data("XDG_DATA_HOME", dir / "data");
     std::string message;
@@ -37,9 +44,11 @@ std::string TrashInChild(const TempFolder& dir, const std::string& path) {
     return 0;
   });
   const std::string answer = child.Receive();
-  const std::string message = child.Receive();
+  const std::string text = child.Receive();
   EXPECT_EQ(child.Wait(), 0);
-  EXPECT_EQ(answer == "Moved", message.empty()) << answer << ": " << message;
+  EXPECT_EQ(answer == "Moved", text.empty()) << answer << ": " << text;
+  if (message)
+    *message = text;
   return answer;
 }
 
@@ -85,6 +94,17 @@ TEST(MoveToTrash, SaysWhenTheFileSystemKeepsNoTrash) {
   EXPECT_EQ(TrashInChild(dir, path), "NoTrash");
   EXPECT_EQ(ReadWholeFile(path), "stays");
   unlink(path.c_str());
+}
+
+// Without GIO there is no trash: the caller asks before deleting for good.
+TEST(MoveToTrash, WithoutGioSaysThereIsNoTrash) {
+  TempFolder dir;
+  ASSERT_EQ(mkdir((dir / "home").c_str(), 0700), 0);
+  WriteWholeFile(dir / "a.jpg", "stays");
+  std::string message;
+  EXPECT_EQ(TrashInChild(dir, dir / "a.jpg", Gio::Missing, &message), "NoTrash");
+  EXPECT_NE(message.find("GIO cannot be loaded"), std::string::npos) << message;
+  EXPECT_EQ(ReadWholeFile(dir / "a.jpg"), "stays");
 }
 
 }  // namespace

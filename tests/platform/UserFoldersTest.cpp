@@ -1,6 +1,8 @@
+#include "platform/FaultInjection.h"
 #include "platform/PhysicalMemory.h"
 #include "platform/UserFolders.h"
 
+#include <dlfcn.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 
 namespace {
 
+// With GIO GLib reads the file; without it the platform's own reading.
 TEST(DocumentsFolder, IsTheOneTheDesktopNames) {
   TempFolder dir;
   struct Case { const char* userDirs; std::string folder; };
@@ -18,6 +21,12 @@ TEST(DocumentsFolder, IsTheOneTheDesktopNames) {
       {"XDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOCUMENTS_DIR=\"/srv/shared docs\"\n", "/srv/shared docs"},
       {"XDG_DESKTOP_DIR=\"$HOME/Desk\"\n", ""},
       {nullptr, ""},  // no user-dirs.dirs at all
+      {"# XDG_DOCUMENTS_DIR=\"/old\"\n  XDG_DOCUMENTS_DIR = \"$HOME/Papers/\"\n", dir / "home/Papers"},
+      {"XDG_DOCUMENTS_DIR=\"/first\"\nXDG_DOCUMENTS_DIR=\"/second\"\n", "/second"},
+      {"XDG_DOCUMENTS_DIR=\"Papers\"\n", ""},  // neither $HOME nor absolute
+      {"XDG_DOCUMENTS_DIRS=\"/other\"\n", ""},
+      {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", dir / "home"},
+      {"XDG_DOCUMENTS_DIR=\"/srv/docs\n", ""},  // no closing quote
   };
   ASSERT_EQ(mkdir((dir / "config").c_str(), 0700), 0);
   for (const Case& c : cases) {
@@ -25,16 +34,35 @@ TEST(DocumentsFolder, IsTheOneTheDesktopNames) {
       WriteWholeFile(dir / "config/user-dirs.dirs", c.userDirs);
     else
       unlink((dir / "config/user-dirs.dirs").c_str());
-    // GLib reads the file once per process.
-    ChildProcess child([&](ChildProcess& parent) {
-      const ScopedEnv home("HOME", dir / "home");
-      const ScopedEnv config("XDG_CONFIG_HOME", dir / "config");
-      parent.Send("[" + platform::DocumentsFolder() + "]");
-      return 0;
-    });
-    EXPECT_EQ(child.Receive(), "[" + c.folder + "]") << (c.userDirs ? c.userDirs : "no file");
-    EXPECT_EQ(child.Wait(), 0);
+    for (const bool withGio : {true, false}) {
+      // GLib reads the file once per process.
+      ChildProcess child([&](ChildProcess& parent) {
+        if (!withGio)
+          platform::InjectNoGio();
+        const ScopedEnv home("HOME", dir / "home");
+        const ScopedEnv config("XDG_CONFIG_HOME", dir / "config");
+        parent.Send("[" + platform::DocumentsFolder() + "]");
+        return 0;
+      });
+      EXPECT_EQ(child.Receive(), "[" + c.folder + "]")
+          << (c.userDirs ? c.userDirs : "no file") << (withGio ? "" : " without GIO");
+      EXPECT_EQ(child.Wait(), 0);
+    }
   }
+}
+
+// Processes that never ask for the desktop's folders or the trash do not load GIO.
+TEST(DocumentsFolder, LoadsGioOnFirstUse) {
+  ChildProcess child([](ChildProcess& parent) {
+    const auto loaded = [] { return dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_NOLOAD) != nullptr; };
+    parent.Send(loaded() ? "loaded" : "not loaded");
+    platform::DocumentsFolder();
+    parent.Send(loaded() ? "loaded" : "not loaded");
+    return 0;
+  });
+  EXPECT_EQ(child.Receive(), "not loaded");
+  EXPECT_EQ(child.Receive(), "loaded");
+  EXPECT_EQ(child.Wait(), 0);
 }
 
 TEST(PhysicalMemory, IsTheKernelsTotal) {

@@ -1,0 +1,26 @@
+#pragma once
+// GIO and GLib, loaded when first needed: processes that never trash a file nor
+// ask for the desktop's folders do not pay their start-up. The headers give
+// the types only; the platform does not link the libraries.
+
+#include <gio/gio.h>
+#include <string>
+
+namespace platform {
+
+// The GIO and GLib functions the platform calls.
+struct GioFunctions {
+  decltype(&g_vfs_get_local) vfsGetLocal;
+  decltype(&g_vfs_get_file_for_path) vfsGetFileForPath;
+  decltype(&g_file_trash) fileTrash;
+  decltype(&g_io_error_quark) ioErrorQuark;
+  decltype(&g_error_free) errorFree;
+  decltype(&g_object_unref) objectUnref;
+  decltype(&g_get_user_special_dir) getUserSpecialDir;
+};
+
+// The functions, loaded once for the process on the first call; null when GIO
+// cannot be loaded, and then `error`, when given, receives the reason.
+const GioFunctions* Gio(std::string* error = nullptr);
+
+}  // namespace platform
