@@ -33,6 +33,10 @@ class ProgressSink {
  public:
   // The first sink made while the module has no current sink becomes current.
   ProgressSink();
+  // A sink that never becomes the module's current sink (a worker's private
+  // cancel receiver).
+  struct NotCurrent {};
+  explicit ProgressSink(NotCurrent) {}
   ProgressSink(const ProgressSink&) = delete;
   ProgressSink& operator=(const ProgressSink&) = delete;
   // A current sink leaves the module without one.
