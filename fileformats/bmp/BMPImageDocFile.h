@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "fileformats/FactoryExport.h"
 #include "fileformats/SDXImageDocFile.h"
 
 class FileStream;
@@ -23,7 +24,7 @@ class SDXBMPImageDocFile : public SDXImageDocFile {
 
   // The exported factory: a new object without a file; null when memory is
   // short.
-  static SDXDocumentFile* CreateSDXBMPImageDocFile();
+  SDX_FACTORY_EXPORT static SDXDocumentFile* CreateSDXBMPImageDocFile();
 
   SDXDocumentFile* Clone() const override;
   // A bitmap keeps no thumbnail: error 4, and the thumbnail counts as looked for.

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fileformats/FactoryExport.h"
 #include "fileformats/SDXImageDocFile.h"
 #include "fileformats/exif/ExifWriter.h"
 
@@ -39,7 +40,7 @@ class SDXExifImageDocFile : public SDXImageDocFile {
 
   // The exported factory: a new object with format id 0x10016, or null. It is
   // not registered; the JPEG and TIFF classes make their own.
-  static SDXDocumentFile* CreateSDXExifImageDocFile();
+  SDX_FACTORY_EXPORT static SDXDocumentFile* CreateSDXExifImageDocFile();
 
   SDXDocumentFile* Clone() const override;
   // The block holds no picture: error 5.

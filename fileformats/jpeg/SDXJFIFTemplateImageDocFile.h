@@ -6,11 +6,12 @@
 // class set up for that layout; a copy of one is a SDXJPEGImageDocFile with
 // the same format id and subformat.
 
+#include "fileformats/FactoryExport.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 
 class SDXJFIFTemplateImageDocFile : public SDXJPEGImageDocFile {
  public:
   // The exported factory: a new object with format id 0x10019 and the
   // template subformat, or null. Not registered with the format registry.
-  static SDXDocumentFile* CreateSDXJFIFTemplateImageDocFile();
+  SDX_FACTORY_EXPORT static SDXDocumentFile* CreateSDXJFIFTemplateImageDocFile();
 };

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "fileformats/FactoryExport.h"
 #include "fileformats/SDXImageDocFile.h"
 
 class FileStream;
@@ -51,7 +52,7 @@ class SDXJPEGImageDocFile : public SDXImageDocFile {
   ~SDXJPEGImageDocFile() override;
 
   // The exported factory: a new object with format id 0x1000C, or null.
-  static SDXDocumentFile* CreateSDXJPEGImageDocFile();
+  SDX_FACTORY_EXPORT static SDXDocumentFile* CreateSDXJPEGImageDocFile();
   // The quality every new object starts with; stored as given.
   static void SetDefaultQuality(int16_t quality);
   static int16_t GetDefaultQuality();

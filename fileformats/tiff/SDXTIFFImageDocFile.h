@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "fileformats/FactoryExport.h"
 #include "fileformats/SDXRasterImageDocFile.h"
 
 class SDXExifImageDocFile;
@@ -31,7 +32,7 @@ class SDXTiffImageDocFile : public SDXRasterImageDocFile {
 
   // The exported factory: a new object without a file; null when memory is
   // short.
-  static SDXDocumentFile* CreateSDXTiffImageDocFile();
+  SDX_FACTORY_EXPORT static SDXDocumentFile* CreateSDXTiffImageDocFile();
 
   SDXDocumentFile* Clone() const override;
   // Bilevel, grey, palette and RGB as they are; kind 1 as grey, others as RGB.

@@ -1,0 +1,288 @@
+#include "diskserver/DiskCatalog.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#include "diskserver/DiskCatalogServer.h"
+#include "diskserver/FolderServices.h"
+#include "fileformats/SDXImageDocFile.h"
+#include "imagecore/image/Image.h"
+#include "platform/File.h"
+
+namespace {
+
+std::atomic<int64_t> pollIntervalMs{2000};
+
+bool IsHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
+// A copy of the file's thumbnail, which the file keeps.
+std::unique_ptr<Image> CopyOfThumbnail(SDXDocumentFile& file) {
+  Image* thumbnail = file.GetThumbnail();
+  return std::unique_ptr<Image>(thumbnail ? thumbnail->Clone() : nullptr);
+}
+
+bool IsEmbeddedFullSize(const Image* thumbnail) {
+  return thumbnail && (thumbnail->Width() == PreviewWorker::kThumbnailSide ||
+                       thumbnail->Height() == PreviewWorker::kThumbnailSide);
+}
+
+}  // namespace
+
+DiskCatalog::DiskCatalog(CatalogHandle handle, std::string location, CatalogServer* server)
+    : Catalog(handle, std::move(location), server) {}
+
+DiskCatalog::~DiskCatalog() { Suspend(); }
+
+void DiskCatalog::SetPollInterval(std::chrono::milliseconds interval) { pollIntervalMs.store(interval.count()); }
+
+void DiskCatalog::Suspend() {
+  SetFlag(kStop);
+  PreviewWorker::WakeWaiters();
+  Wake();
+  worker_.Stop();
+  if (thread_.joinable())
+    thread_.join();
+  worker_.Stop();  // a run the thread started while the stop arrived
+}
+
+void DiskCatalog::Resume() {
+  if (!HasFlag(kStop))
+    return;
+  ClearFlag(kStop);
+  if (HasFlag(kThumbnailWork))
+    StartThumbnailThread();
+  else if (HasFlag(kWatcherRunning))
+    StartThread(false);
+}
+
+void DiskCatalog::StartThumbnailThread() {
+  Suspend();
+  ClearFlag(kStop);
+  QueueMissingThumbnails();
+  SetFlag(kThumbnailWork | kThumbnailRunning);
+  StartThread(true);
+}
+
+void DiskCatalog::StartThread(bool thumbnails) {
+  if (thread_.joinable())
+    thread_.join();
+  thread_ = std::thread(&DiskCatalog::Run, this, thumbnails);
+}
+
+void DiskCatalog::Run(bool thumbnails) {
+  if (thumbnails) {
+    MakeThumbnails();
+    ClearFlag(kThumbnailRunning);
+  }
+  if (!Stopping())
+    WatchLoop();
+}
+
+void DiskCatalog::MakeThumbnails() {
+  while (!Stopping()) {
+    const ImageKey key = FirstQueued();
+    if (key == kNoImageKey)
+      break;
+    std::string path;
+    FileStamp stamp;
+    // A fresh object of the file: the host's object is the host's alone.
+    std::unique_ptr<SDXDocumentFile> fresh;
+    if (ImageFile(key, path, stamp))
+      fresh.reset(OpenPictureFile(path));
+    auto* picture = dynamic_cast<SDXImageDocFile*>(fresh.get());
+    if (!picture) {
+      Dequeue(key);
+      continue;
+    }
+    if (picture->ReadThumbnail() == 0 && IsEmbeddedFullSize(picture->GetThumbnail())) {
+      PublishThumbnail(key, CopyOfThumbnail(*picture));
+      continue;
+    }
+    picture->SetThumbnail(nullptr);
+    if (!DecodeWithWorker(key, *picture))
+      break;
+  }
+  if (FirstQueued() == kNoImageKey)
+    ClearFlag(kThumbnailWork);
+  if (Stopping())
+    ClearQueue();  // StartThumbnailThread rebuilds it
+}
+
+bool DiskCatalog::DecodeWithWorker(ImageKey key, SDXImageDocFile& picture) {
+  jobKey_ = key;
+  ClearFlag(kJobDone);
+  // Another catalog's job may hold the module's worker: wait for it.
+  while (!worker_.Start(&picture)) {
+    if (picture.ReadInfo(nullptr) != 0) {
+      Dequeue(key);
+      return true;
+    }
+    PreviewWorker::WaitUntilFree([this] { return Stopping(); });
+    if (Stopping())
+      return false;
+  }
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return HasFlag(kJobDone) || Stopping(); });
+  }
+  worker_.Stop();  // joins the run; cancels it when the catalog stops
+  return !Stopping();
+}
+
+void DiskCatalog::ThumbnailMade(SDXImageDocFile* file) {
+  PublishThumbnail(jobKey_, file ? CopyOfThumbnail(*file) : nullptr);
+  SetFlag(kJobDone);
+  Wake();
+}
+
+void DiskCatalog::MakeMissingThumbnails() {
+  Suspend();
+  ClearFlag(kStop);
+  for (const ImageRecord& record : ImageRecords()) {
+    auto* picture = dynamic_cast<SDXImageDocFile*>(ImageDocFile(record.key));
+    if (!picture || MakeThumbnail(record.key, false))
+      continue;
+    PreviewWorker::MakeThumbnail(*picture, nullptr);
+    {
+      std::lock_guard lock(mutex_);
+      if (CatalogImage* item = FindImageLocked(record.key))
+        item->TakeFileThumbnail();
+    }
+    Dequeue(record.key);
+  }
+  ClearFlag(kThumbnailWork);
+  ClearQueue();
+  if (HasFlag(kWatcherRunning))
+    StartThread(false);
+}
+
+void DiskCatalog::WatchLoop() {
+  SetFlag(kWatcherRunning);
+  const sched_param idle{};
+  pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+  lastKey_ = kNoImageKey;
+  lastPath_.clear();
+  while (!Stopping()) {
+    int change = CheckChangedFiles();
+    if (change == kChangeNone && !Stopping() && !Location().empty())
+      change = RetryPendingFiles();
+    if (change == kChangeNone && !Stopping() && !Location().empty())
+      change = CheckNewFiles();
+    if (change != kChangeNone) {
+      Notify(change);
+      continue;  // one change per pass; look again at once
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::milliseconds(pollIntervalMs.load()), [this] { return Stopping(); });
+  }
+}
+
+int DiskCatalog::CheckChangedFiles() {
+  for (const ImageRecord& record : ImageRecords()) {
+    if (Stopping())
+      return kChangeNone;
+    FileStamp now;
+    if (!diskserver::GetFileStamp(record.path, now)) {
+      lastKey_ = record.key;
+      unsettled_.erase(record.path);
+      RemoveImage(record.key);
+      // In the top folder a vanished file whose place another took (the
+      // count did not fall) is not reported: the new file is, as added.
+      if (Location().empty() || platform::ParentFolder(record.path) != Location())
+        return kChangeDeleted;
+      if (CountLocationFiles() < KnownFileCount()) {
+        SetKnownFileCount(KnownFileCount() - 1);
+        return kChangeDeleted;
+      }
+      SetKnownFileCount(KnownFileCount() - 1);
+      continue;
+    }
+    if (now == record.stamp || !Settled(record.path, now))
+      continue;
+    std::unique_ptr<SDXDocumentFile> fresh(OpenPictureFile(record.path));
+    if (!fresh)
+      continue;  // not readable yet: tried again on a later pass
+    if (Stopping())
+      return kChangeNone;
+    lastKey_ = record.key;
+    if (RefreshImage(record.key, std::move(fresh), now))
+      return kChangeModified;
+  }
+  return kChangeNone;
+}
+
+int DiskCatalog::RetryPendingFiles() {
+  for (const PendingFile& pending : PendingFiles()) {
+    if (Stopping())
+      return kChangeNone;
+    FileStamp now;
+    if (!diskserver::GetFileStamp(pending.path, now)) {
+      // Gone before it ever read: it no longer counts among the folder's files.
+      RemovePending(pending.path);
+      if (platform::ParentFolder(pending.path) == Location())
+        SetKnownFileCount(KnownFileCount() - 1);
+      continue;
+    }
+    if (now == pending.stamp || !Settled(pending.path, now))
+      continue;
+    std::unique_ptr<SDXDocumentFile> fresh(OpenPictureFile(pending.path));
+    if (!fresh || Stopping())
+      continue;
+    if (AddImage(std::move(fresh), pending.path, now) == kNoImageKey)
+      return kChangeNone;
+    RemovePending(pending.path);
+    lastPath_ = pending.path;
+    return kChangeAdded;  // the file was counted already when it became pending
+  }
+  return kChangeNone;
+}
+
+int DiskCatalog::CheckNewFiles() {
+  std::vector<diskserver::FolderEntry> entries;
+  if (!diskserver::ListFolder(Location(), entries))
+    return kChangeNone;
+  const auto visible = std::count_if(entries.begin(), entries.end(), [](const auto& e) { return !IsHidden(e.name); });
+  if (Stopping() || visible <= KnownFileCount())
+    return kChangeNone;
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  for (const auto& entry : entries) {
+    if (Stopping())
+      return kChangeNone;
+    if (IsHidden(entry.name) || entry.kind != diskserver::FolderEntry::Kind::File)
+      continue;
+    const std::string path = Location() == "/" ? "/" + entry.name : Location() + "/" + entry.name;
+    if (HasImageWithPath(path) || IsPending(path) || !Settled(path, entry.stamp))
+      continue;
+    std::unique_ptr<SDXDocumentFile> fresh(OpenPictureFile(path));
+    if (!fresh)
+      continue;  // not readable yet: tried again on a later pass
+    if (AddImage(std::move(fresh), path, entry.stamp) == kNoImageKey)
+      return kChangeNone;
+    lastPath_ = path;
+    SetKnownFileCount(KnownFileCount() + 1);
+    return kChangeAdded;
+  }
+  return kChangeNone;
+}
+
+int32_t DiskCatalog::CountLocationFiles() const {
+  std::vector<diskserver::FolderEntry> entries;
+  diskserver::ListFolder(Location(), entries);
+  return static_cast<int32_t>(std::count_if(entries.begin(), entries.end(), [](const auto& e) {
+    return !IsHidden(e.name) && e.kind != diskserver::FolderEntry::Kind::Folder;
+  }));
+}
+
+bool DiskCatalog::Settled(const std::string& path, const FileStamp& stamp) {
+  const auto seen = unsettled_.find(path);
+  if (seen != unsettled_.end() && seen->second == stamp) {
+    unsettled_.erase(seen);
+    return true;
+  }
+  unsettled_[path] = stamp;
+  return false;
+}

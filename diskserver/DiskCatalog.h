@@ -1,0 +1,78 @@
+#pragma once
+// The catalog of the disk server. One background thread per catalog makes
+// the missing thumbnails (through the module's preview worker) and then
+// watches the folder, reporting added, rewritten and vanished files through
+// the server's callbacks. The interface thread starts, suspends, resumes and
+// joins it; nothing spins: waits sleep on the catalog's condition variable.
+//
+// A changed file is acted on once its stamp (nanosecond time and size) held
+// still over one pass, so a file still being written is reported once, when
+// it is complete.
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "diskserver/framework/Catalog.h"
+#include "imagecore/worker/PreviewWorker.h"
+
+class SDXImageDocFile;
+
+class DiskCatalog : public Catalog {
+ public:
+  DiskCatalog(CatalogHandle handle, std::string location, CatalogServer* server);
+  // Stops and joins the thread.
+  ~DiskCatalog() override;
+
+  // Sets the stop bit, cancels a running decode and joins the thread; at
+  // once when nothing runs. The watcher bit stays so Resume restarts it.
+  void Suspend() override;
+  // After a Suspend: restarts the thumbnail pass when work was left, else
+  // the watcher when it ran.
+  void Resume() override;
+  // (Re)starts the thread with a thumbnail pass over every picture without
+  // a thumbnail; the watcher follows it.
+  void StartThumbnailThread() override;
+  // Decodes every missing thumbnail on the calling thread.
+  void MakeMissingThumbnails() override;
+
+  // How long the watcher sleeps between passes when nothing wakes it.
+  static void SetPollInterval(std::chrono::milliseconds interval);
+
+ private:
+  class ThumbnailWorker : public PreviewWorker {
+   public:
+    explicit ThumbnailWorker(DiskCatalog& owner) : owner_(owner) {}
+    ~ThumbnailWorker() override { Stop(); }
+
+   protected:
+    void OnFinished(SDXImageDocFile* file) override { owner_.ThumbnailMade(file); }
+
+   private:
+    DiskCatalog& owner_;
+  };
+
+  void StartThread(bool thumbnails);
+  void Run(bool thumbnails);
+  void MakeThumbnails();
+  // Hands the picture to the worker and waits for its end; false when the
+  // pass must stop.
+  bool DecodeWithWorker(ImageKey key, SDXImageDocFile& picture);
+  // On the worker's thread.
+  void ThumbnailMade(SDXImageDocFile* file);
+  void WatchLoop();
+  int CheckChangedFiles();
+  int RetryPendingFiles();
+  int CheckNewFiles();
+  // Files (not folders) of the location whose names do not begin with ".".
+  int32_t CountLocationFiles() const;
+  // True when the file showed this stamp on the pass before too.
+  bool Settled(const std::string& path, const FileStamp& stamp);
+  bool Stopping() const { return HasFlag(kStop); }
+
+  ThumbnailWorker worker_{*this};
+  std::thread thread_;
+  ImageKey jobKey_ = kNoImageKey;               // the thread's current job
+  std::map<std::string, FileStamp> unsettled_;  // the watcher's
+};

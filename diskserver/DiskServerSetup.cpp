@@ -1,0 +1,15 @@
+#include "diskserver/DiskServerSetup.h"
+
+#include "diskserver/DiskServerStrings.h"
+#include "fileformats/FileFormatRegistry.h"
+#include "fileformats/bmp/BMPImageDocFile.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
+#include "fileformats/tiff/SDXTIFFImageDocFile.h"
+#include "imagecore/base/TextString.h"
+
+void SetUpDiskServerModule() {
+  InstallDiskServerStrings();
+  RegisterFileFormat(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile, kFileFormatJpeg, TextString(), ".jpg");
+  RegisterFileFormat(SDXTiffImageDocFile::CreateSDXTiffImageDocFile, kFileFormatTiff, TextString(), ".tif");
+  RegisterFileFormat(SDXBMPImageDocFile::CreateSDXBMPImageDocFile, kFileFormatBmp, TextString(), ".bmp");
+}

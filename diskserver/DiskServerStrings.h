@@ -1,0 +1,46 @@
+#pragma once
+// Ids of the disk plug-in's string table.
+
+enum DiskServerString : unsigned {
+  kStrServerName = 609,
+  kStrColors16M = 8001,
+  kStrFlashOn = 8002,
+  kStrMacroOn = 8003,
+  kStrBurst = 8004,
+  kStrContinuous = 8005,
+  kStrPanorama = 8006,
+  kStrExifJpeg = 8008,
+  kStrExifTiff = 8009,
+  kStrTypeTiff = 8016,
+  kStrTypePcx = 8017,
+  kStrTypeBmp = 8018,
+  kStrTypePict = 8019,
+  kStrTypeGif = 8020,
+  kStrTypeJpeg = 8021,
+  kStrTypePhotoCd = 8023,
+  kStrTypePhotoshop = 8027,
+  kStrTypeEps = 8029,
+  kStrTypeAvi = 8030,
+  kStrTypeWave = 8031,
+  kStrTypeFlashPix = 8032,
+  kStrWindowsBitmap = 8033,
+  kStrAllImageFiles = 8035,
+  kStrAllApplicationFiles = 8036,
+  kStrReadingImageFiles = 8037,
+  kStrDeleteReadOnly = 8038,
+  kStrDeleteForGood = 8039,
+  kStrJpeg = 8040,
+  kStrTiff = 8042,
+  kStrQualitySq = 8050,
+  kStrQualityHq = 8051,
+  kStrQualityShq = 8052,
+  kStrGrey256 = 8056,
+  kStrColors16 = 8057,
+  kStrIndex256 = 8058,
+  kStrBlackWhite = 8059,
+  kStrOff = 8068,
+  kStrChooseFolderHint = 8070,
+};
+
+// Installs the module's table as its string table.
+void InstallDiskServerStrings();

@@ -1,0 +1,76 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "CommandOutput.h"
+#include "TempFolder.h"
+#include "diskserver/framework/CatalogServerApi.h"
+#include "imagecore/base/TextString.h"
+
+namespace {
+
+// The disk plug-in opened as the manager opens it.
+class DiskServerModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = dlopen(DISK_SERVER_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, module_) << dlerror();
+  }
+  void TearDown() override {
+    if (module_)
+      dlclose(module_);
+  }
+  template <class Fn>
+  Fn Entry(const char* name) {
+    return reinterpret_cast<Fn>(dlsym(module_, name));
+  }
+
+  void* module_ = nullptr;
+};
+
+TEST_F(DiskServerModuleTest, EveryEntryPointTheDiskPluginOffersResolves) {
+  const std::set<std::string> absent = {"ImageKeyToImageIndex", "SetPhotoDevice", "CatalogSleep", "CatalogWakeUp"};
+  for (const CatalogEntryPointName& entry : kCatalogEntryPointNames) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_EQ(absent.count(entry.name) == 0, dlsym(module_, entry.name) != nullptr);
+  }
+}
+
+TEST_F(DiskServerModuleTest, TheDynamicSymbolTableHoldsTheEntryPointsAndFactoriesAlone) {
+  std::istringstream lines(CommandOutput(std::string("nm -D -C --defined-only ") + DISK_SERVER_MODULE));
+  std::set<std::string> names;
+  for (std::string line; std::getline(lines, line);)
+    names.insert(line.substr(line.find(' ', line.find(' ') + 1) + 1));
+  std::set<std::string> expected = {
+      "SDXBMPImageDocFile::CreateSDXBMPImageDocFile()",
+      "SDXExifImageDocFile::CreateSDXExifImageDocFile()",
+      "SDXExifJPEGImageDocFile::CreateSDXExifJPEGImageDocFile()",
+      "SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile()",
+      "SDXJFIFTemplateImageDocFile::CreateSDXJFIFTemplateImageDocFile()",
+      "SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile()",
+      "SDXTiffImageDocFile::CreateSDXTiffImageDocFile()",
+  };
+  for (const CatalogEntryPointName& entry : kCatalogEntryPointNames)
+    if (dlsym(module_, entry.name))
+      expected.insert(entry.name);
+  EXPECT_EQ(expected, names);
+}
+
+TEST_F(DiskServerModuleTest, TheModuleScansAFolderThroughItsEntryPoints) {
+  TempFolder folder;
+  WriteWholeFile(folder / "IMG0001.PCT", std::string(600, '\0'));
+  TextString name;
+  ASSERT_EQ(1, Entry<ServerIdentificationStringFn>("ServerIdentificationString")(&name));
+  EXPECT_STREQ("Corvane Lumetra Disk", name.Text());
+  TextString location(folder.Path().c_str());
+  ASSERT_EQ(CatalogOk, Entry<CreateCatalogOnLocationFn>("CreateCatalogOnLocation")(&location, 0, 0));
+  // PICT is not registered: the file waits as a pending entry.
+  EXPECT_EQ(0, Entry<NumberOfImagesFn>("NumberOfImages")(0));
+  Entry<DoneWithCatalogFn>("DoneWithCatalog")(0);
+  EXPECT_EQ(CatalogNotAvailable, Entry<CatalogIdentificationStringFn>("CatalogIdentificationString")(0, &name));
+}
+
+}  // namespace
