@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -120,7 +121,9 @@ class DiskServerTest : public ::testing::Test {
   std::vector<ImageKey> Keys(CatalogHandle handle) {
     const int32_t count = server_.NumberOfImages(handle);
     const ImageKey* keys = server_.ImageKeys(handle);
-    return keys ? std::vector<ImageKey>(keys, keys + count) : std::vector<ImageKey>();
+    std::vector<ImageKey> copy(keys ? static_cast<size_t>(count) : 0);
+    std::copy_n(keys, copy.size(), copy.begin());
+    return copy;
   }
   std::string FileName(ImageKey key) {
     TextString name;

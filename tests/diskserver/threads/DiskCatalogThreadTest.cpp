@@ -1,0 +1,228 @@
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "diskserver/DiskCatalog.h"
+#include "diskserver/DiskServerTesting.h"
+#include "imagecore/image/Image.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using disktest::Notices;
+
+class DiskCatalogThreadTest : public disktest::DiskServerTest {
+ protected:
+  void SetUp() override {
+    DiskServerTest::SetUp();
+    DiskCatalog::SetPollInterval(30ms);
+  }
+
+  // Runs host turns until every picture of the catalog has a thumbnail.
+  bool WaitForThumbnails(CatalogHandle handle) {
+    for (int turn = 0; turn < 2000; ++turn) {
+      server_.HostTurn();
+      bool all = true;
+      for (ImageKey key : Keys(handle))
+        all = all && server_.ThumbnailImage(key, 0) != nullptr;
+      if (all)
+        return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+  // Starts the background pass and waits until the watcher looks.
+  void Watch(CatalogHandle handle) {
+    ASSERT_EQ(CatalogOk, server_.GenerateThumbnails(handle, 1));
+    ASSERT_TRUE(WaitForThumbnails(handle));
+    Catalog* catalog = server_.FindCatalog(handle);
+    for (int turn = 0; turn < 2000 && !(catalog->Flags() & Catalog::kWatcherRunning); ++turn)
+      std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(catalog->Flags() & Catalog::kWatcherRunning);
+  }
+  // Lets the watcher make a few more passes, so a second notice would come.
+  static void LetTheWatcherLookAgain() { std::this_thread::sleep_for(300ms); }
+};
+
+TEST_F(DiskCatalogThreadTest, EmbeddedThumbnailsOf160x120AreTakenWithoutDecoding) {
+  for (const char* name : {"A.JPG", "B.JPG", "C.JPG"})
+    Write(name, disktest::ExifJpegWithThumbnail(200));
+  ASSERT_EQ(CatalogOk, Scan(0));
+  ASSERT_EQ(CatalogOk, server_.GenerateThumbnails(0, 1));
+  ASSERT_TRUE(WaitForThumbnails(0));
+  for (ImageKey key : Keys(0)) {
+    Image* thumbnail = server_.ThumbnailImage(key, 0);
+    ASSERT_EQ(160, thumbnail->Width());
+    ASSERT_EQ(120, thumbnail->Height());
+    uint8_t rgb[3] = {};
+    ASSERT_EQ(kStatusOk, thumbnail->ReadRect(rgb, 3, ShortRect(80, 60, 81, 61), kFormatThreeChannels, 1));
+    EXPECT_NEAR(200, rgb[0], 8);  // the embedded picture's flat colour, not the gradient
+    EXPECT_NEAR(0, rgb[1], 8);
+  }
+}
+
+TEST_F(DiskCatalogThreadTest, TheBackgroundPassMakesEveryMissingThumbnail) {
+  for (const char* name : {"A.JPG", "B.JPG", "C.JPG", "D.JPG"})
+    Write(name, disktest::JpegBytes(800, 600));
+  ASSERT_EQ(CatalogOk, Scan(0));
+  ASSERT_EQ(CatalogOk, Scan(1));
+  ASSERT_EQ(CatalogOk, server_.GenerateThumbnails(0, 1));
+  ASSERT_EQ(CatalogOk, server_.GenerateThumbnails(1, 1));  // both share the module's worker
+  ASSERT_TRUE(WaitForThumbnails(0));
+  ASSERT_TRUE(WaitForThumbnails(1));
+  EXPECT_EQ(160, server_.ThumbnailImage(0x00010003, 0)->Width());
+}
+
+TEST_F(DiskCatalogThreadTest, ADeletedFileGivesExactlyOneDeletedNotice) {
+  Write("A.JPG", disktest::JpegBytes());
+  const std::string b = Write("B.JPG", disktest::JpegBytes());
+  ASSERT_EQ(CatalogOk, Scan(0));
+  Watch(0);
+  std::filesystem::remove(b);
+  ASSERT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().deleted.empty(); }));
+  LetTheWatcherLookAgain();
+  std::lock_guard lock(Notices::Instance().mutex);
+  EXPECT_EQ(std::vector<ImageKey>{0x00000001}, Notices::Instance().deleted);
+  EXPECT_EQ(1u, Notices::Instance().Total());
+  EXPECT_EQ(1, server_.FindCatalog(0)->KnownFileCount());
+  EXPECT_EQ(std::vector<ImageKey>{0x00000000}, Keys(0));
+}
+
+TEST_F(DiskCatalogThreadTest, AFileGoneFromASubfolderIsReportedDeletedToo) {
+  Write("A.JPG", disktest::JpegBytes());
+  std::filesystem::create_directory(folder_ / "sub");
+  const std::string c = Write("sub/C.JPG", disktest::JpegBytes());
+  ASSERT_EQ(CatalogOk, Scan(0, true));
+  Watch(0);
+  std::filesystem::remove(c);
+  ASSERT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().deleted.empty(); }));
+  LetTheWatcherLookAgain();
+  std::lock_guard lock(Notices::Instance().mutex);
+  EXPECT_EQ(std::vector<ImageKey>{0x00000001}, Notices::Instance().deleted);
+  EXPECT_EQ(1u, Notices::Instance().Total());
+}
+
+TEST_F(DiskCatalogThreadTest, ARenameInOneStepGivesOneAddedNoticeAndNoDeletedOne) {
+  const std::string a = Write("A.JPG", disktest::JpegBytes());
+  Write("B.JPG", disktest::JpegBytes());
+  ASSERT_EQ(CatalogOk, Scan(0));
+  Watch(0);
+  std::filesystem::rename(a, folder_ / "C.JPG");
+  ASSERT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().added.empty(); }));
+  LetTheWatcherLookAgain();
+  std::lock_guard lock(Notices::Instance().mutex);
+  ASSERT_EQ(1u, Notices::Instance().added.size());
+  EXPECT_EQ(folder_ / "C.JPG", Notices::Instance().added[0].first);
+  EXPECT_EQ(0, Notices::Instance().added[0].second);
+  EXPECT_EQ(1u, Notices::Instance().Total());
+  EXPECT_EQ((std::vector<ImageKey>{0x00000001, 0x00000002}), Keys(0));
+}
+
+TEST_F(DiskCatalogThreadTest, TouchingAPictureGivesOneModifiedNotice) {
+  const std::string a = Write("A.JPG", disktest::JpegBytes());
+  ASSERT_EQ(CatalogOk, Scan(0));
+  Watch(0);
+  SDXDocumentFile* before = server_.ImageDocFile(0);
+  const timeval later[2] = {{2000000000, 5}, {2000000000, 5}};
+  ASSERT_EQ(0, utimes(a.c_str(), later));
+  ASSERT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().modified.empty(); }));
+  LetTheWatcherLookAgain();
+  {
+    std::lock_guard lock(Notices::Instance().mutex);
+    EXPECT_EQ(std::vector<ImageKey>{0x00000000}, Notices::Instance().modified);
+    EXPECT_EQ(1u, Notices::Instance().Total());
+  }
+  server_.HostTurn();  // the old object is freed here, on the host's thread
+  EXPECT_NE(before, server_.ImageDocFile(0));
+  EXPECT_EQ(nullptr, server_.ThumbnailImage(0, 0));
+}
+
+TEST_F(DiskCatalogThreadTest, AFileWrittenInTwoStepsIsReportedOnce) {
+  Write("A.JPG", disktest::JpegBytes());
+  ASSERT_EQ(CatalogOk, Scan(0));
+  Watch(0);
+  const std::string jpeg = disktest::JpegBytes(640, 480);
+  {
+    std::ofstream out(folder_ / "B.JPG", std::ios::binary);
+    out.write(jpeg.data(), static_cast<std::streamsize>(jpeg.size() / 2));
+    out.flush();
+    std::this_thread::sleep_for(5ms);
+    out.write(jpeg.data() + jpeg.size() / 2, static_cast<std::streamsize>(jpeg.size() - jpeg.size() / 2));
+  }
+  ASSERT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().added.empty(); }));
+  LetTheWatcherLookAgain();
+  std::lock_guard lock(Notices::Instance().mutex);
+  EXPECT_EQ(1u, Notices::Instance().added.size());
+  EXPECT_EQ(1u, Notices::Instance().Total());
+}
+
+TEST_F(DiskCatalogThreadTest, APendingFileThatBecomesAPictureIsAdded) {
+  const std::string b = Write("B.JPG", "not yet");
+  ASSERT_EQ(CatalogOk, Scan(0));
+  ASSERT_EQ(1, server_.FindCatalog(0)->PendingCount());
+  Watch(0);
+  WriteWholeFile(b, disktest::JpegBytes());
+  ASSERT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().added.empty(); }));
+  EXPECT_EQ(0, server_.FindCatalog(0)->PendingCount());
+  EXPECT_EQ(1, server_.NumberOfImages(0));
+}
+
+TEST_F(DiskCatalogThreadTest, SuspendWhileIdleReturnsAtOnceAndResumeStartsNothing) {
+  Write("A.JPG", disktest::JpegBytes());
+  ASSERT_EQ(CatalogOk, Scan(0));
+  Catalog* catalog = server_.FindCatalog(0);
+  catalog->Suspend();
+  catalog->Resume();
+  EXPECT_EQ(0, catalog->Flags() & (Catalog::kThumbnailRunning | Catalog::kWatcherRunning | Catalog::kStop));
+}
+
+TEST_F(DiskCatalogThreadTest, SuspendStopsAPassMidwayAndResumeFinishesIt) {
+  const std::string big = disktest::JpegBytes(3000, 2000);
+  for (int i = 0; i < 12; ++i)
+    Write("P" + std::to_string(i) + ".JPG", big);
+  ASSERT_EQ(CatalogOk, Scan(0));
+  Catalog* catalog = server_.FindCatalog(0);
+  ASSERT_EQ(CatalogOk, server_.GenerateThumbnails(0, 1));
+  catalog->Suspend();
+  server_.HostTurn();
+  int made = 0;
+  for (ImageKey key : Keys(0))
+    made += server_.ThumbnailImage(key, 0) != nullptr;
+  EXPECT_LT(made, 12);
+  EXPECT_TRUE(catalog->Flags() & Catalog::kThumbnailWork);
+  catalog->Resume();
+  EXPECT_TRUE(WaitForThumbnails(0));
+}
+
+TEST_F(DiskCatalogThreadTest, DoneWithCatalogInTheMiddleOfAPassIsClean) {
+  const std::string big = disktest::JpegBytes(2000, 1500);
+  for (int i = 0; i < 8; ++i)
+    Write("P" + std::to_string(i) + ".JPG", big);
+  for (CatalogHandle handle : {0, 1}) {
+    ASSERT_EQ(CatalogOk, Scan(handle));
+    ASSERT_EQ(CatalogOk, server_.GenerateThumbnails(handle, 1));
+  }
+  std::this_thread::sleep_for(20ms);
+  server_.DoneWithCatalog(0);
+  EXPECT_EQ(nullptr, server_.FindCatalog(0));
+  EXPECT_TRUE(WaitForThumbnails(1));  // the other catalog gets the worker
+  server_.DoneWithCatalog(1);
+  EXPECT_EQ(0, server_.NumberOfCatalogs());
+}
+
+TEST_F(DiskCatalogThreadTest, AskingForAThumbnailDuringAPassMakesItAtOnce) {
+  const std::string big = disktest::JpegBytes(2000, 1500);
+  for (int i = 0; i < 6; ++i)
+    Write("P" + std::to_string(i) + ".JPG", big);
+  ASSERT_EQ(CatalogOk, Scan(0));
+  ASSERT_EQ(CatalogOk, server_.GenerateThumbnails(0, 1));
+  EXPECT_NE(nullptr, server_.ThumbnailImage(0x00000005, 1));
+  EXPECT_TRUE(WaitForThumbnails(0));
+}
+
+}  // namespace
