@@ -7,6 +7,7 @@
 
 #include "diskserver/DiskCatalogServer.h"
 #include "diskserver/DiskServerSetup.h"
+#include "diskserver/pict/SDXPictImageDocFile.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/bmp/BMPImageDocFile.h"
 #include "fileformats/exif/SDXExifImageDocFile.h"
@@ -32,6 +33,7 @@ namespace {
     SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile,
     SDXJFIFTemplateImageDocFile::CreateSDXJFIFTemplateImageDocFile,
     SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile,
+    SDXPictImageDocFile::CreateSDXPictImageDocFile,
     SDXTiffImageDocFile::CreateSDXTiffImageDocFile,
 };
 

@@ -8,6 +8,7 @@
 #include "CommandOutput.h"
 #include "TempFolder.h"
 #include "diskserver/framework/CatalogServerApi.h"
+#include "fileformats/SDXDocumentFile.h"
 #include "imagecore/base/TextString.h"
 
 namespace {
@@ -51,6 +52,7 @@ TEST_F(DiskServerModuleTest, TheDynamicSymbolTableHoldsTheEntryPointsAndFactorie
       "SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile()",
       "SDXJFIFTemplateImageDocFile::CreateSDXJFIFTemplateImageDocFile()",
       "SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile()",
+      "SDXPictImageDocFile::CreateSDXPictImageDocFile()",
       "SDXTiffImageDocFile::CreateSDXTiffImageDocFile()",
   };
   for (const CatalogEntryPointName& entry : kCatalogEntryPointNames)
@@ -70,6 +72,14 @@ TEST_F(DiskServerModuleTest, TheModuleScansAFolderThroughItsEntryPoints) {
   // PICT is not registered: the file waits as a pending entry.
   EXPECT_EQ(0, Entry<NumberOfImagesFn>("NumberOfImages")(0));
   Entry<DoneWithCatalogFn>("DoneWithCatalog")(0);
+  // The host gets a PICT object from the exported factory alone.
+  using Factory = SDXDocumentFile* (*)();
+  auto pict = reinterpret_cast<Factory>(dlsym(module_, "_ZN19SDXPictImageDocFile25CreateSDXPictImageDocFileEv"));
+  ASSERT_NE(nullptr, pict);
+  SDXDocumentFile* file = pict();
+  ASSERT_NE(nullptr, file);
+  EXPECT_EQ(0x10005u, file->GetFormatId());
+  delete file;
   EXPECT_EQ(CatalogNotAvailable, Entry<CatalogIdentificationStringFn>("CatalogIdentificationString")(0, &name));
 }
 
