@@ -75,16 +75,25 @@ function(snapdeck_program target)
   install(TARGETS ${target} RUNTIME DESTINATION bin)
 endfunction()
 
-# snapdeck_module(<target> [EXPORTS <version script>])
+# snapdeck_module(<target> [EXPORTS <version script>] [HIDE_ARCHIVES <libs...>])
 # A shared library or plug-in. With EXPORTS its dynamic symbols are exactly
 # those the script names; the static libraries linked into it stay its own.
+# A module that exports functions of a static library it links (the image-file
+# factories) names the archives to hide instead of hiding them all.
 function(snapdeck_module target)
-  cmake_parse_arguments(M "" "EXPORTS" "" ${ARGN})
+  cmake_parse_arguments(M "" "EXPORTS" "HIDE_ARCHIVES" ${ARGN})
   set_target_properties(${target} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN")
-  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+  if(M_HIDE_ARCHIVES)
+    list(TRANSFORM M_HIDE_ARCHIVES PREPEND lib)
+    list(TRANSFORM M_HIDE_ARCHIVES APPEND .a)
+    list(JOIN M_HIDE_ARCHIVES ":" _hidden)
+    target_link_options(${target} PRIVATE -Wl,--exclude-libs,${_hidden})
+  else()
+    target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+  endif()
   if(M_EXPORTS)
     target_link_options(${target} PRIVATE -Wl,--version-script=${M_EXPORTS})
     set_target_properties(${target} PROPERTIES LINK_DEPENDS ${M_EXPORTS})

@@ -8,16 +8,16 @@
 #include <memory>
 
 #include "diskserver/DiskCatalogServer.h"
-#include "diskserver/FolderServices.h"
+#include "diskserver/FileStamps.h"
 #include "fileformats/SDXImageDocFile.h"
 #include "imagecore/image/Image.h"
+#include "platform/DirectoryWatcher.h"
 #include "platform/File.h"
+#include "platform/FolderListing.h"
 
 namespace {
 
-std::atomic<int64_t> pollIntervalMs{2000};
-
-bool IsHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+std::atomic<int64_t> pollIntervalMs{1000};
 
 // A copy of the file's thumbnail, which the file keeps.
 std::unique_ptr<Image> CopyOfThumbnail(SDXDocumentFile& file) {
@@ -42,6 +42,11 @@ void DiskCatalog::SetPollInterval(std::chrono::milliseconds interval) { pollInte
 void DiskCatalog::Suspend() {
   SetFlag(kStop);
   PreviewWorker::WakeWaiters();
+  {
+    std::lock_guard lock(mutex_);
+    if (watcher_)
+      watcher_->Stop();
+  }
   Wake();
   worker_.Stop();
   if (thread_.joinable())
@@ -166,6 +171,18 @@ void DiskCatalog::WatchLoop() {
   pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
   lastKey_ = kNoImageKey;
   lastPath_.clear();
+  // The folder's changes wake the loop; a catalog made from a list, or a
+  // folder that cannot be watched, is looked at every poll interval.
+  platform::DirectoryWatcher watcher;
+  platform::WatchOptions options;
+  options.subfolders = watchSubfolders_;
+  options.pollInterval = std::chrono::milliseconds(pollIntervalMs.load());
+  const bool watching = !Location().empty() && watcher.Open(Location(), options);
+  if (watching) {
+    std::lock_guard lock(mutex_);
+    watcher_ = &watcher;
+  }
+  std::vector<platform::FolderChange> changes;
   while (!Stopping()) {
     int change = CheckChangedFiles();
     if (change == kChangeNone && !Stopping() && !Location().empty())
@@ -176,9 +193,19 @@ void DiskCatalog::WatchLoop() {
       Notify(change);
       continue;  // one change per pass; look again at once
     }
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::milliseconds(pollIntervalMs.load()), [this] { return Stopping(); });
+    // A file still being written is looked at again after a while.
+    ForgetVanished();
+    if (!watching || !unsettled_.empty()) {
+      std::unique_lock lock(mutex_);
+      changed_.wait_for(lock, std::chrono::milliseconds(pollIntervalMs.load()), [this] { return Stopping(); });
+      continue;
+    }
+    changes.clear();
+    if (!watcher.Wait(changes))
+      break;
   }
+  std::lock_guard lock(mutex_);
+  watcher_ = nullptr;
 }
 
 int DiskCatalog::CheckChangedFiles() {
@@ -201,11 +228,11 @@ int DiskCatalog::CheckChangedFiles() {
       SetKnownFileCount(KnownFileCount() - 1);
       continue;
     }
-    if (now == record.stamp || !Settled(record.path, now))
+    if (now == record.stamp)
       continue;
-    std::unique_ptr<SDXDocumentFile> fresh(OpenPictureFile(record.path));
+    std::unique_ptr<SDXDocumentFile> fresh = OpenSettled(record.path, now);
     if (!fresh)
-      continue;  // not readable yet: tried again on a later pass
+      continue;  // still changing, or not readable yet: tried again when it changes
     if (Stopping())
       return kChangeNone;
     lastKey_ = record.key;
@@ -227,9 +254,9 @@ int DiskCatalog::RetryPendingFiles() {
         SetKnownFileCount(KnownFileCount() - 1);
       continue;
     }
-    if (now == pending.stamp || !Settled(pending.path, now))
+    if (now == pending.stamp)
       continue;
-    std::unique_ptr<SDXDocumentFile> fresh(OpenPictureFile(pending.path));
+    std::unique_ptr<SDXDocumentFile> fresh = OpenSettled(pending.path, now);
     if (!fresh || Stopping())
       continue;
     if (AddImage(std::move(fresh), pending.path, now) == kNoImageKey)
@@ -242,25 +269,25 @@ int DiskCatalog::RetryPendingFiles() {
 }
 
 int DiskCatalog::CheckNewFiles() {
-  std::vector<diskserver::FolderEntry> entries;
-  if (!diskserver::ListFolder(Location(), entries))
+  std::vector<platform::FolderEntry> entries;
+  if (!platform::ListFolder(Location(), entries))
     return kChangeNone;
-  const auto visible = std::count_if(entries.begin(), entries.end(), [](const auto& e) { return !IsHidden(e.name); });
+  const auto visible = std::count_if(entries.begin(), entries.end(), [](const auto& e) { return !diskserver::IsHiddenName(e.name); });
   if (Stopping() || visible <= KnownFileCount())
     return kChangeNone;
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   for (const auto& entry : entries) {
     if (Stopping())
       return kChangeNone;
-    if (IsHidden(entry.name) || entry.kind != diskserver::FolderEntry::Kind::File)
+    if (diskserver::IsHiddenName(entry.name) || entry.kind != platform::EntryKind::File)
       continue;
     const std::string path = Location() == "/" ? "/" + entry.name : Location() + "/" + entry.name;
-    if (HasImageWithPath(path) || IsPending(path) || !Settled(path, entry.stamp))
+    if (HasImageWithPath(path) || IsPending(path))
       continue;
-    std::unique_ptr<SDXDocumentFile> fresh(OpenPictureFile(path));
+    std::unique_ptr<SDXDocumentFile> fresh = OpenSettled(path, diskserver::StampOf(entry));
     if (!fresh)
-      continue;  // not readable yet: tried again on a later pass
-    if (AddImage(std::move(fresh), path, entry.stamp) == kNoImageKey)
+      continue;  // still changing, or not readable yet: tried again when it changes
+    if (AddImage(std::move(fresh), path, diskserver::StampOf(entry)) == kNoImageKey)
       return kChangeNone;
     lastPath_ = path;
     SetKnownFileCount(KnownFileCount() + 1);
@@ -270,11 +297,31 @@ int DiskCatalog::CheckNewFiles() {
 }
 
 int32_t DiskCatalog::CountLocationFiles() const {
-  std::vector<diskserver::FolderEntry> entries;
-  diskserver::ListFolder(Location(), entries);
+  std::vector<platform::FolderEntry> entries;
+  platform::ListFolder(Location(), entries);
   return static_cast<int32_t>(std::count_if(entries.begin(), entries.end(), [](const auto& e) {
-    return !IsHidden(e.name) && e.kind != diskserver::FolderEntry::Kind::Folder;
+    return !diskserver::IsHiddenName(e.name) && e.kind != platform::EntryKind::Folder;
   }));
+}
+
+std::unique_ptr<SDXDocumentFile> DiskCatalog::OpenSettled(const std::string& path, const FileStamp& stamp) {
+  const auto tried = unreadable_.find(path);
+  if ((tried != unreadable_.end() && tried->second == stamp) || !Settled(path, stamp))
+    return nullptr;
+  std::unique_ptr<SDXDocumentFile> file(OpenPictureFile(path));
+  if (file)
+    unreadable_.erase(path);
+  else
+    unreadable_[path] = stamp;
+  return file;
+}
+
+void DiskCatalog::ForgetVanished() {
+  for (auto* seen : {&unsettled_, &unreadable_})
+    std::erase_if(*seen, [](const auto& entry) {
+      FileStamp stamp;
+      return !diskserver::GetFileStamp(entry.first, stamp);
+    });
 }
 
 bool DiskCatalog::Settled(const std::string& path, const FileStamp& stamp) {

@@ -5,12 +5,14 @@
 // the server's callbacks. The interface thread starts, suspends, resumes and
 // joins it; nothing spins: waits sleep on the catalog's condition variable.
 //
-// A changed file is acted on once its stamp (nanosecond time and size) held
-// still over one pass, so a file still being written is reported once, when
-// it is complete.
+// The watcher sleeps on the platform's directory watcher and checks the
+// folder when it reports a change. A changed file is acted on once its stamp
+// (nanosecond time and size) held still over one poll interval, so a file
+// still being written is reported once, when it is complete.
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -18,6 +20,10 @@
 #include "imagecore/worker/PreviewWorker.h"
 
 class SDXImageDocFile;
+
+namespace platform {
+class DirectoryWatcher;
+}
 
 class DiskCatalog : public Catalog {
  public:
@@ -37,7 +43,11 @@ class DiskCatalog : public Catalog {
   // Decodes every missing thumbnail on the calling thread.
   void MakeMissingThumbnails() override;
 
-  // How long the watcher sleeps between passes when nothing wakes it.
+  // The watcher also watches the subfolders (a catalog scanned with them).
+  void SetWatchSubfolders(bool subfolders) { watchSubfolders_ = subfolders; }
+
+  // How long the watcher waits before it looks again at a file still being
+  // written, and between passes where the folder reports no changes.
   static void SetPollInterval(std::chrono::milliseconds interval);
 
  private:
@@ -69,10 +79,20 @@ class DiskCatalog : public Catalog {
   int32_t CountLocationFiles() const;
   // True when the file showed this stamp on the pass before too.
   bool Settled(const std::string& path, const FileStamp& stamp);
+  // The picture object of a file whose stamp held still since the pass
+  // before; null while it changes, and for contents that did not read until
+  // they change again (so an unreadable file is not probed on every pass).
+  std::unique_ptr<SDXDocumentFile> OpenSettled(const std::string& path, const FileStamp& stamp);
+  // Drops what the two maps keep about files that are gone.
+  void ForgetVanished();
   bool Stopping() const { return HasFlag(kStop); }
 
   ThumbnailWorker worker_{*this};
+  bool watchSubfolders_ = false;
+  platform::DirectoryWatcher* watcher_ = nullptr;  // under mutex_, while the loop watches
   std::thread thread_;
   ImageKey jobKey_ = kNoImageKey;               // the thread's current job
-  std::map<std::string, FileStamp> unsettled_;  // the watcher's
+  // The watcher's: stamps seen once, and settled stamps that did not read.
+  std::map<std::string, FileStamp> unsettled_;
+  std::map<std::string, FileStamp> unreadable_;
 };

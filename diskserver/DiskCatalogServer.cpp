@@ -8,7 +8,7 @@
 
 #include "diskserver/DiskCatalog.h"
 #include "diskserver/DiskServerStrings.h"
-#include "diskserver/FolderServices.h"
+#include "diskserver/FileStamps.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/SDXImageDocFile.h"
 #include "imagecore/base/DiskFile.h"
@@ -19,6 +19,7 @@
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Trash.h"
 
 namespace {
 
@@ -38,8 +39,6 @@ std::string NormalFolder(const char* text) {
 std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
-
-bool IsHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
 // Asks a Yes/No question whose text names the file in place of its first "%1".
 bool AskAboutFile(unsigned textId, const std::string& path) {
@@ -95,6 +94,7 @@ CatalogResult DiskCatalogServer::ScanLocation(const TextString& location, Catalo
   DiskCatalog* catalog = made.get();
   if (!catalog || !AddCatalog(std::move(made)))
     return CatalogNotAvailable;
+  catalog->SetWatchSubfolders(includeSubfolders != 0);
   const int32_t files = CountFiles(folder, includeSubfolders != 0);
   if (files > 0) {
     scope.SetTextId(kStrReadingImageFiles);
@@ -107,16 +107,16 @@ CatalogResult DiskCatalogServer::ScanLocation(const TextString& location, Catalo
 }
 
 int32_t DiskCatalogServer::CountFiles(const std::string& folder, bool recurse) {
-  std::vector<diskserver::FolderEntry> entries;
-  if (!diskserver::ListFolder(folder, entries))
+  std::vector<platform::FolderEntry> entries;
+  if (!platform::ListFolder(folder, entries))
     return 0;
   int32_t count = 0;
   for (const auto& entry : entries) {
-    if (IsHidden(entry.name))
+    if (diskserver::IsHiddenName(entry.name))
       continue;
-    if (entry.kind == diskserver::FolderEntry::Kind::File)
+    if (entry.kind == platform::EntryKind::File)
       ++count;
-    else if (entry.kind == diskserver::FolderEntry::Kind::Folder && recurse && !entry.isLink)
+    else if (entry.kind == platform::EntryKind::Folder && recurse && !entry.isLink)
       count += CountFiles(JoinPath(folder, entry.name), true);
   }
   return count;
@@ -124,24 +124,24 @@ int32_t DiskCatalogServer::CountFiles(const std::string& folder, bool recurse) {
 
 int32_t DiskCatalogServer::ScanFolder(const std::string& folder, bool recurse, ProgressScope& scope,
                                       DiskCatalog& catalog, int32_t& position) {
-  std::vector<diskserver::FolderEntry> entries;
-  diskserver::ListFolder(folder, entries);
+  std::vector<platform::FolderEntry> entries;
+  platform::ListFolder(folder, entries);
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   int32_t filesHere = 0;
   int32_t result = 0;
   for (const auto& entry : entries) {
-    if (IsHidden(entry.name))
+    if (diskserver::IsHiddenName(entry.name))
       continue;
     const std::string path = JoinPath(folder, entry.name);
-    if (entry.kind == diskserver::FolderEntry::Kind::Folder && recurse && !entry.isLink) {
+    if (entry.kind == platform::EntryKind::Folder && recurse && !entry.isLink) {
       if ((result = ScanFolder(path, true, scope, catalog, position)) != 0)
         break;
-    } else if (entry.kind == diskserver::FolderEntry::Kind::File) {
+    } else if (entry.kind == platform::EntryKind::File) {
       ++filesHere;
       std::unique_ptr<SDXDocumentFile> picture(OpenPictureFile(path));
       if (!picture)
-        catalog.AddPending(path, entry.stamp);
-      else if (catalog.AddImage(std::move(picture), path, entry.stamp) == kNoImageKey) {
+        catalog.AddPending(path, diskserver::StampOf(entry));
+      else if (catalog.AddImage(std::move(picture), path, diskserver::StampOf(entry)) == kNoImageKey) {
         result = 2;
         break;
       }
@@ -240,14 +240,14 @@ bool DiskCatalogServer::DeleteImageFile(ImageKey key, bool allowed) {
   if (!allowed)
     return false;
   bool deleted = false;
-  switch (diskserver::MoveToTrash(path)) {
-    case diskserver::TrashResult::Moved:
+  switch (platform::MoveToTrash(path)) {
+    case platform::TrashResult::Moved:
       deleted = true;
       break;
-    case diskserver::TrashResult::NoTrash:
+    case platform::TrashResult::NoTrash:
       deleted = AskAboutFile(kStrDeleteForGood, path) && platform::DeleteFile(path);
       break;
-    case diskserver::TrashResult::Failed:
+    case platform::TrashResult::Failed:
       break;
   }
   if (deleted) {

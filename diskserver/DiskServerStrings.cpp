@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "platform/StringTable.h"
+#include "platform/module/ModuleStrings.h"
 
 namespace {
 
@@ -49,4 +49,4 @@ constexpr platform::StringTableEntry kStrings[] = {
 
 }  // namespace
 
-void InstallDiskServerStrings() { platform::SetStringTable(kStrings, std::size(kStrings)); }
+void InstallDiskServerStrings() { platform::ModuleStrings().Set(kStrings, std::size(kStrings)); }

@@ -8,13 +8,14 @@
 
 #include "diskserver/framework/CatalogServerApi.h"
 #include "fileformats/SDXDocumentFile.h"
+#include "platform/FileTimes.h"
 
 class Image;
 
 // What tells a file's contents changed: the modification time to the
 // nanosecond and the size.
 struct FileStamp {
-  int64_t modifiedNs = 0;
+  platform::FileTime modified;
   int64_t size = -1;
   bool operator==(const FileStamp&) const = default;
 };

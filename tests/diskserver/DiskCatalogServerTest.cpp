@@ -176,47 +176,54 @@ TEST_F(DiskServerTest, SizeTimeAndProtection) {
   EXPECT_FALSE(isProtected);
 }
 
-// Delete: no trash takes files here, so every deletion is asked for first.
-TEST_F(DiskServerTest, DeleteRemovesTheFileAndItsPicture) {
+TEST_F(DiskServerTest, DeleteMovesTheFileToTheTrashAndRemovesItsPicture) {
   const std::string path = Write("A.JPG", disktest::JpegBytes());
   Write("B.JPG", disktest::JpegBytes());
   ASSERT_EQ(CatalogOk, Scan(0));
-  platform::QueueMessageBoxAnswer(platform::kIdYes);
   EXPECT_EQ(CatalogOk, server_.ImageDelete(0));
   EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::exists(disktest::TrashFiles() + "/A.JPG"));
   EXPECT_EQ((std::vector<ImageKey>{0x00000001}), Keys(0));
-  ASSERT_EQ(1u, platform::MessageBoxLog().size());
-  EXPECT_NE(std::string::npos, platform::MessageBoxLog()[0].text.find("A.JPG"));
+  EXPECT_TRUE(platform::MessageBoxLog().empty());
   EXPECT_TRUE(disktest::Notices::Instance().deleted.empty());
 }
 
-TEST_F(DiskServerTest, RefusalsLeaveTheFileAndThePicture) {
+TEST_F(DiskServerTest, QuestionsBeforeDeletingAndWhatTheAnswersDo) {
+  const std::string noTrash = disktest::FolderWithoutTrash();
   struct Case {
     const char* name;
     bool readOnly;
-    std::vector<int> answers;
-    size_t questions;
+    bool withoutTrash;
+    int answer;
+    bool deleted;
   };
-  for (const Case& c : {Case{"read-only answered No", true, {platform::kIdNo}, 1},
-                        Case{"read-only Yes, then no deletion for good", true, {platform::kIdYes, platform::kIdNo}, 2},
-                        Case{"no deletion for good", false, {platform::kIdNo}, 1}}) {
+  for (const Case& c : {Case{"read-only answered No", true, false, platform::kIdNo, false},
+                        Case{"read-only answered Yes", true, false, platform::kIdYes, true},
+                        Case{"no trash answered No", false, true, platform::kIdNo, false},
+                        Case{"no trash answered Yes", false, true, platform::kIdYes, true}}) {
     SCOPED_TRACE(c.name);
+    if (c.withoutTrash && noTrash.empty())
+      continue;
     DiskCatalogServer server;
     platform::ClearMessageBoxScript();
-    const std::string path = Write("A.JPG", disktest::JpegBytes());
-    TextString location(folder_.Path().c_str());
+    const std::string where = c.withoutTrash ? noTrash : folder_.Path();
+    const std::string path = where + "/A.JPG";
+    WriteWholeFile(path, disktest::JpegBytes());
+    TextString location(where.c_str());
     ASSERT_EQ(CatalogOk, server.CreateCatalogOnLocation(&location, 0, 0));
     if (c.readOnly) {
       ASSERT_EQ(CatalogOk, server.ImageProtect(0, 1));
     }
-    for (int answer : c.answers)
-      platform::QueueMessageBoxAnswer(answer);
-    EXPECT_EQ(CatalogNotAvailable, server.ImageDelete(0));
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(1, server.NumberOfImages(0));
-    EXPECT_EQ(c.questions, platform::MessageBoxLog().size());
-    server.ImageProtect(0, 0);
+    platform::QueueMessageBoxAnswer(c.answer);
+    EXPECT_EQ(c.deleted ? CatalogOk : CatalogNotAvailable, server.ImageDelete(0));
+    EXPECT_EQ(!c.deleted, std::filesystem::exists(path));
+    EXPECT_EQ(c.deleted ? 0 : 1, server.NumberOfImages(0));
+    ASSERT_EQ(1u, platform::MessageBoxLog().size());
+    EXPECT_NE(std::string::npos, platform::MessageBoxLog()[0].text.find("A.JPG"));
+    std::filesystem::remove(path);
   }
+  if (!noTrash.empty())
+    std::filesystem::remove_all(noTrash);
 }
 
 TEST_F(DiskServerTest, DeleteMultipleStopsDeletingAtTheFirstRefusal) {
@@ -226,10 +233,10 @@ TEST_F(DiskServerTest, DeleteMultipleStopsDeletingAtTheFirstRefusal) {
   ASSERT_EQ(CatalogOk, Scan(0));
   ASSERT_EQ(CatalogOk, server_.ImageProtect(1, 1));
   ASSERT_EQ(CatalogOk, server_.ImageProtect(2, 1));
-  // A: deleted for good (Yes); B: read-only, No; C: read-only, Yes clears
-  // its attribute but it is not deleted.
-  for (int answer : {platform::kIdYes, platform::kIdNo, platform::kIdYes})
-    platform::QueueMessageBoxAnswer(answer);
+  // A goes to the trash; B: read-only, No; C: read-only, Yes clears its
+  // attribute but it is not deleted.
+  platform::QueueMessageBoxAnswer(platform::kIdNo);
+  platform::QueueMessageBoxAnswer(platform::kIdYes);
   ImageKey keys[] = {0, 1, 2};
   EXPECT_EQ(CatalogNotAvailable, server_.ImageDeleteMultiple(keys, 3));
   EXPECT_FALSE(std::filesystem::exists(a));
@@ -239,7 +246,7 @@ TEST_F(DiskServerTest, DeleteMultipleStopsDeletingAtTheFirstRefusal) {
   bool isProtected = true;
   EXPECT_EQ(CatalogOk, server_.ImageIsProtected(2, &isProtected));
   EXPECT_FALSE(isProtected);
-  EXPECT_EQ(3u, platform::MessageBoxLog().size());
+  EXPECT_EQ(2u, platform::MessageBoxLog().size());
   server_.ImageProtect(1, 0);
 }
 

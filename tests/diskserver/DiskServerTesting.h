@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -41,6 +42,22 @@ inline std::string ExifJpegWithThumbnail(uint8_t red) {
   EXPECT_EQ(kStatusOk, exif.MakeThumbnail(*flat, 0));
   const jpegtest::Bytes bytes = jpegtest::WriteThrough(exif, *image);
   return std::string(bytes.begin(), bytes.end());
+}
+
+// The trash of the test process: XDG_DATA_HOME points into a private
+// folder, set before GLib first reads it.
+inline std::string TrashFiles() {
+  static TempFolder data;
+  static const bool set = setenv("XDG_DATA_HOME", data.Path().c_str(), 1) == 0;
+  (void)set;
+  return data / "Trash/files";
+}
+
+// A private folder on a file system that keeps no trash (/dev/shm, a mount
+// apart from the home folder); empty where there is none.
+inline std::string FolderWithoutTrash() {
+  char pattern[] = "/dev/shm/snapdeck-test-XXXXXX";
+  return mkdtemp(pattern) ? std::string(pattern) : std::string();
 }
 
 // The module as it stands after loading, once per test program.
@@ -100,6 +117,7 @@ struct Notices {
 class DiskServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    TrashFiles();
     SetUpModuleOnce();
     platform::ClearMessageBoxScript();
     Notices::Instance().Clear();
