@@ -107,3 +107,4 @@ function(snapdeck_module target)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/MachineHive.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/EmbedFile.cmake)
