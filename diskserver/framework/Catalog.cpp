@@ -20,13 +20,17 @@ ImageKey Catalog::AddImage(std::unique_ptr<SDXDocumentFile> file, std::string pa
     return kNoImageKey;
   const ImageKey key = MakeImageKey(handle_, serial);
   try {
-    items_.reserve(items_.size() + 1);
-    keys_.reserve(keys_.size() + 1);
-    items_.push_back(std::make_unique<CatalogImage>(key, std::move(file), std::move(path), stamp));
+    auto item = std::make_unique<CatalogImage>(key, std::move(file), std::move(path), stamp);
+    keys_.push_back(key);
+    try {
+      items_.push_back(std::move(item));
+    } catch (const std::bad_alloc&) {
+      keys_.pop_back();
+      throw;
+    }
   } catch (const std::bad_alloc&) {
     return kNoImageKey;
   }
-  keys_.push_back(key);
   usedSerials_.set(serial);
   return key;
 }
@@ -142,11 +146,11 @@ bool Catalog::RefreshImage(ImageKey key, std::unique_ptr<SDXDocumentFile> file, 
   if (!item)
     return false;
   try {
-    retired_.reserve(retired_.size() + 1);
+    retired_.push_back(nullptr);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  retired_.push_back(item->SetReader(std::move(file)));
+  retired_.back() = item->SetReader(std::move(file));
   item->SetStamp(stamp);
   // A thumbnail made from the old contents is not the new picture's.
   published_.erase(std::remove_if(published_.begin(), published_.end(),
