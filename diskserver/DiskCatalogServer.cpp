@@ -251,8 +251,12 @@ bool DiskCatalogServer::DeleteImageFile(ImageKey key, bool allowed) {
       break;
   }
   if (deleted) {
-    if (Catalog* catalog = CatalogOfImage(key))
+    if (Catalog* catalog = CatalogOfImage(key)) {
       catalog->RemoveImage(key);
+      // The folder holds one file less: the watcher's count follows.
+      if (platform::ParentFolder(path) == catalog->Location())
+        catalog->SetKnownFileCount(catalog->KnownFileCount() - 1);
+    }
   }
   return deleted;
 }

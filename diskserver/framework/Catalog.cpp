@@ -221,10 +221,12 @@ void Catalog::HostTurn() {
     published.swap(published_);
     for (auto& [key, thumbnail] : published) {
       CatalogImage* item = FindImageLocked(key);
-      if (item && !item->HasThumbnail() && item->File()) {
+      if (!item || item->HasThumbnail() || !item->File())
+        continue;
+      // A thumbnail the object got meanwhile stays: the host may hold it.
+      if (!item->File()->GetThumbnail())
         item->File()->SetThumbnail(thumbnail.release());
-        item->TakeFileThumbnail();
-      }
+      item->TakeFileThumbnail();
     }
   }
 }

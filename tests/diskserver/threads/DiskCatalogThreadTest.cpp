@@ -107,6 +107,20 @@ TEST_F(DiskCatalogThreadTest, AFileGoneFromASubfolderIsReportedDeletedToo) {
   EXPECT_EQ(1u, Notices::Instance().Total());
 }
 
+TEST_F(DiskCatalogThreadTest, AfterTheHostDeletedAPictureANewFileIsStillSeen) {
+  Write("A.JPG", disktest::JpegBytes());
+  Write("B.JPG", disktest::JpegBytes());
+  ASSERT_EQ(CatalogOk, Scan(0));
+  Watch(0);
+  ASSERT_EQ(CatalogOk, server_.ImageDelete(0));
+  Write("C.JPG", disktest::JpegBytes());
+  ASSERT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().added.empty(); }));
+  LetTheWatcherLookAgain();
+  std::lock_guard lock(Notices::Instance().mutex);
+  EXPECT_EQ(1u, Notices::Instance().Total());
+  EXPECT_EQ((std::vector<ImageKey>{0x00000001, 0x00000002}), Keys(0));
+}
+
 TEST_F(DiskCatalogThreadTest, ARenameInOneStepGivesOneAddedNoticeAndNoDeletedOne) {
   const std::string a = Write("A.JPG", disktest::JpegBytes());
   Write("B.JPG", disktest::JpegBytes());
