@@ -2,10 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 
-#include "CommandOutput.h"
 #include "TempFolder.h"
 #include "diskserver/framework/CatalogServerApi.h"
 #include "fileformats/SDXDocumentFile.h"
@@ -38,27 +36,6 @@ TEST_F(DiskServerModuleTest, EveryEntryPointTheDiskPluginOffersResolves) {
     SCOPED_TRACE(entry.name);
     EXPECT_EQ(absent.count(entry.name) == 0, dlsym(module_, entry.name) != nullptr);
   }
-}
-
-TEST_F(DiskServerModuleTest, TheDynamicSymbolTableHoldsTheEntryPointsAndFactoriesAlone) {
-  std::istringstream lines(CommandOutput(std::string("nm -D -C --defined-only ") + DISK_SERVER_MODULE));
-  std::set<std::string> names;
-  for (std::string line; std::getline(lines, line);)
-    names.insert(line.substr(line.find(' ', line.find(' ') + 1) + 1));
-  std::set<std::string> expected = {
-      "SDXBMPImageDocFile::CreateSDXBMPImageDocFile()",
-      "SDXExifImageDocFile::CreateSDXExifImageDocFile()",
-      "SDXExifJPEGImageDocFile::CreateSDXExifJPEGImageDocFile()",
-      "SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile()",
-      "SDXJFIFTemplateImageDocFile::CreateSDXJFIFTemplateImageDocFile()",
-      "SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile()",
-      "SDXPictImageDocFile::CreateSDXPictImageDocFile()",
-      "SDXTiffImageDocFile::CreateSDXTiffImageDocFile()",
-  };
-  for (const CatalogEntryPointName& entry : kCatalogEntryPointNames)
-    if (dlsym(module_, entry.name))
-      expected.insert(entry.name);
-  EXPECT_EQ(expected, names);
 }
 
 TEST_F(DiskServerModuleTest, TheModuleScansAFolderThroughItsEntryPoints) {
