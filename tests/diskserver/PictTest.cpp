@@ -213,6 +213,26 @@ TEST_F(PictTest, SixteenBitPixelsWidenEachFiveBitComponent) {
   auto file = Over(b.bytes);
   auto image = Read(*file);
   EXPECT_EQ((Bytes{255, 0, 132, 8, 255, 0}), jpegtest::Pixels(*image));
+  // Written back (as 32-bit pixels) it reads the same.
+  Write(*image);
+  EXPECT_EQ(jpegtest::Pixels(*image), jpegtest::Pixels(*Read(*Bound(folder_ / "w.pct"))));
+}
+
+TEST_F(PictTest, APictureInMemoryHasNoFileHeader) {
+  auto image = jpegtest::MakeImage(kImageGrey, 30, 7);
+  MemoryFile memory;
+  memory.Open(kOpenCreate);
+  SDXPictImageDocFile writer;
+  writer.AttachFile(&memory);
+  ASSERT_EQ(1, writer.SetImageInfo(image.get()));
+  ASSERT_EQ(kStatusOk, writer.WriteImage(*image, nullptr));
+  const Bytes bytes = jpegtest::ReadAll(memory);
+  ASSERT_GT(bytes.size(), 12u);
+  EXPECT_EQ(bytes.size(), size_t(bytes[0] << 8 | bytes[1]));  // picSize first
+  memory.Rewind();
+  SDXPictImageDocFile reader;
+  reader.AttachFile(&memory);
+  EXPECT_EQ(jpegtest::Pixels(*image), jpegtest::Pixels(*Read(reader)));
 }
 
 TEST_F(PictTest, IndexedMapsReadByTheirColourTables) {
