@@ -145,13 +145,16 @@ void DiskCatalog::ThumbnailMade(SDXImageDocFile* file) {
 }
 
 void DiskCatalog::MakeMissingThumbnails() {
+  // A catalog whose thread ran watches again afterwards.
+  const bool background = HasFlag(kThumbnailRunning | kThumbnailWork | kWatcherRunning);
   Suspend();
   ClearFlag(kStop);
   for (const ImageRecord& record : ImageRecords()) {
     auto* picture = dynamic_cast<SDXImageDocFile*>(ImageDocFile(record.key));
     if (!picture || MakeThumbnail(record.key, false))
       continue;
-    PreviewWorker::MakeThumbnail(*picture, nullptr);
+    if (!picture->GetThumbnail())  // one the object has stays: the host may hold it
+      PreviewWorker::MakeThumbnail(*picture, nullptr);
     {
       std::lock_guard lock(mutex_);
       if (CatalogImage* item = FindImageLocked(record.key))
@@ -161,7 +164,7 @@ void DiskCatalog::MakeMissingThumbnails() {
   }
   ClearFlag(kThumbnailWork);
   ClearQueue();
-  if (HasFlag(kWatcherRunning))
+  if (background)
     StartThread(false);
 }
 

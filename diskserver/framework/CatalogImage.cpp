@@ -11,7 +11,8 @@ CatalogImage::~CatalogImage() = default;
 Image* CatalogImage::Thumbnail(bool make) {
   if (thumbnail_ || !make || !file_)
     return thumbnail_;
-  if (file_->ReadThumbnail() != 0) {
+  // One the object has already stays: the host may hold it.
+  if (!file_->GetThumbnail() && file_->ReadThumbnail() != 0) {
     if (auto* picture = dynamic_cast<SDXImageDocFile*>(file_.get()))
       picture->ReadFullImageAsThumbnail(nullptr);
   }
