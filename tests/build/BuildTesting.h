@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "RunCommand.h"
 #include "platform/Registry.h"
 
 namespace build_test {
@@ -18,7 +17,21 @@ namespace build_test {
 inline const std::string kBuildDir = SNAPDECK_BUILD_DIR;
 inline const std::string kCatalogServers = "Software\\Vistrel\\Catalog Servers";
 
-using ::RunCommand;
+// Runs `command` through the shell; its output (stdout and stderr) goes to
+// `output`. True when it exits with 0.
+inline bool RunCommand(const std::string& command, std::string* output = nullptr) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe)
+    return false;
+  std::string text;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+    text.append(buffer, n);
+  const int status = pclose(pipe);
+  if (output)
+    *output = text;
+  return status == 0;
+}
 
 // Where the loader finds each libsnapdeck_platform.so that `binary` needs.
 inline std::vector<std::filesystem::path> PlatformsOf(const std::string& binary) {

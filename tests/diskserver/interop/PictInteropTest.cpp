@@ -4,28 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "RunCommand.h"
 #include "TempFolder.h"
 #include "diskserver/pict/SDXPictImageDocFile.h"
 #include "fileformats/JpegTesting.h"
+#include "fileformats/interop/InteropTesting.h"
 #include "imagecore/base/DiskFile.h"
-#include "imagecore/image/ConvertedView.h"
+#include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/pixels/Palette.h"
 
 namespace {
 
 using jpegtest::Bytes;
-
-constexpr const char* kConvert = "/usr/bin/convert";
-
-// The picture as red, green, blue bytes.
-Bytes Rgb(Image& image) {
-  ConvertedView rgb;
-  EXPECT_EQ(kStatusOk, rgb.Attach(image, kImageRgb, nullptr, kDitherNone));
-  Bytes pixels(size_t(image.Width()) * image.Height() * 3);
-  EXPECT_EQ(kStatusOk, rgb.ReadRect(pixels.data(), image.Width() * 3, image.Bounds(), kFormatThreeChannels, 1));
-  return pixels;
-}
 
 TEST(PictInterop, ImageMagickReadsOurPicturesAsWeWroteThem) {
   Palette palette(40);
@@ -55,12 +44,12 @@ TEST(PictInterop, ImageMagickReadsOurPicturesAsWeWroteThem) {
     ASSERT_EQ(1, file.SetImageInfo(&image));
     ASSERT_EQ(kStatusOk, file.WriteImage(image, nullptr));
     std::string log;
-    ASSERT_TRUE(RunCommand(std::string(kConvert) + " '" + folder / "p.pct" + "' -alpha off -depth 8 'rgb:" +
-                               folder / "p.rgb" + "'",
-                           &log))
+    ASSERT_TRUE(interop::RunTool(std::string(interop::kConvert) + " '" + folder / "p.pct" +
+                                     "' -alpha off -depth 8 'rgb:" + folder / "p.rgb" + "'",
+                                 &log))
         << log;
     const std::string theirs = ReadWholeFile(folder / "p.rgb");
-    EXPECT_EQ(Rgb(image), Bytes(theirs.begin(), theirs.end()));
+    EXPECT_EQ(interop::RgbPixels(image), Bytes(theirs.begin(), theirs.end()));
   }
 }
 
