@@ -12,17 +12,26 @@
 
 namespace {
 
-// The module's one busy flag, with the condition its waiters sleep on.
-std::mutex busyMutex;
-std::condition_variable busyChanged;
-bool busy = false;
+// The module's one busy flag, with the condition its waiters sleep on. Never
+// destroyed: catalogs stop their workers from the module's own destructors at
+// unload, whatever the order of destruction.
+struct BusyState {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool busy = false;
+};
+
+BusyState& Busy() {
+  static BusyState& state = *new BusyState;
+  return state;
+}
 
 void ClearBusy() {
   {
-    std::lock_guard lock(busyMutex);
-    busy = false;
+    std::lock_guard lock(Busy().mutex);
+    Busy().busy = false;
   }
-  busyChanged.notify_all();
+  Busy().changed.notify_all();
 }
 
 // The generic path: the decoder writes the picture in its own kind into a
@@ -63,10 +72,10 @@ int PreviewWorker::Start(SDXImageDocFile* file) {
   if (!file)
     return 0;
   {
-    std::lock_guard lock(busyMutex);
-    if (busy)
+    std::lock_guard lock(Busy().mutex);
+    if (Busy().busy)
       return 0;
-    busy = true;
+    Busy().busy = true;
   }
   if (file->ReadInfo(nullptr) != kStatusOk) {
     ClearBusy();
@@ -123,16 +132,17 @@ int32_t PreviewWorker::MakeThumbnail(SDXImageDocFile& file, ProgressSink* cancel
 }
 
 bool PreviewWorker::IsModuleBusy() {
-  std::lock_guard lock(busyMutex);
-  return busy;
+  std::lock_guard lock(Busy().mutex);
+  return Busy().busy;
 }
 
 void PreviewWorker::WaitUntilFree(const std::function<bool()>& giveUp) {
-  std::unique_lock lock(busyMutex);
-  busyChanged.wait(lock, [&] { return !busy || giveUp(); });
+  BusyState& state = Busy();
+  std::unique_lock lock(state.mutex);
+  state.changed.wait(lock, [&] { return !state.busy || giveUp(); });
 }
 
 void PreviewWorker::WakeWaiters() {
-  { std::lock_guard lock(busyMutex); }
-  busyChanged.notify_all();
+  { std::lock_guard lock(Busy().mutex); }
+  Busy().changed.notify_all();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TempFolder.h"
+#include "fileformats/JpegTesting.h"
 #include "diskserver/framework/CatalogServerApi.h"
 #include "fileformats/SDXDocumentFile.h"
 #include "imagecore/base/TextString.h"
@@ -58,6 +59,19 @@ TEST_F(DiskServerModuleTest, TheModuleScansAFolderThroughItsEntryPoints) {
   EXPECT_EQ(0x10005u, file->GetFormatId());
   delete file;
   EXPECT_EQ(CatalogNotAvailable, Entry<CatalogIdentificationStringFn>("CatalogIdentificationString")(0, &name));
+}
+
+TEST_F(DiskServerModuleTest, UnloadingWhileACatalogWatchesJoinsItsThread) {
+  TempFolder folder;
+  auto image = jpegtest::MakeImage(kImageRgb, 320, 240);
+  const jpegtest::Bytes jpeg = jpegtest::Encode(*image);
+  WriteWholeFile(folder / "A.JPG", std::string(jpeg.begin(), jpeg.end()));
+  TextString location(folder.Path().c_str());
+  ASSERT_EQ(CatalogOk, Entry<CreateCatalogOnLocationFn>("CreateCatalogOnLocation")(&location, 0, 0));
+  ASSERT_EQ(CatalogOk, Entry<GenerateThumbnailsFn>("GenerateThumbnails")(0, 1));
+  ASSERT_EQ(0, dlclose(module_));  // the catalog's thread ends before its code goes
+  module_ = nullptr;
+  WriteWholeFile(folder / "B.JPG", std::string(jpeg.begin(), jpeg.end()));
 }
 
 }  // namespace
