@@ -16,6 +16,7 @@
 #include "fileformats/jpeg/SDXJFIFTemplateImageDocFile.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
+#include "imagecore/worker/PreviewWorker.h"
 
 #ifdef SNAPDECK_DISK_DIALOGS
 #include "diskserver/gui/DiskServerDialogs.h"
@@ -40,6 +41,7 @@ namespace {
 class DiskServerApp {
  public:
   DiskServerApp() {
+    PreviewWorker::IsModuleBusy();  // the worker's state outlives the server
     SetUpDiskServerModule();
     server_.reset(new (std::nothrow) DiskCatalogServer);
 #ifdef SNAPDECK_DISK_DIALOGS

@@ -12,9 +12,8 @@
 
 namespace {
 
-// The module's one busy flag, with the condition its waiters sleep on. Never
-// destroyed: catalogs stop their workers from the module's own destructors at
-// unload, whatever the order of destruction.
+// The module's one busy flag, with the condition its waiters sleep on; made
+// on first use, so a static owner that asks first outlives it (see the header).
 struct BusyState {
   std::mutex mutex;
   std::condition_variable changed;
@@ -22,7 +21,7 @@ struct BusyState {
 };
 
 BusyState& Busy() {
-  static BusyState& state = *new BusyState;
+  static BusyState state;
   return state;
 }
 

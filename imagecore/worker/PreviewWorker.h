@@ -57,7 +57,10 @@ class PreviewWorker {
   // file keeps no new thumbnail on failure or cancel.
   static int32_t MakeThumbnail(SDXImageDocFile& file, ProgressSink* cancel);
 
-  // Whether a worker of the module runs.
+  // Whether a worker of the module runs. The module's worker state is made
+  // on the first call of these static operations: an object with static
+  // storage whose destructor stops workers asks once in its constructor, so
+  // the state is destroyed after it.
   static bool IsModuleBusy();
   // Waits until no worker of the module runs, or until `giveUp` answers true
   // when woken (WakeWaiters wakes every waiter to ask again).
