@@ -45,7 +45,8 @@ class DiskServerApp {
     SetUpDiskServerModule();
     server_.reset(new (std::nothrow) DiskCatalogServer);
 #ifdef SNAPDECK_DISK_DIALOGS
-    if (server_) InstallDiskServerDialogs(*server_);
+    if (server_)
+      InstallDiskServerDialogs(*server_);
 #endif
   }
 
