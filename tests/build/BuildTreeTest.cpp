@@ -14,7 +14,7 @@ using namespace build_test;
 
 TEST(BuildTree, EveryShippedBinaryFindsThePlatformOnceInLib) {
   const auto lib = std::filesystem::weakly_canonical(kBuildDir + "/lib/libsnapdeck_platform.so");
-  for (const char* binary : {"bin/camsim", "lib/libSnaplink32.so"}) {
+  for (const char* binary : {"bin/camsim", "lib/libSnaplink32.so", "lib/libSDXCatalogServer.so"}) {
     const auto platforms = PlatformsOf(kBuildDir + "/" + binary);
     ASSERT_EQ(platforms.size(), 1u) << binary;
     EXPECT_EQ(platforms[0], lib) << binary;

@@ -32,14 +32,14 @@ class Install : public ::testing::Test {
 };
 
 TEST_F(Install, TheTreeHasTheBuildTreesLayout) {
-  for (const char* path : {"bin/camsim", "lib/libSnaplink32.so", "lib/libsnapdeck_platform.so",
-                           "etc/snapdeck/machine.reg"})
+  for (const char* path : {"bin/camsim", "lib/libSnaplink32.so", "lib/libSDXCatalogServer.so",
+                           "lib/libsnapdeck_platform.so", "etc/snapdeck/machine.reg"})
     EXPECT_TRUE(std::filesystem::is_regular_file(Installed(path))) << path;
 }
 
 TEST_F(Install, InstalledBinariesFindTheInstalledPlatform) {
   const auto lib = std::filesystem::weakly_canonical(Installed("lib/libsnapdeck_platform.so"));
-  for (const char* binary : {"bin/camsim", "lib/libSnaplink32.so"}) {
+  for (const char* binary : {"bin/camsim", "lib/libSnaplink32.so", "lib/libSDXCatalogServer.so"}) {
     const auto platforms = PlatformsOf(Installed(binary));
     ASSERT_EQ(platforms.size(), 1u) << binary;
     EXPECT_EQ(platforms[0], lib) << binary;
