@@ -178,6 +178,32 @@ TEST(ServerIconButton, DrawsRaisedOrSunkEdgesTheFaceAndThenThePluginsIcon) {
   delete frame;
 }
 
+TEST(ServerIconButton, TheDiskPluginsIconLandsCentredOnItsButton) {
+  CTypedCatalogHelper disk(1, SNAPDECK_BUILD_DIR "/lib/libCorvaneDiskServer.so");
+  ASSERT_TRUE(disk.IsLoaded());
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "button");
+  auto* button = new ServerIconButton(frame, 5000, wxPoint(0, 0), &disk);
+  wxBitmap bitmap(92, 92, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    button->Draw(dc);
+  }
+  delete frame;
+  const wxImage image = bitmap.ConvertToImage();
+  const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  const auto isFace = [&](int x, int y) {
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) == face;
+  };
+  int drawn = 0;
+  for (int y = 0; y < 92; ++y)
+    for (int x = 0; x < 92; ++x)
+      if (!isFace(x, y) && x > 0 && y > 0 && x < 91 && y < 91) {
+        ++drawn;
+        EXPECT_TRUE(x >= 6 && x < 86 && y >= 6 && y < 86) << "outside the centred 80 x 80 square: " << x << "," << y;
+      }
+  EXPECT_GT(drawn, 80 * 80 / 10) << "the icon is drawn";
+}
+
 // The chooser as SDCS_CreateCatalog shows it, driven from its own event loop.
 class ChooserTest : public ::testing::Test {
  protected:
