@@ -1,0 +1,9 @@
+#include "framework/app/AppHooks.h"
+
+namespace {
+UndoTrimHandler g_handler = nullptr;  // interface thread only
+}  // namespace
+
+int32_t UndoTrimCallback(int32_t reason) { return g_handler ? g_handler(reason) : 0; }
+
+void SetUndoTrimHandler(UndoTrimHandler handler) { g_handler = handler; }

@@ -1,0 +1,432 @@
+#include "framework/app/FrameworkApp.h"
+
+#include <wx/display.h>
+#include <wx/docview.h>
+
+#include <unistd.h>
+
+#include "fileformats/FileFormatRegistry.h"
+#include "fileformats/SDXDocumentFile.h"
+#include "framework/IdleClient.h"
+#include "framework/app/FrameworkStrings.h"
+#include "framework/app/WxPresenters.h"
+#include "framework/clipboard/ClipboardOwner.h"
+#include "framework/dialogs/OpenImageDialog.h"
+#include "framework/docview/SDXAppFrameWindow.h"
+#include "framework/docview/SDXDocFrameWindow.h"
+#include "framework/settings/RegistrySection.h"
+#include "imagecore/base/AppHelpers.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/base/Progress.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramDir.h"
+#include "platform/Registry.h"
+#include "platform/Ticks.h"
+
+namespace {
+
+constexpr int kRecentFileCount = 4;
+constexpr int kCloseAllCommand = 32870;
+FrameworkApp* g_app = nullptr;
+
+// The document manager with a recent-file list of four entries.
+class FrameworkDocManager : public wxDocManager {
+ public:
+  FrameworkDocManager() : wxDocManager(0, false) {}
+  wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(kRecentFileCount); }
+};
+bool g_refusedAsSecond = false;
+
+wxString FromText(const char* text) { return wxString::FromUTF8(text ? text : ""); }
+
+}  // namespace
+
+FrameworkApp::FrameworkApp() { g_app = this; }
+
+FrameworkApp::~FrameworkApp() {
+  ExitInstance();
+  if (g_app == this)
+    g_app = nullptr;
+}
+
+FrameworkApp* FrameworkApp::Instance() { return g_app; }
+
+SDXAppFrameWindow* FrameworkApp::MainFrame() const {
+  return dynamic_cast<SDXAppFrameWindow*>(GetTopWindow());
+}
+
+int FrameworkApp::RunProgram(int argc, char** argv, FrameworkApp* app) {
+  wxApp::SetInstance(app);
+  g_refusedAsSecond = false;
+  const int result = wxEntry(argc, argv);
+  return g_refusedAsSecond ? 0 : result;
+}
+
+bool FrameworkApp::OnInit() {
+  framework::InstallFrameworkStrings();
+  if (IsAnotherInstanceRunning()) {
+    refusedAsSecond_ = g_refusedAsSecond = true;
+    ExitInstance();
+    return false;
+  }
+  ParseCommandLineInfo();
+  programDir_ = platform::ProgramDir();
+  if (programDir_.empty() || programDir_.back() != '/')
+    programDir_ += '/';
+  framework::InstallWxPresenters();
+  ShowSplash();
+  LoadProfileSettings();
+
+  SDXAppFrameWindow* frame = CreateMainFrame();
+  if (!frame || !CreateDocTemplates()) {
+    CloseSplash(1);
+    if (frame)
+      frame->Destroy();
+    ExitInstance();
+    return false;
+  }
+  SetTopWindow(frame);
+  imagecore::SetMainWindowHandle(frame);
+  if (instances_ && instances_->IsFirst()) {
+    instances_->ServeRaiseRequests([this] {
+      CallAfter([this] {
+        if (wxWindow* top = GetTopWindow()) {
+          top->Show();
+          top->Raise();
+        }
+      });
+    });
+  }
+  if (ShouldRestoreWindow())
+    PlaceMainWindow();
+
+  const char* title = framework::FrameworkString(framework::kStringAppTitle);
+  title_.Assign(*title ? title : GetAppDisplayName().utf8_str().data());
+  imagecore::SetAppCaption(title_.Text());
+
+  if (!LateInitialize()) {
+    ExitInstance();
+    return false;
+  }
+  Bind(wxEVT_IDLE, &FrameworkApp::OnIdleEvent, this);
+  Bind(wxEVT_MENU, &FrameworkApp::OnOpenCommand, this, wxID_OPEN);
+  Bind(wxEVT_MENU, &FrameworkApp::OnCloseAllCommand, this, kCloseAllCommand);
+  if (!commandLineFile_.empty())
+    CallAfter([this] { OpenDocumentFile(commandLineFile_); });
+  return true;
+}
+
+int FrameworkApp::OnExit() {
+  ExitInstance();
+  return wxApp::OnExit();
+}
+
+void FrameworkApp::ExitInstance() {
+  if (exited_)
+    return;
+  exited_ = true;
+  SetClipboardOwner(nullptr, false);
+  if (docManager_) {
+    docManager_->Clear(true);
+    delete docManager_;
+    docManager_ = nullptr;
+  }
+  templates_.clear();
+  OnAppExit();
+  if (instances_) {
+    instances_->Leave();
+    instances_.reset();
+  }
+}
+
+bool FrameworkApp::IsAnotherInstanceRunning() {
+  instances_ = MakeInstanceRegistry();
+  if (!instances_ || !instances_->Enter() || instances_->IsFirst())
+    return false;
+  instances_->AskFirstToRaise();
+  return true;
+}
+
+void FrameworkApp::ParseCommandLineInfo() {
+  for (int i = 1; i < argc; ++i) {
+    const wxString arg = argv[i];
+    if (!arg.StartsWith("-")) {
+      commandLineFile_ = arg;
+      return;
+    }
+  }
+}
+
+void FrameworkApp::LoadProfileSettings() {
+  docManager_ = new FrameworkDocManager;
+  docManager_->Initialize();
+}
+
+bool FrameworkApp::LateInitialize() {
+  if (!RegisterFileFormats())
+    return false;
+  clipboardOwner_ = nullptr;
+  return true;
+}
+
+void FrameworkApp::PlaceMainWindow() {
+  wxWindow* frame = GetTopWindow();
+  const wxRect display = wxDisplay(static_cast<unsigned>(0)).GetGeometry();
+  const framework::ScreenSize screen{static_cast<uint32_t>(display.width),
+                                     static_cast<uint32_t>(display.height)};
+  framework::WindowPlacement placement = framework::DefaultWindowPlacement(screen, framework::kShowNormal);
+  if (auto saved = framework::ParseWindowPos(ReadProfileString("Settings", "WindowPos", "*"), screen)) {
+    AdjustWindowPlacement(*saved);
+    placement = *saved;
+  }
+  placement = framework::ClampToScreen(placement, screen);
+  frame->SetSize(placement.left, placement.top, placement.right - placement.left,
+                 placement.bottom - placement.top);
+  frame->Show();
+  if (auto* top = dynamic_cast<wxTopLevelWindow*>(frame)) {
+    if (placement.showCommand == framework::kShowMaximized)
+      top->Maximize();
+    else if (placement.showCommand == framework::kShowMinimized)
+      top->Iconize();
+  }
+  frame->Update();
+}
+
+std::string FrameworkApp::ReadProfileString(const char* section, const char* name, const char* fallback) const {
+  RegistrySection key("Software", GetRegistryCompany(), GetAppName().utf8_str().data(), section, nullptr);
+  return key.ReadString(name, fallback).Text();
+}
+
+void FrameworkApp::WriteProfileString(const char* section, const char* name, const char* text) {
+  RegistrySection key("Software", GetRegistryCompany(), GetAppName().utf8_str().data(), section, nullptr);
+  key.WriteString(name, text);
+}
+
+void FrameworkApp::OnIdleEvent(wxIdleEvent& event) {
+  if (splashShowing_ && platform::TickCount() - splashStart_ >= splashDuration_)
+    CloseSplash(0);
+  if (IdleClient::DispatchIdle())
+    event.RequestMore();
+  event.Skip();
+}
+
+// --- templates and documents
+
+void FrameworkApp::AddTemplateWithKind(wxDocTemplate* documentTemplate, uint32_t kind) {
+  templates_.push_back({documentTemplate, kind});
+}
+
+wxDocTemplate* FrameworkApp::FindTemplateByKind(uint32_t kind) const {
+  for (const TemplateKindEntry& entry : templates_) {
+    if (KindsMatch(entry.kind, kind))
+      return entry.documentTemplate;
+  }
+  return nullptr;
+}
+
+wxDocument* FrameworkApp::FindOpenDocument(const wxString& path, uint32_t kind) const {
+  wxDocTemplate* documentTemplate = FindTemplateByKind(kind);
+  if (!documentTemplate || !docManager_)
+    return nullptr;
+  for (wxDocument* doc : docManager_->GetDocumentsVector()) {
+    if (doc->GetDocumentTemplate() == documentTemplate && doc->GetFilename() == path)
+      return doc;
+  }
+  return nullptr;
+}
+
+void FrameworkApp::UpdateAllDocuments() {
+  if (!docManager_)
+    return;
+  for (wxDocument* doc : docManager_->GetDocumentsVector())
+    doc->UpdateAllViews();
+}
+
+wxDocument* FrameworkApp::OpenWithTemplate(wxDocTemplate* documentTemplate, SDXDocumentFile* file) {
+  TextString name;
+  file->GetFileName(name);
+  const wxString path = FromText(name.Text());
+  wxDocument* doc = documentTemplate->CreateDocument(path, 0);
+  if (!doc)
+    return nullptr;
+  doc->SetDocumentName(documentTemplate->GetDocumentName());
+  if (!doc->OnOpenDocument(path)) {
+    doc->DeleteAllViews();
+    return nullptr;
+  }
+  if (wxView* view = doc->GetFirstView())
+    view->Activate(true);
+  return doc;
+}
+
+wxDocument* FrameworkApp::OpenImageDocFile(SDXDocumentFile* file, uint32_t kind) {
+  ProgressScope progress(ProgressSink::Current());
+  progress.SetRange(0, 2);
+  CloseSplash(1);
+  if (file->ReadInfo(ProgressSink::Current()) != 0) {
+    delete file;
+    return nullptr;
+  }
+  if (file->GetFile() && file->GetFile()->GetPath()) {
+    if (wxDocument* open = FindOpenDocument(FromText(file->GetFile()->GetPath()->Text()), kind)) {
+      if (wxView* view = open->GetFirstView()) {
+        if (auto* frame = dynamic_cast<SDXDocFrameWindow*>(view->GetFrame()))
+          frame->ActivateFrame();
+      }
+      delete file;
+      return open;
+    }
+  }
+  wxDocTemplate* documentTemplate = FindTemplateByKind(kind);
+  if (!documentTemplate) {
+    delete file;
+    return nullptr;
+  }
+  SetPendingDocumentFile(file);
+  progress.SetPosition(1);
+  wxDocument* doc = OpenWithTemplate(documentTemplate, file);
+  if (doc) {
+    progress.Finish();
+  } else if (GetPendingDocumentFile() == file) {
+    SetPendingDocumentFile(nullptr);
+    delete file;
+  }
+  return doc;
+}
+
+wxDocument* FrameworkApp::OpenImagePath(const PathName& path) {
+  DiskFile stream(path);
+  SDXDocumentFile* file = CreateImageDocFileForFile(stream, 0xFFFF0000u, true, true);
+  return file ? OpenImageDocFile(file, file->GetFormatId()) : nullptr;
+}
+
+wxDocument* FrameworkApp::OpenDocumentFile(const wxString& name) {
+  CloseSplash(1);
+  if (name.empty() || name[0] == ' ')
+    return nullptr;
+  const PathName path(name.utf8_str().data());
+  DiskFile probe(path);
+  if (!probe.Open(kOpenRead)) {
+    const wxString text = wxString::Format(FromText(framework::FrameworkString(framework::kStringOpenFailed)), name);
+    platform::ShowMessageBox(text.utf8_str(), title_.Text(), platform::kMbOk | platform::kMbIconError);
+    return nullptr;
+  }
+  probe.Close(false);
+  return OpenImagePath(path);
+}
+
+wxDocument* FrameworkApp::OpenThroughDialog() {
+  CloseSplash(1);
+  SDXDocumentFile* file = nullptr;
+  {
+    OpenImageDialog dialog;
+    file = dialog.Run(0xFFFF0000u);
+  }
+  if (!file)
+    return nullptr;
+  wxDocTemplate* documentTemplate = FindTemplateByKind(file->GetFormatId());
+  if (!documentTemplate) {
+    delete file;
+    return nullptr;
+  }
+  SetPendingDocumentFile(file);
+  wxDocument* doc = OpenWithTemplate(documentTemplate, file);
+  if (!doc && GetPendingDocumentFile() == file) {
+    SetPendingDocumentFile(nullptr);
+    delete file;
+  }
+  return doc;
+}
+
+void FrameworkApp::OnOpenCommand(wxCommandEvent&) { OpenThroughDialog(); }
+
+void FrameworkApp::OnCloseAllCommand(wxCommandEvent&) { CloseAllDocuments(); }
+
+wxDocument* FrameworkApp::NewDocument(uint32_t kind) {
+  wxDocTemplate* documentTemplate = FindTemplateByKind(kind);
+  if (!documentTemplate)
+    return nullptr;
+  wxDocument* doc = documentTemplate->CreateDocument(wxString(), wxDOC_NEW);
+  if (!doc)
+    return nullptr;
+  doc->SetDocumentName(documentTemplate->GetDocumentName());
+  if (!doc->OnNewDocument()) {
+    doc->DeleteAllViews();
+    return nullptr;
+  }
+  if (wxView* view = doc->GetFirstView())
+    view->Activate(true);
+  return doc;
+}
+
+int FrameworkApp::NewImageDocument(int32_t, int32_t) { return NewDocument(0x10000) ? 1 : 0; }
+
+bool FrameworkApp::CloseAllDocuments() {
+  if (!docManager_)
+    return true;
+  for (const TemplateKindEntry& entry : templates_) {
+    for (wxDocument* doc : docManager_->GetDocumentsVector()) {
+      if (doc->GetDocumentTemplate() != entry.documentTemplate)
+        continue;
+      if (!doc->OnSaveModified())
+        return false;
+      doc->Modify(false);
+      docManager_->CloseDocument(doc, true);
+    }
+  }
+  return true;
+}
+
+bool FrameworkApp::UpdateCloseAllDocuments() {
+  if (!docManager_)
+    return false;
+  for (wxDocument* doc : docManager_->GetDocumentsVector()) {
+    for (const TemplateKindEntry& entry : templates_) {
+      if (doc->GetDocumentTemplate() == entry.documentTemplate)
+        return true;
+    }
+  }
+  return false;
+}
+
+// --- clipboard, printer, status bar, folders
+
+void FrameworkApp::SetClipboardOwner(ClipboardOwner* owner, bool keepClipboard) {
+  if (clipboardOwner_ && clipboardOwner_ != owner) {
+    ClipboardOwner* old = clipboardOwner_;
+    clipboardOwner_ = nullptr;
+    old->Release();
+    delete old;
+  }
+  if (!keepClipboard)
+    EmptyClipboardOfMainWindow();
+  clipboardOwner_ = owner;
+}
+
+bool FrameworkApp::HasDefaultPrinter() {
+  return !platform::GetProfileString("windows", "device", "").empty();
+}
+
+void FrameworkApp::SetStatusText(int pane, const char* text) {
+  if (SDXAppFrameWindow* frame = MainFrame())
+    frame->SetPaneText(pane, text);
+}
+
+void FrameworkApp::SetStatusTextId(int pane, unsigned id) {
+  if (SDXAppFrameWindow* frame = MainFrame())
+    frame->SetPaneTextId(pane, id);
+}
+
+void FrameworkApp::SetCurrentFolder(const char* path) {
+  if (!path || !*path)
+    return;
+  std::string absolute = path;
+  if (absolute[0] != '/') {
+    char here[4096];
+    if (!getcwd(here, sizeof here))
+      return;
+    absolute = std::string(here) + "/" + absolute;
+  }
+  const PathName name(absolute.c_str());
+  currentFolder_.Assign(name.Directory(false));
+}

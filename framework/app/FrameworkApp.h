@@ -1,0 +1,158 @@
+#pragma once
+// The application base under the program's own application object: start-up
+// order, the single-instance check, the idle handler, shut-down, document
+// templates addressed by kind keys, opening image files as documents, the
+// splash timing, the clipboard owner and the status-bar text.
+//
+// Kind keys compare on their high 16 bits: 0x10000 image documents, 0x20000
+// the camera contact sheet, 0x100000 the disk contact sheet; an image-file
+// object's format id (0x1000C, 0x10001, ...) selects the 0x10000 template.
+//
+// The toolkit's OnInit runs the start-up and its OnExit the shut-down
+// (ExitInstance); the application's own exit work is OnAppExit, which the
+// image application and the program extend.
+
+#include <wx/wx.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/app/InstanceRegistry.h"
+#include "framework/app/WindowPos.h"
+#include "imagecore/base/PathName.h"
+#include "imagecore/base/TextString.h"
+
+class ClipboardOwner;
+class SDXAppFrameWindow;
+class SDXDocumentFile;
+class wxDocManager;
+class wxDocTemplate;
+class wxDocument;
+
+struct TemplateKindEntry {
+  wxDocTemplate* documentTemplate;  // owned by the document manager
+  uint32_t kind;
+};
+
+inline bool KindsMatch(uint32_t a, uint32_t b) { return (a >> 16) == (b >> 16); }
+
+class FrameworkApp : public wxApp {
+ public:
+  FrameworkApp();
+  ~FrameworkApp() override;
+
+  // The one application object; null outside a running application.
+  static FrameworkApp* Instance();
+
+  // --- start-up and shut-down
+  bool OnInit() override;
+  int OnExit() final;
+  // Drops the clipboard owner, OnAppExit, then leaves the instance count;
+  // runs once, also after a refused start.
+  void ExitInstance();
+
+  // Runs the toolkit's entry with `app`; a start refused because another
+  // instance runs ends with 0.
+  static int RunProgram(int argc, char** argv, FrameworkApp* app);
+
+  // --- the framework's virtual operations
+  // Registers the file formats and clears the clipboard owner; false fails start-up.
+  virtual bool LateInitialize();
+  virtual int OnAppExit() { return 1; }
+  // Takes the object over: opens it as a document of the kind, or activates the
+  // document already open on its path. Null when no document came.
+  virtual wxDocument* OpenImageDocFile(SDXDocumentFile* file, uint32_t kind);
+  virtual wxDocument* OpenImagePath(const PathName& path);
+  virtual wxDocument* NewDocument(uint32_t kind);
+  virtual int NewImageDocument(int32_t first, int32_t second);
+  virtual bool RegisterFileFormats() = 0;
+  virtual void ShowSplash() {}
+  virtual void CloseSplash(int /*flag*/) {}
+  virtual void ShowAboutBox() {}
+  virtual void SetClipboardOwner(ClipboardOwner* owner, bool keepClipboard);
+  virtual ClipboardOwner* GetClipboardOwner() const { return clipboardOwner_; }
+  // Whether a default printer is set (WIN.INI [windows] "device").
+  virtual bool HasDefaultPrinter();
+  // Counts this process among the running instances; a later instance asks
+  // the first to raise its window and answers true.
+  virtual bool IsAnotherInstanceRunning();
+  virtual const char* GetRegistryCompany() const = 0;
+  // False fails start-up.
+  virtual bool CreateDocTemplates() = 0;
+  virtual SDXAppFrameWindow* CreateMainFrame() = 0;
+  virtual bool ShouldRestoreWindow() { return true; }
+  virtual void AdjustWindowPlacement(framework::WindowPlacement& /*placement*/) {}
+  virtual void LoadProfileSettings();
+  // Takes the file to open from the command line.
+  virtual void ParseCommandLineInfo();
+  // Asks every document to save its changes and closes it; stops at the
+  // first refusal. False when one refused.
+  virtual bool CloseAllDocuments();
+  virtual bool UpdateCloseAllDocuments();
+  // The shared instance data; the program supplies the platform's.
+  virtual std::unique_ptr<framework::InstanceRegistry> MakeInstanceRegistry() { return nullptr; }
+
+  // Opens a named file (command line, recent files): "Cannot open file %s"
+  // when it cannot be read.
+  wxDocument* OpenDocumentFile(const wxString& name);
+  // The open command: asks through the Open dialog and opens a new document
+  // on the chosen file (even when one is open on it already).
+  wxDocument* OpenThroughDialog();
+
+  // --- templates and documents
+  void AddTemplateWithKind(wxDocTemplate* documentTemplate, uint32_t kind);
+  wxDocTemplate* FindTemplateByKind(uint32_t kind) const;
+  // The first document of the kind's template whose path equals the text exactly.
+  wxDocument* FindOpenDocument(const wxString& path, uint32_t kind) const;
+  void UpdateAllDocuments();
+  wxDocManager* DocManager() const { return docManager_; }
+
+  // --- splash, status bar, folders
+  void SetSplash(int flag) { splashShowing_ = flag; }
+  void SetSplashStart(uint32_t tick) { splashStart_ = tick; }
+  void SetStatusText(int pane, const char* text);
+  void SetStatusTextId(int pane, unsigned id);
+  void SetCurrentFolder(const char* path);
+  const TextString& GetCurrentFolder() const { return currentFolder_; }
+  const std::string& ProgramDirectory() const { return programDir_; }
+  const TextString& Title() const { return title_; }
+  const wxString& CommandLineFile() const { return commandLineFile_; }
+
+  SDXAppFrameWindow* MainFrame() const;
+
+  // The registry section "Settings" of the application's profile.
+  std::string ReadProfileString(const char* section, const char* name, const char* fallback) const;
+  void WriteProfileString(const char* section, const char* name, const char* text);
+
+  // Whether the start was refused because another instance runs.
+  bool RefusedAsSecondInstance() const { return refusedAsSecond_; }
+
+ protected:
+  // The open-file command's handler.
+  void OnOpenCommand(wxCommandEvent& event);
+  void OnCloseAllCommand(wxCommandEvent& event);
+  void OnIdleEvent(wxIdleEvent& event);
+  void PlaceMainWindow();
+  void MarkRefusedAsSecond() { refusedAsSecond_ = true; }
+
+  uint32_t splashStart_ = 0;
+  uint32_t splashDuration_ = 5000;
+  int splashShowing_ = 0;
+
+ private:
+  // Opens a document through the template on the object's file name.
+  wxDocument* OpenWithTemplate(wxDocTemplate* documentTemplate, SDXDocumentFile* file);
+
+  TextString title_;
+  ClipboardOwner* clipboardOwner_ = nullptr;
+  std::string programDir_;
+  TextString currentFolder_;
+  std::vector<TemplateKindEntry> templates_;
+  wxDocManager* docManager_ = nullptr;
+  std::unique_ptr<framework::InstanceRegistry> instances_;
+  wxString commandLineFile_;
+  bool exited_ = false;
+  bool refusedAsSecond_ = false;
+};

@@ -1,0 +1,153 @@
+#include "framework/app/ImageApp.h"
+
+#include <unistd.h>
+
+#include "fileformats/FileFormatRegistry.h"
+#include "fileformats/bmp/BMPImageDocFile.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
+#include "fileformats/tiff/SDXTIFFImageDocFile.h"
+#include "framework/app/TmmSetup.h"
+#include "framework/docview/SDXAppFrameWindow.h"
+#include "imagecore/tmm/Tmm.h"
+#include "imagecore/tmm/TmmSpillFile.h"
+
+ImageApp::~ImageApp() { ExitInstance(); }
+
+bool ImageApp::LateInitialize() {
+  return FrameworkApp::LateInitialize() && StartTiledMemory() && CreateImageCommands() &&
+         CreateToolManager() && SetUpZoomSteps();
+}
+
+int ImageApp::OnAppExit() {
+  if (tmmRunning_) {
+    TmmShutdown();
+    tmmRunning_ = false;
+  }
+  DestroyToolManager();
+  DestroyImageCommands();
+  DestroyFilterHistory();
+  return 0;
+}
+
+bool ImageApp::RegisterFileFormats() {
+  struct Row {
+    SDXDocumentFileFactory factory;
+    FileFormatId id;
+    const char* description;
+    const char* extension;
+  };
+  static constexpr Row kFormats[] = {
+      {SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile, kFileFormatJpeg, "JPEG Images (*.jpg)", ".jpg"},
+      {SDXTiffImageDocFile::CreateSDXTiffImageDocFile, kFileFormatTiff, "TIFF Images (*.tif)", ".tif"},
+      {SDXBMPImageDocFile::CreateSDXBMPImageDocFile, kFileFormatBmp, "BMP Images (*.bmp)", ".bmp"},
+  };
+  for (const Row& row : kFormats)
+    RegisterFileFormat(row.factory, row.id, TextString(row.description), row.extension);
+  return true;
+}
+
+SDXAppFrameWindow* ImageApp::CreateMainFrame() {
+  auto* frame = new SDXAppFrameWindow(DocManager(), GetAppDisplayName());
+  if (!frame->Build()) {
+    frame->Destroy();
+    return nullptr;
+  }
+  return frame;
+}
+
+uint64_t ImageApp::PhysicalMemoryBytes() const {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0;
+}
+
+std::string ImageApp::SpillFolder() const { return tmm::DefaultSpillFolder(); }
+
+bool ImageApp::StartTiledMemory() {
+  const std::string folder = SpillFolder();
+  tmmRunning_ = !folder.empty() && framework::StartTiledMemory(PhysicalMemoryBytes(), folder);
+  if (!tmmRunning_)
+    CloseSplash(1);
+  return tmmRunning_;
+}
+
+bool ImageApp::CreateImageCommands() {
+  commandRegistry_ = nullptr;
+  return true;
+}
+
+void ImageApp::DestroyImageCommands() {
+  if (!commandRegistry_)
+    return;
+  commandRegistry_->DeleteCommands();
+  commandRegistry_->FreeNodes();
+  delete commandRegistry_;
+  commandRegistry_ = nullptr;
+}
+
+ImageCommand* ImageApp::FindImageCommand(uint32_t commandId, int32_t* alternate, int32_t* nameId) {
+  return commandRegistry_ ? commandRegistry_->Find(commandId, alternate, nameId) : nullptr;
+}
+
+bool ImageApp::CreateToolManager() {
+  toolManager_ = nullptr;
+  return true;
+}
+
+void ImageApp::DestroyToolManager() {
+  delete toolManager_;
+  toolManager_ = nullptr;
+}
+
+bool ImageApp::SetUpZoomSteps() {
+  static constexpr ZoomRatio kRatios[] = {{8, 1}, {7, 1}, {6, 1}, {5, 1}, {4, 1}, {3, 1}, {2, 1}, {1, 1},
+                                          {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}};
+  if (zoomSteps_.SetSteps(kRatios, static_cast<int16_t>(std::size(kRatios))) != 0)
+    return false;
+  zoomSteps_.SetDoubling(0, false);
+  zoomSteps_.SetDoubling(1, true);
+  zoomSteps_.SetZoomAboutCentre(true);
+  return true;
+}
+
+bool ImageApp::CreateFilterHistory(int16_t maximum) {
+  filterHistoryMaximum_ = maximum;
+  filterHistory_ = std::make_unique<std::vector<FilterHistoryEntry>>();
+  filterHistory_->reserve(maximum > 0 ? maximum : 0);
+  return true;
+}
+
+void ImageApp::DestroyFilterHistory() { filterHistory_.reset(); }
+
+void ImageApp::AddFilterToHistory(uint32_t commandId, int32_t first, int32_t second) {
+  if (!filterHistory_)
+    return;
+  if (!filterHistory_->empty() && static_cast<int>(filterHistory_->size()) >= filterHistoryMaximum_)
+    filterHistory_->erase(filterHistory_->begin());
+  filterHistory_->push_back({commandId, first, second});
+}
+
+bool ImageApp::GetFilterHistoryEntry(int index, uint32_t* commandId, int32_t* first, int32_t* second) const {
+  if (!filterHistory_ || index < 0 || index >= GetFilterHistoryCount())
+    return false;
+  const FilterHistoryEntry& entry = (*filterHistory_)[index];
+  if (commandId)
+    *commandId = entry.commandId;
+  if (first)
+    *first = entry.first;
+  if (second)
+    *second = entry.second;
+  return true;
+}
+
+int ImageApp::GetFilterHistoryCount() const {
+  return filterHistory_ ? static_cast<int>(filterHistory_->size()) : 0;
+}
+
+void ImageApp::PromoteFilterHistoryEntry(int index) {
+  if (!filterHistory_ || index < 0 || index >= GetFilterHistoryCount())
+    return;
+  const FilterHistoryEntry entry = (*filterHistory_)[index];
+  filterHistory_->erase(filterHistory_->begin() + index);
+  filterHistory_->push_back(entry);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The image application: its file formats, the tiled memory manager with
+// its spill file, the editor's image commands and tool manager, the list of
+// recently applied filters and the zoom steps.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/ZoomSteps.h"
+#include "framework/app/AppHooks.h"
+#include "framework/app/FrameworkApp.h"
+
+struct FilterHistoryEntry {
+  uint32_t commandId;
+  int32_t first;
+  int32_t second;
+};
+
+struct RgbColour {
+  uint8_t red, green, blue;
+};
+
+class ImageApp : public FrameworkApp {
+ public:
+  ImageApp() = default;
+  ~ImageApp() override;
+
+  // The formats, tiled memory, commands, tool manager and zoom steps in this
+  // order; false at the first failure.
+  bool LateInitialize() override;
+  // Tiled memory first, then the tool manager, the commands and the filter history.
+  int OnAppExit() override;
+  // JPEG, TIFF and BMP.
+  bool RegisterFileFormats() override;
+  const char* GetRegistryCompany() const override { return "Vistrel Works"; }
+  SDXAppFrameWindow* CreateMainFrame() override;
+
+  virtual bool CreateImageCommands();
+  virtual void DestroyImageCommands();
+  ImageCommand* FindImageCommand(uint32_t commandId, int32_t* alternate, int32_t* nameId);
+  CommandRegistry* GetCommandRegistry() const { return commandRegistry_; }
+  virtual bool CreateToolManager();
+  virtual void DestroyToolManager();
+  ToolManager* GetToolManager() const { return toolManager_; }
+  // The fifteen ratios 8:1 to 1:8; doubling off in mode 0, on in mode 1,
+  // zooming about the centre.
+  virtual bool SetUpZoomSteps();
+  ZoomSteps& Zoom() { return zoomSteps_; }
+
+  // Physical memory, from which the tiled memory budget comes.
+  virtual uint64_t PhysicalMemoryBytes() const;
+  // The spill file's folder.
+  virtual std::string SpillFolder() const;
+  bool StartTiledMemory();
+  bool TiledMemoryRunning() const { return tmmRunning_; }
+
+  // Recently applied filters, oldest first.
+  bool CreateFilterHistory(int16_t maximum);
+  void DestroyFilterHistory();
+  void AddFilterToHistory(uint32_t commandId, int32_t first, int32_t second);
+  bool GetFilterHistoryEntry(int index, uint32_t* commandId, int32_t* first, int32_t* second) const;
+  int GetFilterHistoryCount() const;
+  void PromoteFilterHistoryEntry(int index);
+
+  RgbColour firstColour{0, 0, 0};
+  RgbColour secondColour{255, 255, 255};
+
+ protected:
+  CommandRegistry* commandRegistry_ = nullptr;
+  ToolManager* toolManager_ = nullptr;
+
+ private:
+  ZoomSteps zoomSteps_;
+  std::unique_ptr<std::vector<FilterHistoryEntry>> filterHistory_;
+  int16_t filterHistoryMaximum_ = 0;
+  bool tmmRunning_ = false;
+};

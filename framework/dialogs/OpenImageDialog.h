@@ -1,0 +1,68 @@
+#pragma once
+// The Open dialog: a file control listing the registered image formats
+// (with "All application files" preselected) beside a preview square that
+// shows the selected picture's thumbnail once the selection has rested for
+// twice the double-click time. It hands back an image-file object bound to
+// the chosen file, which the caller owns.
+
+#include <wx/filectrl.h>
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/dialogs/PreviewDecoder.h"
+
+class SDXDocumentFile;
+class wxDialog;
+
+class wxPanel;
+
+class OpenImageDialog {
+ public:
+  OpenImageDialog();
+  ~OpenImageDialog();
+  OpenImageDialog(const OpenImageDialog&) = delete;
+  OpenImageDialog& operator=(const OpenImageDialog&) = delete;
+
+  // The object of the chosen file, or null (cancelled, or "Unknown file type
+  // or invalid file format" shown). The chosen file's folder becomes the
+  // application's current folder.
+  SDXDocumentFile* Run(uint32_t formatMask);
+
+  // The dialog being shown, or null.
+  static OpenImageDialog* Current();
+
+  // What a user does: selects a file in the control, presses Open or Cancel.
+  void SelectPath(const std::string& path);
+  std::string SelectedPath() const;
+  void Confirm();
+  void Cancel();
+
+  // The object made for the selection, or null.
+  SDXDocumentFile* SelectionFile() const { return file_; }
+  const std::string& CurrentPath() const { return currentPath_; }
+  // Whether the preview square shows a thumbnail.
+  bool PreviewShown() const { return previewShown_; }
+  wxDialog* Window() const { return window_; }
+
+ private:
+  void OnSelectionChanged();
+  void OnPreviewTimer();
+  void PaintPreview();
+  // Stops the decode and deletes the object.
+  void DiscardFile();
+  bool Finish();
+
+  std::string currentPath_;
+  wxTimer timer_;
+  SDXDocumentFile* file_ = nullptr;
+  uint32_t formatMask_ = 0;
+  std::unique_ptr<framework::PreviewDecoder> decoder_;
+  wxDialog* window_ = nullptr;
+  wxFileCtrl* files_ = nullptr;
+  wxPanel* preview_ = nullptr;
+  SDXDocumentFile* result_ = nullptr;
+  bool previewShown_ = false;
+};

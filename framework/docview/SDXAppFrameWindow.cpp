@@ -1,0 +1,94 @@
+#include "framework/docview/SDXAppFrameWindow.h"
+
+#include <wx/clipbrd.h>
+#include <wx/display.h>
+#include <wx/notebook.h>
+#include <wx/splitter.h>
+
+#include "framework/app/FrameworkApp.h"
+#include "framework/app/WindowPos.h"
+#include "framework/docview/SDXDocFrameWindow.h"
+#include "platform/module/ModuleStrings.h"
+
+namespace {
+constexpr int kStatusPanes = 4;
+constexpr int kLeftColumnWidth = 220;
+}  // namespace
+
+SDXAppFrameWindow::SDXAppFrameWindow(wxDocManager* manager, const wxString& title)
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, title) {
+  Bind(wxEVT_CLOSE_WINDOW, &SDXAppFrameWindow::OnClose, this);
+}
+
+SDXAppFrameWindow::~SDXAppFrameWindow() {
+  // What was copied stays on the clipboard once the program has gone.
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->Flush();
+    wxTheClipboard->Close();
+  }
+}
+
+bool SDXAppFrameWindow::Build() {
+  mainSplitter_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+  leftColumn_ = new wxSplitterWindow(mainSplitter_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+  leftColumn_->SplitHorizontally(new wxPanel(leftColumn_), new wxPanel(leftColumn_));
+  pages_ = new wxNotebook(mainSplitter_, wxID_ANY);
+  mainSplitter_->SplitVertically(leftColumn_, pages_, kLeftColumnWidth);
+  pages_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &SDXAppFrameWindow::OnPageChanged, this);
+  pages_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+    notYetPainted_ = false;
+    event.Skip();
+  });
+  return CreateToolBar() == 0 && CreateStatusBar() == 0;
+}
+
+int SDXAppFrameWindow::CreateToolBar() {
+  return wxFrame::CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT) ? 0 : -1;
+}
+
+int SDXAppFrameWindow::CreateStatusBar() {
+  wxStatusBar* bar = wxFrame::CreateStatusBar(kStatusPanes);
+  return bar ? 0 : -1;
+}
+
+void SDXAppFrameWindow::SetPaneText(int pane, const char* text) {
+  if (wxStatusBar* bar = GetStatusBar(); bar && pane >= 0 && pane < bar->GetFieldsCount()) {
+    bar->SetStatusText(wxString::FromUTF8(text ? text : ""), pane);
+    bar->Update();
+  }
+}
+
+void SDXAppFrameWindow::SetPaneTextId(int pane, unsigned id) {
+  const char* text = platform::ModuleStrings().Find(id);
+  SetPaneText(pane, text ? text : "");
+}
+
+void SDXAppFrameWindow::OnClose(wxCloseEvent& event) {
+  if (notYetPainted_ && event.CanVeto()) {
+    event.Veto();
+    return;
+  }
+  const wxRect display = wxDisplay(static_cast<unsigned>(0)).GetGeometry();
+  framework::WindowPlacement placement;
+  placement.showCommand = IsMaximized() ? framework::kShowMaximized
+                          : IsIconized() ? framework::kShowMinimized
+                                         : framework::kShowNormal;
+  const wxRect rect = GetRect();
+  placement.left = rect.x;
+  placement.top = rect.y;
+  placement.right = rect.GetRight() + 1;
+  placement.bottom = rect.GetBottom() + 1;
+  const framework::ScreenSize screen{static_cast<uint32_t>(display.width), static_cast<uint32_t>(display.height)};
+  if (FrameworkApp* app = FrameworkApp::Instance())
+    app->WriteProfileString("Settings", "WindowPos", framework::FormatWindowPos(screen, placement).c_str());
+  event.Skip();  // the document/view frame asks the documents and closes
+}
+
+void SDXAppFrameWindow::OnPageChanged(wxBookCtrlEvent& event) {
+  event.Skip();
+  const int selected = event.GetSelection();
+  if (selected == wxNOT_FOUND)
+    return;
+  if (auto* frame = dynamic_cast<SDXDocFrameWindow*>(pages_->GetPage(selected)))
+    frame->OnPageSelected();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The main window: a document/view parent frame with a toolbar and a status
+// bar of four panes. Its left column is a splitter whose two panes the
+// browser fills (drive tree above, camera tree below); its right side is a
+// tab container in which every document frame is a page. It saves its
+// placement under "Settings"/"WindowPos" when it closes, and not before it
+// was painted once.
+
+#include <wx/bookctrl.h>
+#include <wx/docview.h>
+
+class wxNotebook;
+class wxSplitterWindow;
+
+class SDXAppFrameWindow : public wxDocParentFrame {
+ public:
+  SDXAppFrameWindow(wxDocManager* manager, const wxString& title);
+  ~SDXAppFrameWindow() override;
+
+  // Lays out the splitter and the pages, then the toolbar and the status
+  // bar; false when any of them cannot be made.
+  bool Build();
+  // 0 on success, -1 on failure.
+  virtual int CreateToolBar();
+  virtual int CreateStatusBar();
+
+  void SetPaneText(int pane, const char* text);
+  void SetPaneTextId(int pane, unsigned id);
+
+  wxNotebook* Pages() const { return pages_; }
+  wxSplitterWindow* LeftColumn() const { return leftColumn_; }
+  wxSplitterWindow* MainSplitter() const { return mainSplitter_; }
+  bool NotYetPainted() const { return notYetPainted_; }
+  void MarkPainted() { notYetPainted_ = false; }
+
+ protected:
+  void OnClose(wxCloseEvent& event);
+  void OnPageChanged(wxBookCtrlEvent& event);
+
+ private:
+  wxSplitterWindow* mainSplitter_ = nullptr;
+  wxSplitterWindow* leftColumn_ = nullptr;
+  wxNotebook* pages_ = nullptr;
+  bool notYetPainted_ = true;
+};

@@ -1,0 +1,127 @@
+#include "framework/docview/SDXDocFrameWindow.h"
+
+#include <wx/dcclient.h>
+#include <wx/notebook.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
+namespace {
+
+int16_t Clamp16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
+
+ShortRect ToShort(const wxRect& rect) {
+  return ShortRect(Clamp16(rect.x), Clamp16(rect.y), Clamp16(rect.x + rect.width), Clamp16(rect.y + rect.height));
+}
+
+}  // namespace
+
+SDXDocFrameWindow::SDXDocFrameWindow(wxDocument* doc, wxView* view, wxNotebook* pages, const wxString& title)
+    : wxPanel(pages, wxID_ANY), wxDocChildFrameAnyBase(doc, view, this), pages_(pages) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_SIZE, &SDXDocFrameWindow::OnSize, this);
+  Bind(wxEVT_PAINT, &SDXDocFrameWindow::OnPaint, this);
+  pages_->AddPage(this, title, true);
+}
+
+SDXDocFrameWindow::~SDXDocFrameWindow() = default;
+
+bool SDXDocFrameWindow::TryBefore(wxEvent& event) {
+  return TryProcessEvent(event) || wxPanel::TryBefore(event);
+}
+
+int SDXDocFrameWindow::PageIndex() const { return pages_ ? pages_->FindPage(this) : wxNOT_FOUND; }
+
+bool SDXDocFrameWindow::Destroy() {
+  const int index = PageIndex();
+  if (index != wxNOT_FOUND)
+    pages_->RemovePage(index);
+  Hide();
+  return wxPanel::Destroy();
+}
+
+void SDXDocFrameWindow::SetLabel(const wxString& label) {
+  wxPanel::SetLabel(label);
+  const int index = PageIndex();
+  if (index != wxNOT_FOUND)
+    pages_->SetPageText(index, label);
+}
+
+void SDXDocFrameWindow::SetActiveView(wxView* view, bool notify) {
+  if (view && notify)
+    view->Activate(true);
+}
+
+void SDXDocFrameWindow::GetContentRect(wxRect&) {}
+
+void SDXDocFrameWindow::GetMinContentRect(wxRect& rect) { rect = wxRect(0, 0, 128, 128); }
+
+bool SDXDocFrameWindow::AdjustContentRect(const ShortRect& current, const ShortRect&, ShortRect& wanted) {
+  wanted = current;
+  return true;
+}
+
+wxRect SDXDocFrameWindow::InnerArea() const {
+  wxRect inner = GetClientRect();
+  const int edgeX = std::max(wxSystemSettings::GetMetric(wxSYS_EDGE_X, this), 0);
+  const int edgeY = std::max(wxSystemSettings::GetMetric(wxSYS_EDGE_Y, this), 0);
+  inner.Deflate(edgeX, edgeY);
+  return inner;
+}
+
+void SDXDocFrameWindow::RecalcLayout() {
+  const wxRect inner = InnerArea();
+  wxRect content = inner;
+  GetContentRect(content);
+  content.x = inner.x + (inner.width - content.width) / 2;
+  content.y = inner.y + (inner.height - content.height) / 2;
+  if (content_) {
+    content_->SetSize(content);
+    content_->Refresh(false);
+  }
+  if (!laidOut_ && inner.width > 0 && inner.height > 0)
+    FitToContent();
+}
+
+void SDXDocFrameWindow::FitToContent() {
+  const ShortRect current = ToShort(InnerArea());
+  ShortRect wanted = current;
+  laidOut_ = AdjustContentRect(current, current, wanted);
+  if (laidOut_)
+    wanted_ = wanted;
+}
+
+void SDXDocFrameWindow::ActivateFrame() {
+  const int index = PageIndex();
+  if (index != wxNOT_FOUND && pages_->GetSelection() != index)
+    pages_->SetSelection(index);
+  OnPageSelected();
+}
+
+void SDXDocFrameWindow::OnPageSelected() {
+  if (wxView* view = GetView())
+    SetActiveView(view, true);
+  RecalcLayout();
+}
+
+void SDXDocFrameWindow::OnSize(wxSizeEvent& event) {
+  RecalcLayout();
+  event.Skip();
+}
+
+void SDXDocFrameWindow::OnPaint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  if (!laidOut_)
+    RecalcLayout();
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  dc.Clear();
+}
+
+bool SDXDocFrameWindow::ClosePage() {
+  wxCloseEvent event(wxEVT_CLOSE_WINDOW, GetId());
+  event.SetCanVeto(true);
+  if (!CloseView(event))
+    return false;
+  Destroy();
+  return true;
+}

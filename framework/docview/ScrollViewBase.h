@@ -1,0 +1,14 @@
+#pragma once
+// The view base of the image view: scrolls in pixels (a line of 8, a page of
+// the client size), follows the thumb while it is dragged, and asks the
+// derived view for the cursor.
+
+#include "framework/docview/ViewBase.h"
+
+class ScrollViewBase : public ViewBase {
+ public:
+  // Total size the extent, page the client size; the visible rectangle kept
+  // inside the extent.
+  void UpdateScrollBars() override;
+  void OnScrollRequest(int orientation, framework::ScrollRequest request, int32_t thumb) override;
+};

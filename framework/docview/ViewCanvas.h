@@ -1,0 +1,39 @@
+#pragma once
+// The window of a view: both scroll bars, an off-screen surface of the
+// client area's size, and every input event handed to its view. The mouse
+// capture it takes is always paired with a capture-lost handler.
+
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include "framework/FeedbackCanvas.h"
+#include "framework/SurfaceDeviceContext.h"
+
+class ViewBase;
+
+class ViewCanvas : public wxWindow, public framework::FeedbackCanvas {
+ public:
+  ViewCanvas(wxWindow* parent, ViewBase* view);
+
+  // The view has gone: events are no longer passed on.
+  void ForgetView() { view_ = nullptr; }
+
+  framework::SurfaceDeviceContext& SurfaceRef() { return surface_; }
+  framework::DeviceContext* Surface() override;
+  framework::DeviceRect VisibleRect() const override;
+  void Invalidate(const framework::DeviceRect& area) override;
+
+ private:
+  void OnPaint(wxPaintEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnMouse(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent& event);
+  void OnTimer(wxTimerEvent& event);
+  void OnScroll(wxScrollWinEvent& event);
+  void OnSetCursor(wxSetCursorEvent& event);
+  void OnKey(wxKeyEvent& event);
+  bool PointerInside() const;
+
+  ViewBase* view_;
+  framework::SurfaceDeviceContext surface_;
+};
