@@ -54,7 +54,7 @@ install: build
 test: build
 	cd $(BUILD) && ctest -LE gui -j $(JOBS) --output-on-failure
 	tmp_home=$$(mktemp -d) && cd $(BUILD) && \
-	  HOME=$$tmp_home XDG_CONFIG_HOME=$$tmp_home/.config xvfb-run -a \
+	  HOME=$$tmp_home XDG_CONFIG_HOME=$$tmp_home/.config xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest -L gui -j $(JOBS) --output-on-failure; \
 	  status=$$?; rm -rf $$tmp_home; exit $$status
 

@@ -35,7 +35,7 @@ bool SDXAppFrameWindow::Build() {
   pages_ = new wxNotebook(mainSplitter_, wxID_ANY);
   mainSplitter_->SplitVertically(leftColumn_, pages_, kLeftColumnWidth);
   pages_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &SDXAppFrameWindow::OnPageChanged, this);
-  pages_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+  mainSplitter_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
     notYetPainted_ = false;
     event.Skip();
   });

@@ -33,6 +33,12 @@ ViewBase::~ViewBase() {
     canvas_->ForgetView();
 }
 
+void ViewBase::ForgetCanvas() {
+  watchTimer_.Stop();
+  watchTimer_.SetOwner(nullptr);
+  canvas_ = nullptr;
+}
+
 SDXDocFrameWindow* ViewBase::Frame() const { return dynamic_cast<SDXDocFrameWindow*>(GetFrame()); }
 
 bool ViewBase::OnCreate(wxDocument* doc, long) {
@@ -182,6 +188,8 @@ void ViewBase::PaintUpdateRect(framework::DeviceContext& window, const framework
 // --- events from the canvas
 
 void ViewBase::HandleLeftDown(ShortPoint point, int keyFlags) {
+  if (!canvas_)
+    return;
   if (!canvas_->HasCapture()) {
     if (wxWindow* holder = wxWindow::GetCapture())
       holder->ReleaseMouse();
@@ -192,7 +200,7 @@ void ViewBase::HandleLeftDown(ShortPoint point, int keyFlags) {
 
 void ViewBase::HandleLeftUp(ShortPoint point, int keyFlags) {
   OnMouseUp(point, keyFlags);
-  if (canvas_->HasCapture())
+  if (canvas_ && canvas_->HasCapture())
     canvas_->ReleaseMouse();
 }
 

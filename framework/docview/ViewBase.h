@@ -101,6 +101,9 @@ class ViewBase : public wxView, public IdleClient {
   // The canvas changed size.
   void HandleSize(int width, int height);
 
+  // The canvas is being destroyed (with its page or the main window).
+  void ForgetCanvas();
+
   ViewCanvas* Canvas() const { return canvas_; }
   SDXDocFrameWindow* Frame() const;
   int TimerId() const { return timerId_; }

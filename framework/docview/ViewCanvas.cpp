@@ -46,6 +46,11 @@ ViewCanvas::ViewCanvas(wxWindow* parent, ViewBase* view)
   Bind(wxEVT_KEY_UP, &ViewCanvas::OnKey, this);
 }
 
+ViewCanvas::~ViewCanvas() {
+  if (view_)
+    view_->ForgetCanvas();
+}
+
 framework::DeviceContext* ViewCanvas::Surface() { return surface_.Width() > 0 ? &surface_ : nullptr; }
 
 framework::DeviceRect ViewCanvas::VisibleRect() const { return {0, 0, surface_.Width(), surface_.Height()}; }

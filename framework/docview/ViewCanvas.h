@@ -14,6 +14,8 @@ class ViewBase;
 class ViewCanvas : public wxWindow, public framework::FeedbackCanvas {
  public:
   ViewCanvas(wxWindow* parent, ViewBase* view);
+  // Tells the view its window has gone.
+  ~ViewCanvas() override;
 
   // The view has gone: events are no longer passed on.
   void ForgetView() { view_ = nullptr; }

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "AppTesting.h"
+#include <wx/display.h>
+
+#include "framework/ZoomSteps.h"
+#include "framework/app/WindowPos.h"
+#include "imagecore/tmm/Tmm.h"
+
+using namespace apptest;
+
+TEST(AppStart, TemplatesMainWindowAndSpillFile) {
+  TestImageApp& app = App();
+  ASSERT_NE(app.MainFrame(), nullptr);
+  EXPECT_TRUE(app.MainFrame()->IsShown());
+  EXPECT_NE(app.MainFrame()->Pages(), nullptr);
+  EXPECT_NE(app.MainFrame()->GetStatusBar(), nullptr);
+  EXPECT_EQ(app.MainFrame()->GetStatusBar()->GetFieldsCount(), 4);
+  wxDocTemplate* pictures = app.FindTemplateByKind(0x10000);
+  ASSERT_NE(pictures, nullptr);
+  // Kind keys compare on their high 16 bits: a format id finds the template.
+  EXPECT_EQ(app.FindTemplateByKind(0x1000C), pictures);
+  EXPECT_EQ(app.FindTemplateByKind(0x20000), nullptr);
+  EXPECT_TRUE(app.TiledMemoryRunning());
+  EXPECT_TRUE(SpillFileExists());
+  ASSERT_NE(ZoomSteps::Instance(), nullptr);
+  EXPECT_EQ(ZoomSteps::Instance()->Steps().size(), 15u);
+  EXPECT_EQ(ZoomSteps::Instance()->Steps().front(), (ZoomRatio{8, 1}));
+  EXPECT_STREQ(FindFileFormat(kFileFormatBmp)->description.Text(), "BMP Images (*.bmp)");
+}
+
+TEST(AppStart, ShutsDownInOrder) {
+  ExitLog().clear();
+  AppEnvironment::ShutDown();
+  const std::vector<std::string> want = {"settings (tmm running)", "tools", "commands", "counter"};
+  EXPECT_EQ(ExitLog(), want);
+  EXPECT_FALSE(SpillFileExists());
+  // The settings were saved under their key.
+  EXPECT_NE(ReadWholeFile(g_environment->Folder() / "user.reg").find("Snapdeck Test"), std::string::npos);
+}
+
+TEST(AppStart, FilterHistoryKeepsTheMostRecent) {
+  TestImageApp& app = App();
+  ASSERT_TRUE(app.CreateFilterHistory(4));
+  for (uint32_t id = 1; id <= 6; ++id)
+    app.AddFilterToHistory(id, static_cast<int32_t>(id * 10), static_cast<int32_t>(id * 100));
+  ASSERT_EQ(app.GetFilterHistoryCount(), 4);
+  uint32_t id = 0;
+  int32_t first = 0;
+  ASSERT_TRUE(app.GetFilterHistoryEntry(0, &id, &first, nullptr));
+  EXPECT_EQ(id, 3u);
+  EXPECT_EQ(first, 30);
+  app.PromoteFilterHistoryEntry(0);
+  ASSERT_TRUE(app.GetFilterHistoryEntry(3, &id, nullptr, nullptr));
+  EXPECT_EQ(id, 3u);
+  ASSERT_TRUE(app.GetFilterHistoryEntry(0, &id, nullptr, nullptr));
+  EXPECT_EQ(id, 4u);
+  EXPECT_FALSE(app.GetFilterHistoryEntry(4, &id, nullptr, nullptr));
+  EXPECT_FALSE(app.GetFilterHistoryEntry(-1, &id, nullptr, nullptr));
+  app.DestroyFilterHistory();
+  EXPECT_EQ(app.GetFilterHistoryCount(), 0);
+}
+
+TEST(AppStart, ClosingSavesTheWindowPlacement) {
+  SDXAppFrameWindow* frame = App().MainFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->MarkPainted();
+  frame->SetSize(30, 40, 500, 400);
+  Pump(100);
+  const wxRect rect = frame->GetRect();
+  AppEnvironment::ShutDown();
+  const std::string saved = App().ReadProfileString("Settings", "WindowPos", "*");
+  const wxRect display = wxDisplay(static_cast<unsigned>(0)).GetGeometry();
+  const framework::ScreenSize screen{static_cast<uint32_t>(display.width), static_cast<uint32_t>(display.height)};
+  EXPECT_EQ(saved.substr(0, saved.find(' ', saved.find(' ') + 1)),
+            std::to_string(display.width) + " " + std::to_string(display.height));
+  const auto placement = framework::ParseWindowPos(saved, screen);
+  ASSERT_TRUE(placement) << saved;
+  EXPECT_EQ(placement->left, rect.x);
+  EXPECT_EQ(placement->top, rect.y);
+  EXPECT_EQ(placement->right - placement->left, rect.width);
+  EXPECT_EQ(placement->bottom - placement->top, rect.height);
+  // A larger saved screen is not taken.
+  EXPECT_FALSE(framework::ParseWindowPos(saved, {screen.width - 1, screen.height}));
+}

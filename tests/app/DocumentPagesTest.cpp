@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <wx/notebook.h>
+
+#include "AppTesting.h"
+#include "framework/dialogs/OpenImageDialog.h"
+#include "framework/docview/SDXDocFrameWindow.h"
+
+using namespace apptest;
+
+namespace {
+
+class DocumentPages : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    App().CloseAllDocuments();
+    Pump(20);
+  }
+
+  std::string WritePicture(const std::string& name, int16_t width, int16_t height, int seed,
+                           FileFormatId format = kFileFormatBmp) {
+    const std::string path = folder_ / name;
+    auto picture = MakePicture(width, height, seed);
+    EXPECT_TRUE(picture && WritePictureFile(path, *picture, format));
+    pictures_.push_back(std::move(picture));
+    return path;
+  }
+
+  static wxNotebook* Pages() { return App().MainFrame()->Pages(); }
+
+  TempFolder folder_;
+  std::vector<std::unique_ptr<GlobalMemoryImage>> pictures_;
+};
+
+}  // namespace
+
+TEST_F(DocumentPages, TwoDocumentsPaintTheirPicturesInPages) {
+  const std::string first = WritePicture("first.bmp", 90, 70, 1);
+  const std::string second = WritePicture("second.bmp", 80, 60, 77);
+  wxDocument* a = App().OpenImagePath(PathName(first.c_str()));
+  wxDocument* b = App().OpenImagePath(PathName(second.c_str()));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(Pages()->GetPageCount(), 2u);
+  EXPECT_EQ(Pages()->GetPageText(0), wxString(first));
+  EXPECT_EQ(Pages()->GetPageText(1), wxString(second));
+
+  for (size_t i = 0; i < 2; ++i) {
+    wxDocument* doc = i == 0 ? a : b;
+    Image& source = *pictures_[i];
+    static_cast<SDXDocFrameWindow*>(ViewOf(doc)->GetFrame())->ActivateFrame();
+    ViewCanvas* canvas = ViewOf(doc)->Canvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+      return canvas->GetClientSize().x >= source.Width() && canvas->GetClientSize().y >= source.Height();
+    })) << "page " << i;
+    const ShortRect whole(0, 0, source.Width(), source.Height());
+    const std::vector<uint8_t> want = PixelsOf(source, whole);
+    std::vector<uint8_t> got;
+    PumpUntil([&] {
+      got = Screenshot(canvas, whole.right, whole.bottom);
+      return got == want;
+    });
+    EXPECT_TRUE(got == want) << "page " << i;
+  }
+}
+
+TEST_F(DocumentPages, OpeningAnOpenPathActivatesIt) {
+  const std::string path = WritePicture("same.bmp", 40, 30, 5);
+  const std::string other = WritePicture("other.bmp", 40, 30, 9);
+  wxDocument* doc = App().OpenImagePath(PathName(path.c_str()));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(App().OpenImagePath(PathName(other.c_str())), nullptr);
+  EXPECT_EQ(Pages()->GetSelection(), 1);
+  EXPECT_EQ(App().OpenImagePath(PathName(path.c_str())), doc);
+  EXPECT_EQ(Pages()->GetPageCount(), 2u);
+  EXPECT_EQ(Pages()->GetSelection(), 0);
+  EXPECT_EQ(App().FindOpenDocument(wxString(path), 0x1000C), doc);
+  EXPECT_EQ(App().FindOpenDocument(wxString(folder_ / "SAME.bmp"), 0x10000), nullptr);  // paths compare exactly
+}
+
+TEST_F(DocumentPages, UnreadableFilesGiveNoDocument) {
+  const std::string text = folder_ / "notes.bmp";
+  WriteWholeFile(text, "not a picture");
+  platform::ClearMessageBoxScript();
+  EXPECT_EQ(App().OpenImagePath(PathName(text.c_str())), nullptr);
+  EXPECT_EQ(App().OpenDocumentFile(wxString(folder_ / "missing.bmp")), nullptr);
+  const auto shown = platform::MessageBoxLog();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Cannot open file " + (folder_ / "missing.bmp"));
+  EXPECT_EQ(Pages()->GetPageCount(), 0u);
+}
+
+TEST_F(DocumentPages, OpenThroughTheDialogGivesADocumentEachTime) {
+  const std::string path = WritePicture("chosen.jpg", 64, 48, 3, kFileFormatJpeg);
+  for (int round = 0; round < 2; ++round) {
+    bool sawPreview = false;
+    App().CallAfter([&] {
+      OpenImageDialog* dialog = OpenImageDialog::Current();
+      ASSERT_NE(dialog, nullptr);
+      dialog->SelectPath(path);
+      PumpUntil([&] { return dialog->SelectedPath() == path; });
+      sawPreview = PumpUntil([&] { return dialog->PreviewShown(); }, 4000);
+      dialog->Confirm();
+    });
+    wxDocument* doc = App().OpenThroughDialog();
+    ASSERT_NE(doc, nullptr) << round;
+    EXPECT_EQ(doc->GetFilename(), wxString(path));
+    EXPECT_TRUE(sawPreview) << round;
+  }
+  // The open command does not look for a document already open on the file.
+  EXPECT_EQ(Pages()->GetPageCount(), 2u);
+  EXPECT_STREQ(App().GetCurrentFolder().Text(), folder_.Path().c_str());
+}
+
+TEST_F(DocumentPages, CancelledOrUnknownChoiceGivesNothing) {
+  const std::string text = folder_ / "notes.txt";
+  WriteWholeFile(text, "not a picture");
+  platform::ClearMessageBoxScript();
+  App().CallAfter([&] {
+    OpenImageDialog* dialog = OpenImageDialog::Current();
+    ASSERT_NE(dialog, nullptr);
+    dialog->SelectPath(text);
+    PumpUntil([&] { return dialog->SelectedPath() == text; });
+    dialog->Confirm();  // refused: the dialog stays
+    dialog->Cancel();
+  });
+  EXPECT_EQ(App().OpenThroughDialog(), nullptr);
+  const auto shown = platform::MessageBoxLog();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Unknown file type or invalid file format");
+}
