@@ -143,6 +143,20 @@ std::string SaveAsDialog::FileName() const {
   return files_ ? std::string(files_->GetFilename().utf8_str()) : std::string();
 }
 
+void SaveAsDialog::ChoosePath(const std::string& path) {
+  if (files_)
+    files_->SetPath(wxString::FromUTF8(path));
+}
+
+std::string SaveAsDialog::ChosenPath() const {
+  if (!files_)
+    return std::string();
+  std::string folder = files_->GetDirectory().utf8_str().data();
+  if (folder.empty() || folder.back() != '/')
+    folder += '/';
+  return folder + FileName();
+}
+
 void SaveAsDialog::Confirm() {
   if (window_ && Finish())
     window_->EndModal(wxID_OK);
@@ -157,10 +171,7 @@ bool SaveAsDialog::Finish() {
   const std::string leaf = FileName();
   if (leaf.empty() || leaf.find('/') != std::string::npos)
     return false;
-  std::string folder = files_->GetDirectory().utf8_str().data();
-  if (folder.empty() || folder.back() != '/')
-    folder += '/';
-  chosenPath_ = folder + leaf;
+  chosenPath_ = ChosenPath();
   if (Exists(chosenPath_)) {
     const std::string question = chosenPath_ + " already exists.\nDo you want to replace it?";
     if (platform::ShowMessageBox(question.c_str(), GetAppCaption(), platform::kMbYesNo | platform::kMbIconWarning) !=

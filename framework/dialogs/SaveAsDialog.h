@@ -35,6 +35,9 @@ class SaveAsDialog {
   void SelectType(int index);
   void SetFileName(const std::string& name);
   std::string FileName() const;
+  // A whole path: the folder shown and the name typed.
+  void ChoosePath(const std::string& path);
+  std::string ChosenPath() const;
   void Confirm();
   void Cancel();
   int CurrentType() const { return currentType_; }

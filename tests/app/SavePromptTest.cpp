@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include "AppTesting.h"
+#include "framework/docview/SDXDocFrameWindow.h"
+
+using namespace apptest;
+
+namespace {
+
+constexpr char kSaveFailed[] = "Cannot save file.  ";
+constexpr char kTemplateText[] =
+    "The size of this file is not valid for saving as a template.\nPlease resize the file to 640 x 480, and then try "
+    "again.\n";
+
+class SavePrompts : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::ClearMessageBoxScript(); }
+  void TearDown() override {
+    PictureDocument::scriptedSaveError = nullptr;
+    platform::ClearMessageBoxScript();
+    for (wxDocument* doc : App().DocManager()->GetDocumentsVector())
+      doc->Modify(false);
+    App().CloseAllDocuments();
+    Pump(20);
+  }
+
+  static SDXDocFrameWindow* FrameOf(wxDocument* doc) {
+    return static_cast<SDXDocFrameWindow*>(ViewOf(doc)->GetFrame());
+  }
+  static size_t PageCount() { return App().MainFrame()->Pages()->GetPageCount(); }
+
+  // Answers the next Save As dialog with the path, or cancels it when empty.
+  void AnswerSaveAs(const std::string& path) {
+    App().CallAfter([path] {
+      SaveAsDialog* dialog = SaveAsDialog::Current();
+      ASSERT_NE(dialog, nullptr);
+      if (path.empty()) {
+        dialog->Cancel();
+        return;
+      }
+      dialog->ChoosePath(path);
+      PumpUntil([&] { return dialog->ChosenPath() == path; });
+      dialog->Confirm();
+    });
+  }
+
+  std::string OpenedPicture(const std::string& name) {
+    const std::string path = folder_ / name;
+    EXPECT_TRUE(WritePictureFile(path, *MakePicture(30, 20, 2), kFileFormatBmp));
+    return path;
+  }
+
+  TempFolder folder_;
+};
+
+// Leaves an error in the stream: deletes its file until the delete fails.
+void FailStream(SDXDocumentFile* file) {
+  FileStream* stream = file->GetFile();
+  while (stream && stream->Delete() == 0) {
+  }
+}
+
+}  // namespace
+
+TEST_F(SavePrompts, NewDocumentsAreNumberedImages) {
+  wxDocument* first = App().NewDocument(0x10000);
+  wxDocument* second = App().NewDocument(0x10000);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const auto* a = static_cast<PictureDocument*>(first);
+  const auto* b = static_cast<PictureDocument*>(second);
+  EXPECT_EQ(b->UntitledNumber(), a->UntitledNumber() + 1);
+  EXPECT_EQ(std::string(a->GetDisplayName().Text()), "Image" + std::to_string(a->UntitledNumber()));
+  EXPECT_EQ(App().MainFrame()->Pages()->GetPageText(1), wxString(b->GetDisplayName().Text()));
+  EXPECT_TRUE(a->CanSave());
+}
+
+TEST_F(SavePrompts, AnswersDecideWhetherThePageCloses) {
+  struct Case {
+    const char* name;
+    int answer;
+    const char* saveAsPath;  // null: no dialog comes; "": the dialog is cancelled
+    bool closes;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"cancel keeps the window", platform::kIdCancel, nullptr, false, false},
+      {"no closes without saving", platform::kIdNo, nullptr, true, false},
+      {"yes on an untitled picture asks for a name", platform::kIdYes, "saved.bmp", true, true},
+      {"yes with the dialog cancelled keeps the window", platform::kIdYes, "", false, false},
+  };
+  for (const Case& c : cases) {
+    wxDocument* doc = App().NewDocument(0x10000);
+    ASSERT_NE(doc, nullptr) << c.name;
+    doc->Modify(true);
+    const size_t pages = PageCount();
+    const std::string target = c.saveAsPath && *c.saveAsPath ? folder_ / c.saveAsPath : "";
+    platform::QueueMessageBoxAnswer(c.answer);
+    if (c.saveAsPath)
+      AnswerSaveAs(target);
+    const bool closed = FrameOf(doc)->ClosePage();
+    Pump(20);
+    EXPECT_EQ(closed, c.closes) << c.name;
+    EXPECT_EQ(PageCount(), c.closes ? pages - 1 : pages) << c.name;
+    EXPECT_EQ(!target.empty() && wxFileExists(target), c.saved) << c.name;
+    const auto shown = platform::MessageBoxLog();
+    ASSERT_FALSE(shown.empty()) << c.name;
+    EXPECT_EQ(shown.back().text.rfind("Save changes to Image", 0), 0u) << shown.back().text;
+    EXPECT_EQ(shown.back().style & 0xF, platform::kMbYesNoCancel);
+    platform::ClearMessageBoxScript();
+    if (!closed)
+      doc->Modify(false);
+  }
+}
+
+TEST_F(SavePrompts, SaveAsRenamesTheDocumentAndChangesTheExtensionWithTheType) {
+  const std::string path = OpenedPicture("photo.bmp");
+  auto* doc = static_cast<PictureDocument*>(App().OpenImagePath(PathName(path.c_str())));
+  ASSERT_NE(doc, nullptr);
+  std::string nameAfterType;
+  int typeAtStart = -1;
+  App().CallAfter([&] {
+    SaveAsDialog* dialog = SaveAsDialog::Current();
+    ASSERT_NE(dialog, nullptr);
+    typeAtStart = dialog->CurrentType();
+    PumpUntil([&] { return dialog->FileName() == "photo.bmp"; });
+    dialog->SelectType(0);  // JPEG
+    PumpUntil([&] { return dialog->FileName() == "photo.jpg"; });
+    nameAfterType = dialog->FileName();
+    dialog->Confirm();
+  });
+  ASSERT_TRUE(doc->SaveAsCommand());
+  EXPECT_EQ(typeAtStart, 2);  // the BMP entry, the document's own format
+  EXPECT_EQ(nameAfterType, "photo.jpg");
+  const std::string saved = folder_ / "photo.jpg";
+  EXPECT_TRUE(wxFileExists(saved));
+  EXPECT_EQ(doc->GetDocFile()->GetFormatId(), kFileFormatJpeg);
+  EXPECT_STREQ(doc->GetDisplayName().Text(), saved.c_str());
+  EXPECT_EQ(doc->UntitledNumber(), 0);
+  EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(SavePrompts, FailuresShowTheirText) {
+  struct Case {
+    const char* name;
+    bool saveAs;
+    int32_t code;
+    int32_t lastError;
+    enum { kNone, kStreamText, kTemplateText } detail;
+  };
+  const Case cases[] = {
+      {"own file, cannot open", false, 6, 0, Case::kStreamText},
+      {"own file, cannot write", false, 7, 0, Case::kStreamText},
+      {"own file, other error", false, 4, 0, Case::kNone},
+      {"new file, cannot open", true, 6, 0, Case::kStreamText},
+      {"new file, template size", true, 7, 13, Case::kTemplateText},
+      {"new file, cannot write", true, 7, 0, Case::kNone},
+  };
+  for (const Case& c : cases) {
+    const std::string path = OpenedPicture(std::string("failing") + std::to_string(&c - cases) + ".bmp");
+    auto* doc = static_cast<PictureDocument*>(App().OpenImagePath(PathName(path.c_str())));
+    ASSERT_NE(doc, nullptr) << c.name;
+    SDXDocumentFile* own = doc->GetDocFile();
+    doc->Modify(true);
+    PictureDocument::scriptedSaveError = [&c](SDXDocumentFile* target) {
+      if (c.detail == Case::kStreamText)
+        FailStream(target);
+      static_cast<SDXImageDocFile*>(target)->SetError(static_cast<EImageError>(c.lastError));
+      return c.code;
+    };
+    platform::ClearMessageBoxScript();
+    bool saved = false;
+    if (c.saveAs) {
+      AnswerSaveAs(folder_ / (std::string("new") + std::to_string(&c - cases) + ".bmp"));
+      saved = doc->SaveAsCommand();
+    } else {
+      saved = doc->SaveCommand();
+    }
+    EXPECT_FALSE(saved) << c.name;
+    EXPECT_TRUE(doc->IsModified()) << c.name;
+    EXPECT_EQ(doc->GetDocFile(), own) << c.name;  // a failed save-as keeps the old file
+    const auto shown = platform::MessageBoxLog();
+    ASSERT_EQ(shown.size(), 1u) << c.name;
+    const std::string& text = shown[0].text;
+    EXPECT_EQ(text.rfind(kSaveFailed, 0), 0u) << c.name;
+    switch (c.detail) {
+      case Case::kNone: EXPECT_EQ(text, kSaveFailed) << c.name; break;
+      case Case::kStreamText: EXPECT_GT(text.size(), sizeof kSaveFailed) << c.name; break;
+      case Case::kTemplateText: EXPECT_EQ(text, std::string(kSaveFailed) + kTemplateText) << c.name; break;
+    }
+    PictureDocument::scriptedSaveError = nullptr;
+    doc->Modify(false);
+  }
+}
