@@ -5,6 +5,7 @@
 #include <wx/textdlg.h>
 
 #include "imagecore/base/AppHelpers.h"
+#include "platform/Debug.h"
 #include "platform/MessageBox.h"
 
 namespace framework {
@@ -64,9 +65,18 @@ wxStockCursor StockCursor(imagecore::CursorShape shape) {
   }
 }
 
+// The toolkit's own checks go to the debug output, never to a dialog that
+// stops the program (an empty clipboard entry trips one).
+void ReportToolkitAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                         const wxString& msg) {
+  platform::DebugOut("toolkit check %s:%d %s: %s %s\n", file.utf8_str().data(), line, func.utf8_str().data(),
+                     cond.utf8_str().data(), msg.utf8_str().data());
+}
+
 }  // namespace
 
 void InstallWxPresenters() {
+  wxSetAssertHandler(ReportToolkitAssert);
   platform::SetMessageBoxPresenter(ShowBox);
   platform::SetPromptPresenter(Prompt);
   imagecore::SetWindowEnableHook([](void* window, bool enable) {
