@@ -9,6 +9,7 @@
 #include "fileformats/SDXDocumentFile.h"
 #include "framework/IdleClient.h"
 #include "framework/app/FrameworkStrings.h"
+#include "framework/app/SharedInstanceRegistry.h"
 #include "framework/app/WxPresenters.h"
 #include "framework/clipboard/ClipboardOwner.h"
 #include "framework/dialogs/OpenImageDialog.h"
@@ -88,14 +89,7 @@ bool FrameworkApp::OnInit() {
   SetTopWindow(frame);
   imagecore::SetMainWindowHandle(frame);
   if (instances_ && instances_->IsFirst()) {
-    instances_->ServeRaiseRequests([this] {
-      CallAfter([this] {
-        if (wxWindow* top = GetTopWindow()) {
-          top->Show();
-          top->Raise();
-        }
-      });
-    });
+    instances_->ServeRaiseRequests([this] { CallAfter([this] { RaiseMainWindow(); }); });
   }
   if (ShouldRestoreWindow())
     PlaceMainWindow();
@@ -137,6 +131,19 @@ void FrameworkApp::ExitInstance() {
     instances_->Leave();
     instances_.reset();
   }
+}
+
+void FrameworkApp::RaiseMainWindow() {
+  if (wxWindow* top = GetTopWindow()) {
+    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top); frame && frame->IsIconized())
+      frame->Iconize(false);
+    top->Show();
+    top->Raise();
+  }
+}
+
+std::unique_ptr<framework::InstanceRegistry> FrameworkApp::MakeInstanceRegistry() {
+  return framework::MakeSharedInstanceRegistry();
 }
 
 bool FrameworkApp::IsAnotherInstanceRunning() {

@@ -91,8 +91,10 @@ class FrameworkApp : public wxApp {
   // first refusal. False when one refused.
   virtual bool CloseAllDocuments();
   virtual bool UpdateCloseAllDocuments();
-  // The shared instance data; the program supplies the platform's.
-  virtual std::unique_ptr<framework::InstanceRegistry> MakeInstanceRegistry() { return nullptr; }
+  // A later instance asked this one to come to the front.
+  virtual void RaiseMainWindow();
+  // The data the running instances share: the platform's.
+  virtual std::unique_ptr<framework::InstanceRegistry> MakeInstanceRegistry();
 
   // Opens a named file (command line, recent files): "Cannot open file %s"
   // when it cannot be read.

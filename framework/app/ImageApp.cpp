@@ -1,7 +1,5 @@
 #include "framework/app/ImageApp.h"
 
-#include <unistd.h>
-
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/bmp/BMPImageDocFile.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
@@ -10,6 +8,7 @@
 #include "framework/docview/SDXAppFrameWindow.h"
 #include "imagecore/tmm/Tmm.h"
 #include "imagecore/tmm/TmmSpillFile.h"
+#include "platform/PhysicalMemory.h"
 
 ImageApp::~ImageApp() { ExitInstance(); }
 
@@ -55,11 +54,7 @@ SDXAppFrameWindow* ImageApp::CreateMainFrame() {
   return frame;
 }
 
-uint64_t ImageApp::PhysicalMemoryBytes() const {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0;
-}
+uint64_t ImageApp::PhysicalMemoryBytes() const { return platform::PhysicalMemoryBytes(); }
 
 std::string ImageApp::SpillFolder() const { return tmm::DefaultSpillFolder(); }
 

@@ -7,8 +7,9 @@
 #include <wx/notebook.h>
 #include <wx/wx.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
@@ -264,27 +265,48 @@ inline bool PumpUntil(const std::function<bool()>& condition, int ms = 3000) {
 }
 
 // RGB rows of what the X server shows of the window's client area, top-left
-// `width` x `height` (read from the root window: a screen device context
-// would stop the toolkit's later drawing).
-inline std::vector<uint8_t> Screenshot(wxWindow* window, int width, int height) {
-  Display* display = static_cast<Display*>(wxGetDisplay());
-  const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-  XImage* image = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, width, height, AllPlanes,
-                            ZPixmap);
-  std::vector<uint8_t> pixels;
-  if (!image)
-    return pixels;
-  const auto channel = [](unsigned long pixel, unsigned long mask) {
-    return static_cast<uint8_t>((pixel & mask) >> __builtin_ctzl(mask));
-  };
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      pixels.insert(pixels.end(), {channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                                   channel(pixel, image->blue_mask)});
+// `width` x `height`.
+std::vector<uint8_t> Screenshot(wxWindow* window, int width, int height);
+
+// --- other processes
+
+// Starts the program with the arguments and this process's environment;
+// its process id, or -1.
+inline pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+// The program's exit status once it ended; -1 when it was still running
+// after `ms` (it is killed then) or did not end normally.
+inline int WaitForExit(pid_t pid, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
     }
-  XDestroyImage(image);
-  return pixels;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline bool WaitForFile(const std::string& path, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!wxFileExists(path)) {
+    if (std::chrono::steady_clock::now() >= end)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 inline TestImageApp& App() { return *static_cast<TestImageApp*>(FrameworkApp::Instance()); }
@@ -333,7 +355,7 @@ class AppEnvironment : public ::testing::Environment {
   TempFolder folder_;
 };
 
-inline AppEnvironment* const g_environment =
-    static_cast<AppEnvironment*>(::testing::AddGlobalTestEnvironment(new AppEnvironment));
+// Registered by AppEnvironment.cpp.
+extern AppEnvironment* const g_environment;
 
 }  // namespace apptest
