@@ -46,12 +46,16 @@ bool ViewBase::OnCreate(wxDocument* doc, long) {
   SDXAppFrameWindow* main = app ? app->MainFrame() : nullptr;
   if (!main || !main->Pages())
     return false;
-  auto* frame = new SDXDocFrameWindow(doc, this, main->Pages(), doc->GetUserReadableName());
+  SDXDocFrameWindow* frame = CreateFrame(doc, main->Pages());
   canvas_ = new ViewCanvas(frame, this);
   frame->SetContent(canvas_);
   watchTimer_.SetOwner(canvas_, timerId_);
   frame->RecalcLayout();
   return true;
+}
+
+SDXDocFrameWindow* ViewBase::CreateFrame(wxDocument* doc, wxNotebook* pages) {
+  return new SDXDocFrameWindow(doc, this, pages, doc->GetUserReadableName());
 }
 
 void ViewBase::OnUpdate(wxView*, wxObject*) {

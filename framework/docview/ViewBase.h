@@ -25,6 +25,7 @@
 #include "imagecore/base/ShortRect.h"
 
 class DrawingDevice;
+class wxNotebook;
 class SDXDocFrameWindow;
 class ViewCanvas;
 
@@ -42,8 +43,11 @@ class ViewBase : public wxView, public IdleClient {
   ViewBase();
   ~ViewBase() override;
 
-  // Makes the view's page in the main window and its canvas.
+  // Makes the view's page in the main window (CreateFrame) and its canvas.
   bool OnCreate(wxDocument* doc, long flags) override;
+  // The frame of the view's page; the image and contact-sheet views make
+  // their own kinds.
+  virtual SDXDocFrameWindow* CreateFrame(wxDocument* doc, wxNotebook* pages);
   // The first update attaches the document and lays the frame out; every
   // update asks for the whole client area to be drawn again.
   void OnUpdate(wxView* sender, wxObject* hint) override;

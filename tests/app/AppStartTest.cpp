@@ -6,6 +6,7 @@
 #include "framework/ZoomSteps.h"
 #include "framework/app/WindowPos.h"
 #include "imagecore/tmm/Tmm.h"
+#include "platform/Ticks.h"
 
 using namespace apptest;
 
@@ -82,4 +83,27 @@ TEST(AppStart, ClosingSavesTheWindowPlacement) {
   EXPECT_EQ(placement->bottom - placement->top, rect.height);
   // A larger saved screen is not taken.
   EXPECT_FALSE(framework::ParseWindowPos(saved, {screen.width - 1, screen.height}));
+}
+
+TEST(AppStart, IdleClosesTheSplashOnceItsTimeHasPassed) {
+  TestImageApp& app = App();
+  uint32_t now = 0xFFFFF000u;  // the tick count wraps while the splash is up
+  platform::SetTickSource([&now] { return now; });
+  app.splashCloses.clear();
+  app.SetSplashStart(now);
+  app.SetSplash(1);
+  struct Step {
+    uint32_t advance;
+    size_t closes;
+  };
+  const Step steps[] = {{0, 0}, {4999, 0}, {1, 1}, {10000, 1}};
+  for (const Step& step : steps) {
+    now += step.advance;
+    wxIdleEvent idle;
+    app.ProcessEvent(idle);
+    EXPECT_EQ(app.splashCloses.size(), step.closes) << step.advance;
+  }
+  ASSERT_EQ(app.splashCloses.size(), 1u);
+  EXPECT_EQ(app.splashCloses[0], 0);
+  platform::SetTickSource(nullptr);
 }

@@ -27,6 +27,7 @@
 #include "framework/docview/FrameworkDocument.h"
 #include "framework/docview/KindDocTemplate.h"
 #include "framework/docview/SDXAppFrameWindow.h"
+#include "framework/docview/SDXDocFrameWindow.h"
 #include "framework/docview/ScrollViewBase.h"
 #include "framework/docview/ViewCanvas.h"
 #include "framework/settings/AppSettings.h"
@@ -115,6 +116,25 @@ class PictureDocument : public FrameworkDocument {
   static inline std::function<int32_t(SDXDocumentFile*)> scriptedSaveError;
 };
 
+// A page whose content has a size of its own (the whole inner area while
+// the size is empty), and that counts the fits it was asked for.
+class PictureFrame : public SDXDocFrameWindow {
+ public:
+  using SDXDocFrameWindow::SDXDocFrameWindow;
+  void GetContentRect(wxRect& rect) override {
+    if (contentSize.x > 0)
+      rect.SetSize(contentSize);
+  }
+  bool AdjustContentRect(const ShortRect& current, const ShortRect& maximum, ShortRect& wanted) override {
+    ++fits;
+    SDXDocFrameWindow::AdjustContentRect(current, maximum, wanted);
+    return acceptFit;
+  }
+  wxSize contentSize;
+  int fits = 0;
+  bool acceptFit = true;
+};
+
 // Shows the picture 1:1 from the scroll position; records the mouse.
 class PictureView : public ScrollViewBase {
  public:
@@ -135,6 +155,9 @@ class PictureView : public ScrollViewBase {
     device.DrawImageRect(destination, doc_->image, whole, nullptr);
   }
   uint32_t GetViewKind() const override { return 0x10000; }
+  SDXDocFrameWindow* CreateFrame(wxDocument* doc, wxNotebook* pages) override {
+    return new PictureFrame(doc, this, pages, doc->GetUserReadableName());
+  }
 
   bool OnMouseDown(ShortPoint point, int message, int keyFlags) override {
     downs.push_back({point, message, keyFlags});
@@ -197,6 +220,11 @@ class TestImageApp : public ImageApp {
     return true;
   }
   std::string SpillFolder() const override { return spillFolder_; }
+  void CloseSplash(int flag) override {
+    splashCloses.push_back(flag);
+    SetSplash(0);
+  }
+  std::vector<int> splashCloses;
   std::unique_ptr<framework::InstanceRegistry> MakeInstanceRegistry() override {
     return std::make_unique<LoggingInstanceRegistry>();
   }

@@ -130,3 +130,48 @@ TEST_F(DocumentPages, CancelledOrUnknownChoiceGivesNothing) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "Unknown file type or invalid file format");
 }
+
+TEST_F(DocumentPages, ContentIsCentredInThePage) {
+  const std::string path = WritePicture("centred.bmp", 40, 30, 2);
+  wxDocument* doc = App().OpenImagePath(PathName(path.c_str()));
+  ASSERT_NE(doc, nullptr);
+  auto* frame = static_cast<PictureFrame*>(ViewOf(doc)->GetFrame());
+  ViewCanvas* canvas = ViewOf(doc)->Canvas();
+  ASSERT_TRUE(PumpUntil([&] { return frame->InnerArea().width > 200; }));
+  const wxRect inner = frame->InnerArea();
+  struct Case {
+    wxSize content;
+  };
+  const Case cases[] = {{{100, 80}}, {{101, 81}}, {{inner.width + 300, inner.height + 41}}};
+  for (const Case& c : cases) {
+    frame->contentSize = c.content;
+    frame->RecalcLayout();
+    const wxRect placed = canvas->GetRect();
+    EXPECT_EQ(placed.GetSize(), c.content);
+    // Equal parts either side (the division truncates toward zero).
+    EXPECT_EQ(placed.x, inner.x + (inner.width - c.content.x) / 2) << c.content.x;
+    EXPECT_EQ(placed.y, inner.y + (inner.height - c.content.y) / 2) << c.content.y;
+  }
+}
+
+TEST_F(DocumentPages, ARefusedFitIsTriedAgainAtTheNextLayout) {
+  const std::string path = WritePicture("fit.bmp", 40, 30, 2);
+  wxDocument* doc = App().OpenImagePath(PathName(path.c_str()));
+  ASSERT_NE(doc, nullptr);
+  auto* frame = static_cast<PictureFrame*>(ViewOf(doc)->GetFrame());
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsLaidOut(); }));
+  const int fitted = frame->fits;
+  frame->RecalcLayout();
+  EXPECT_EQ(frame->fits, fitted);  // laid out: no second fit
+  frame->acceptFit = false;
+  frame->FitToContent();
+  EXPECT_FALSE(frame->IsLaidOut());
+  frame->RecalcLayout();
+  EXPECT_EQ(frame->fits, fitted + 2);  // the refused fit is tried again
+  frame->acceptFit = true;
+  frame->RecalcLayout();
+  EXPECT_TRUE(frame->IsLaidOut());
+  const int settled = frame->fits;
+  frame->RecalcLayout();
+  EXPECT_EQ(frame->fits, settled);
+}
