@@ -1,6 +1,7 @@
 // The test image application as a program of its own, for the tests of a
-// second start: imageapp_program <spill folder> <marks folder>. It writes
-// "ready" into the marks folder once started, and "raised" when a later
+// second start: imageapp_program [picture], with the folders in
+// IMAGEAPP_SPILL and IMAGEAPP_MARKS. It writes "ready" into the marks folder
+// once started, and "raised" (holding the number of open pages) when a later
 // start asked it to come to the front, after which it closes.
 
 #include "app/AppTesting.h"
@@ -10,13 +11,11 @@ namespace {
 
 class ProgramApp : public apptest::TestImageApp {
  public:
-  ProgramApp(std::string spill, std::string marks) : TestImageApp(std::move(spill)), marks_(std::move(marks)) {}
+  ProgramApp(const char* spill, const char* marks) : TestImageApp(spill), marks_(marks) {}
 
   std::unique_ptr<framework::InstanceRegistry> MakeInstanceRegistry() override {
     return framework::MakeSharedInstanceRegistry();
   }
-  // The arguments are the folders, not a file to open.
-  void ParseCommandLineInfo() override {}
   bool LateInitialize() override {
     if (!TestImageApp::LateInitialize())
       return false;
@@ -25,7 +24,7 @@ class ProgramApp : public apptest::TestImageApp {
   }
   void RaiseMainWindow() override {
     TestImageApp::RaiseMainWindow();
-    WriteWholeFile(marks_ + "/raised", "raised");
+    WriteWholeFile(marks_ + "/raised", std::to_string(MainFrame()->Pages()->GetPageCount()));
     if (SDXAppFrameWindow* frame = MainFrame()) {
       frame->MarkPainted();
       frame->Close(true);
@@ -39,7 +38,9 @@ class ProgramApp : public apptest::TestImageApp {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3)
+  const char* spill = std::getenv("IMAGEAPP_SPILL");
+  const char* marks = std::getenv("IMAGEAPP_MARKS");
+  if (!spill || !marks)
     return 2;
-  return FrameworkApp::RunProgram(argc, argv, new ProgramApp(argv[1], argv[2]));
+  return FrameworkApp::RunProgram(argc, argv, new ProgramApp(spill, marks));
 }
