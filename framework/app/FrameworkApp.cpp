@@ -27,13 +27,21 @@
 namespace {
 
 constexpr int kRecentFileCount = 4;
-constexpr int kCloseAllCommand = 32870;
 FrameworkApp* g_app = nullptr;
 
-// The document manager with a recent-file list of four entries.
+// The document manager with a recent-file list of four entries. The main
+// window hands its commands to the manager first, so the application's
+// commands are bound here, ahead of the manager's own.
 class FrameworkDocManager : public wxDocManager {
  public:
-  FrameworkDocManager() : wxDocManager(0, false) {}
+  explicit FrameworkDocManager(FrameworkApp& app) : wxDocManager(0, false) {
+    Bind(wxEVT_MENU, [&app](wxCommandEvent&) { app.CloseSplash(1); }, wxID_NEW);
+    Bind(wxEVT_MENU, [&app](wxCommandEvent&) { app.OpenThroughDialog(); }, wxID_OPEN);
+    Bind(wxEVT_MENU, [&app](wxCommandEvent&) { app.ShowAboutBox(); }, wxID_ABOUT);
+    Bind(wxEVT_MENU, [&app](wxCommandEvent&) { app.CloseAllDocuments(); }, kCloseAllCommand);
+    Bind(wxEVT_UPDATE_UI, [&app](wxUpdateUIEvent& event) { event.Enable(app.UpdateCloseAllDocuments()); },
+         kCloseAllCommand);
+  }
   wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(kRecentFileCount); }
 };
 bool g_refusedAsSecond = false;
@@ -103,8 +111,6 @@ bool FrameworkApp::OnInit() {
     return false;
   }
   Bind(wxEVT_IDLE, &FrameworkApp::OnIdleEvent, this);
-  Bind(wxEVT_MENU, &FrameworkApp::OnOpenCommand, this, wxID_OPEN);
-  Bind(wxEVT_MENU, &FrameworkApp::OnCloseAllCommand, this, kCloseAllCommand);
   if (!commandLineFile_.empty())
     CallAfter([this] { OpenDocumentFile(commandLineFile_); });
   return true;
@@ -165,7 +171,7 @@ void FrameworkApp::ParseCommandLineInfo() {
 }
 
 void FrameworkApp::LoadProfileSettings() {
-  docManager_ = new FrameworkDocManager;
+  docManager_ = new FrameworkDocManager(*this);
   docManager_->Initialize();
 }
 
@@ -344,10 +350,6 @@ wxDocument* FrameworkApp::OpenThroughDialog() {
   }
   return doc;
 }
-
-void FrameworkApp::OnOpenCommand(wxCommandEvent&) { OpenThroughDialog(); }
-
-void FrameworkApp::OnCloseAllCommand(wxCommandEvent&) { CloseAllDocuments(); }
 
 wxDocument* FrameworkApp::NewDocument(uint32_t kind) {
   wxDocTemplate* documentTemplate = FindTemplateByKind(kind);

@@ -24,6 +24,9 @@
 #include "imagecore/base/PathName.h"
 #include "imagecore/base/TextString.h"
 
+// The close-all command.
+inline constexpr int kCloseAllCommand = 32870;
+
 class ClipboardOwner;
 class SDXAppFrameWindow;
 class SDXDocumentFile;
@@ -132,9 +135,6 @@ class FrameworkApp : public wxApp {
   bool RefusedAsSecondInstance() const { return refusedAsSecond_; }
 
  protected:
-  // The open-file command's handler.
-  void OnOpenCommand(wxCommandEvent& event);
-  void OnCloseAllCommand(wxCommandEvent& event);
   void OnIdleEvent(wxIdleEvent& event);
   void PlaceMainWindow();
   void MarkRefusedAsSecond() { refusedAsSecond_ = true; }

@@ -175,3 +175,28 @@ TEST_F(DocumentPages, ARefusedFitIsTriedAgainAtTheNextLayout) {
   frame->RecalcLayout();
   EXPECT_EQ(frame->fits, settled);
 }
+
+TEST_F(DocumentPages, MainWindowCommandsReachTheApplication) {
+  const std::string path = WritePicture("command.bmp", 16, 12, 8);
+  App().CallAfter([&] {
+    OpenImageDialog* dialog = OpenImageDialog::Current();
+    ASSERT_NE(dialog, nullptr);
+    dialog->SelectPath(path);
+    PumpUntil([&] { return dialog->SelectedPath() == path; });
+    dialog->Confirm();
+  });
+  wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
+  App().MainFrame()->GetEventHandler()->ProcessEvent(open);
+  ASSERT_EQ(Pages()->GetPageCount(), 1u);
+
+  wxUpdateUIEvent update(kCloseAllCommand);
+  App().MainFrame()->GetEventHandler()->ProcessEvent(update);
+  EXPECT_TRUE(update.GetEnabled());
+  wxCommandEvent closeAll(wxEVT_MENU, kCloseAllCommand);
+  App().MainFrame()->GetEventHandler()->ProcessEvent(closeAll);
+  Pump(20);
+  EXPECT_EQ(Pages()->GetPageCount(), 0u);
+  wxUpdateUIEvent after(kCloseAllCommand);
+  App().MainFrame()->GetEventHandler()->ProcessEvent(after);
+  EXPECT_FALSE(after.GetEnabled());
+}
