@@ -2,6 +2,7 @@
 
 #include "AppTesting.h"
 #include "framework/docview/SDXDocFrameWindow.h"
+#include "imagecore/base/MemoryFile.h"
 
 using namespace apptest;
 
@@ -191,4 +192,30 @@ TEST_F(SavePrompts, FailuresShowTheirText) {
     PictureDocument::scriptedSaveError = nullptr;
     doc->Modify(false);
   }
+}
+
+TEST_F(SavePrompts, APictureWithoutADiskPathIsUntitled) {
+  auto picture = MakePicture(12, 9, 5);
+  MemoryFile empty;
+  std::unique_ptr<SDXDocumentFile> writer(CreateImageDocFileOfType(&empty, kFileFormatBmp));
+  ASSERT_TRUE(writer);
+  auto* written = static_cast<SDXImageDocFile*>(writer.get());
+  ASSERT_EQ(written->SetImageInfo(picture.get()), 1);
+  ASSERT_EQ(written->WriteImage(*picture, nullptr), kStatusOk);
+  SDXDocumentFile* camera = CreateImageDocFileOfType(writer->GetFile(), kFileFormatBmp);
+  ASSERT_NE(camera, nullptr);
+  camera->SetName(TextString("PIC00001.BMP"));
+
+  auto* doc = static_cast<PictureDocument*>(App().OpenImageDocFile(camera, kFileFormatBmp));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->UntitledNumber(), 1);
+  EXPECT_STREQ(doc->GetDisplayName().Text(), "PIC00001.BMP");
+  EXPECT_TRUE(doc->CanSave());
+  EXPECT_EQ(PixelsOf(doc->image, ShortRect(0, 0, 12, 9)), PixelsOf(*picture, ShortRect(0, 0, 12, 9)));
+  // Save asks for a file name.
+  const std::string target = folder_ / "PIC00001.bmp";
+  AnswerSaveAs(target);
+  ASSERT_TRUE(doc->SaveCommand());
+  EXPECT_TRUE(wxFileExists(target));
+  EXPECT_EQ(doc->UntitledNumber(), 0);
 }
