@@ -401,15 +401,30 @@ bool FrameworkApp::UpdateCloseAllDocuments() {
 // --- clipboard, printer, status bar, folders
 
 void FrameworkApp::SetClipboardOwner(ClipboardOwner* owner, bool keepClipboard) {
+  ++ownerGeneration_;
+  // Emptied first, so the old owner need not keep its data readable.
+  changingOwner_ = true;
+  if (!keepClipboard)
+    EmptyClipboardOfMainWindow();
   if (clipboardOwner_ && clipboardOwner_ != owner) {
     ClipboardOwner* old = clipboardOwner_;
     clipboardOwner_ = nullptr;
     old->Release();
     delete old;
   }
-  if (!keepClipboard)
-    EmptyClipboardOfMainWindow();
   clipboardOwner_ = owner;
+  changingOwner_ = false;
+}
+
+void FrameworkApp::ClipboardTakenElsewhere(ClipboardOwner* owner) {
+  if (changingOwner_ || clipboardOwner_ != owner)
+    return;
+  // The clipboard code is still at work on the data it gave up: the owner
+  // goes once it has returned, unless another has come meanwhile.
+  CallAfter([this, generation = ownerGeneration_] {
+    if (generation == ownerGeneration_)
+      SetClipboardOwner(nullptr, true);
+  });
 }
 
 bool FrameworkApp::HasDefaultPrinter() {

@@ -76,6 +76,9 @@ class FrameworkApp : public wxApp {
   virtual void ShowAboutBox() {}
   virtual void SetClipboardOwner(ClipboardOwner* owner, bool keepClipboard);
   virtual ClipboardOwner* GetClipboardOwner() const { return clipboardOwner_; }
+  // Another program took the clipboard from the owner: the application
+  // drops it without emptying the clipboard.
+  void ClipboardTakenElsewhere(ClipboardOwner* owner);
   // Whether a default printer is set (WIN.INI [windows] "device").
   virtual bool HasDefaultPrinter();
   // Counts this process among the running instances; a later instance asks
@@ -155,6 +158,8 @@ class FrameworkApp : public wxApp {
   wxDocManager* docManager_ = nullptr;
   std::unique_ptr<framework::InstanceRegistry> instances_;
   wxString commandLineFile_;
+  uint64_t ownerGeneration_ = 0;  // counts owner changes
+  bool changingOwner_ = false;
   bool exited_ = false;
   bool refusedAsSecond_ = false;
 };

@@ -78,12 +78,8 @@ void ImageClipboard::DataObjectGone(ImageDataObject* object) {
   if (object != announced_)
     return;
   announced_ = nullptr;
-  FrameworkApp* app = FrameworkApp::Instance();
-  if (app && app->GetClipboardOwner() == this)
-    app->CallAfter([app, owner = this] {
-      if (app->GetClipboardOwner() == owner)
-        app->SetClipboardOwner(nullptr, true);
-    });
+  if (FrameworkApp* app = FrameworkApp::Instance())
+    app->ClipboardTakenElsewhere(this);
 }
 
 void ImageClipboard::Announce() {

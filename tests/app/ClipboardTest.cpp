@@ -111,3 +111,12 @@ TEST_F(Clipboard, NothingToPasteGivesEleven) {
   ImageClipboard paste;
   EXPECT_EQ(paste.Paste(), kStatusBadArgument);
 }
+
+TEST_F(Clipboard, TakingTheClipboardElsewhereDropsTheOwner) {
+  auto* copy = new ImageClipboard;
+  ASSERT_EQ(copy->SetImage(*picture_), kStatusOk);
+  OfferBytes("text/plain", {'h', 'i'});
+  EXPECT_TRUE(PumpUntil([] { return App().GetClipboardOwner() == nullptr; }));
+  EXPECT_EQ(ClipboardOwner::Current(), nullptr);
+  EXPECT_EQ(ClipboardBytes("text/plain"), (std::vector<uint8_t>{'h', 'i'}));  // the other data stays
+}
