@@ -11,6 +11,8 @@ AppEnvironment* const g_environment =
 // Read from the root window: a screen device context would stop the
 // toolkit's later drawing.
 std::vector<uint8_t> Screenshot(wxWindow* window, int width, int height) {
+  // Other test programs' windows may have come up over this one.
+  wxGetTopLevelParent(window)->Raise();
   Display* display = static_cast<Display*>(wxGetDisplay());
   const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
   XImage* image = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, width, height, AllPlanes,
