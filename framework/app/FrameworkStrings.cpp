@@ -17,6 +17,7 @@ constexpr platform::StringTableEntry kFrameworkStrings[] = {
     {kStringFileDialogTitle, "Select a picture"},
     {kStringUnknownFileType, "Unknown file type or invalid file format"},
     {kStringAllApplicationFiles, "All application files"},
+    {kStringSelectDownloadFolder, "Select download folder"},
     {kStringSaveFailed, "Cannot save file.  "},
     {kStringAskToSave, "Save changes to %s?"},
 };

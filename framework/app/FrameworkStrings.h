@@ -9,6 +9,7 @@ inline constexpr unsigned kStringTooLittleDisk = 6001;
 inline constexpr unsigned kStringFileDialogTitle = 9101;
 inline constexpr unsigned kStringUnknownFileType = 9102;
 inline constexpr unsigned kStringAllApplicationFiles = 9103;
+inline constexpr unsigned kStringSelectDownloadFolder = 33557;
 inline constexpr unsigned kStringAppTitle = 57344;
 inline constexpr unsigned kStringSaveFailed = 61493;       // "Cannot save file.  "
 inline constexpr unsigned kStringAskToSave = 61699;        // "Save changes to %s?"

@@ -113,6 +113,23 @@ TEST_F(DocumentPages, OpenThroughTheDialogGivesADocumentEachTime) {
   EXPECT_STREQ(App().GetCurrentFolder().Text(), folder_.Path().c_str());
 }
 
+TEST_F(DocumentPages, TheNameChosenLastIsOpened) {
+  const std::string selected = WritePicture("selected.bmp", 20, 10, 3);
+  const std::string typed = WritePicture("typed.bmp", 30, 15, 4);
+  App().CallAfter([&] {
+    OpenImageDialog* dialog = OpenImageDialog::Current();
+    ASSERT_NE(dialog, nullptr);
+    dialog->SelectPath(selected);
+    PumpUntil([&] { return dialog->SelectionFile() && dialog->CurrentPath() == selected; });
+    dialog->SelectPath(typed);
+    PumpUntil([&] { return dialog->SelectedPath() == typed; });
+    dialog->Confirm();
+  });
+  wxDocument* doc = App().OpenThroughDialog();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetFilename(), wxString(typed));
+}
+
 TEST_F(DocumentPages, CancelledOrUnknownChoiceGivesNothing) {
   const std::string text = folder_ / "notes.txt";
   WriteWholeFile(text, "not a picture");

@@ -5,6 +5,7 @@
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/RegisterFileFormats.h"
 #include "framework/app/FrameworkStrings.h"
+#include "framework/dialogs/BrowseForFolder.h"
 #include "framework/dialogs/FileDialogText.h"
 
 namespace {
@@ -61,4 +62,20 @@ TEST(FixExtension, KeepsTheNameInStepWithTheType) {
     EXPECT_EQ(framework::FixExtension(c.name, c.extension, known), c.want) << c.name;
   const std::string tooLong(5000, 'a');
   EXPECT_EQ(framework::FixExtension(tooLong, ".jpg", known), tooLong);
+}
+
+TEST(BrowseForFolder, ChoiceTextByMode) {
+  struct Case {
+    const char* folder;
+    int mode;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"/home/me/Pictures", 2, "/home/me/Pictures/*.*"},
+      {"/home/me/Pictures/", 4, "/home/me/Pictures/*.*"},
+      {"/", 2, "/*.*"},
+      {"/home/me/Pictures", 6, "/home/me/Pictures"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(framework::FolderChoiceText(c.folder, c.mode), c.want) << c.folder << " " << c.mode;
 }
