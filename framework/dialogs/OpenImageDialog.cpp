@@ -74,6 +74,7 @@ void OpenImageDialog::DiscardFile() {
   delete file_;
   file_ = nullptr;
   previewShown_ = false;
+  decodeTried_ = false;
 }
 
 SDXDocumentFile* OpenImageDialog::Run(uint32_t formatMask) {
@@ -190,7 +191,8 @@ void OpenImageDialog::PaintPreview() {
   dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
   dc.Clear();
   previewShown_ = false;
-  if (!file_ || timer_.IsRunning())
+  // While the worker decodes, the file is the worker's.
+  if (!file_ || timer_.IsRunning() || decoder_->Running())
     return;
   framework::WxDeviceContext context(dc);
   ScreenDevice device;
@@ -199,6 +201,6 @@ void OpenImageDialog::PaintPreview() {
   previewShown_ = file_->DrawThumbnail(canvas, PreviewSquare(preview_->GetClientSize()), false) == 1;
   device.Detach();
   const FileFormatId id = file_->GetFormatId();
-  if (!previewShown_ && !file_->GetThumbnail() && id >= 0x10000 && id <= 0x1FFFF)
-    decoder_->Start(static_cast<SDXImageDocFile*>(file_));
+  if (!previewShown_ && !decodeTried_ && !file_->GetThumbnail() && id >= 0x10000 && id <= 0x1FFFF)
+    decodeTried_ = decoder_->Start(static_cast<SDXImageDocFile*>(file_));
 }

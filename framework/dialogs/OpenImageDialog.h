@@ -3,7 +3,8 @@
 // (with "All application files" preselected) beside a preview square that
 // shows the selected picture's thumbnail once the selection has rested for
 // twice the double-click time. It hands back an image-file object bound to
-// the chosen file, which the caller owns.
+// the chosen file, which the caller owns. The preview's decode runs on the
+// preview worker's thread; the dialog leaves the file alone meanwhile.
 
 #include <wx/filectrl.h>
 #include <wx/timer.h>
@@ -65,4 +66,5 @@ class OpenImageDialog {
   wxPanel* preview_ = nullptr;
   SDXDocumentFile* result_ = nullptr;
   bool previewShown_ = false;
+  bool decodeTried_ = false;  // a decode of the current file was started
 };

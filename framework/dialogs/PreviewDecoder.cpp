@@ -2,33 +2,38 @@
 
 #include <wx/app.h>
 
-#include "fileformats/SDXImageDocFile.h"
+#include "imagecore/worker/PreviewWorker.h"
 
 namespace framework {
 
 namespace {
 
-// Decodes on the interface thread when asked, then reports once the event
-// loop runs again, as a background decode would.
-class InlinePreviewDecoder : public PreviewDecoder {
+class WorkerPreviewDecoder : public PreviewDecoder, private PreviewWorker {
  public:
-  explicit InlinePreviewDecoder(std::function<void()> finished)
+  explicit WorkerPreviewDecoder(std::function<void()> finished)
       : finished_(std::move(finished)), alive_(std::make_shared<bool>(true)) {}
-  ~InlinePreviewDecoder() override { *alive_ = false; }
+  // The run is joined before the flag the queued calls test goes false.
+  ~WorkerPreviewDecoder() override {
+    PreviewWorker::Stop();
+    *alive_ = false;
+  }
 
-  bool Start(SDXImageDocFile* file) override {
-    if (!file || file->ReadFullImageAsThumbnail(nullptr) != 0)
-      return false;
+  bool Start(SDXImageDocFile* file) override { return file && PreviewWorker::Start(file) == 1; }
+  void Stop() override { PreviewWorker::Stop(); }
+  bool Running() const override { return IsRunning(); }
+
+ private:
+  // On the worker's thread: only queues the call for the interface thread.
+  void OnFinished(SDXImageDocFile*) override {
+    if (!wxTheApp)
+      return;
     std::weak_ptr<bool> alive = alive_;
     wxTheApp->CallAfter([alive, finished = finished_] {
       if (auto flag = alive.lock(); flag && *flag)
         finished();
     });
-    return true;
   }
-  void Stop() override {}
 
- private:
   std::function<void()> finished_;
   std::shared_ptr<bool> alive_;
 };
@@ -36,7 +41,7 @@ class InlinePreviewDecoder : public PreviewDecoder {
 }  // namespace
 
 std::unique_ptr<PreviewDecoder> MakePreviewDecoder(std::function<void()> finished) {
-  return std::make_unique<InlinePreviewDecoder>(std::move(finished));
+  return std::make_unique<WorkerPreviewDecoder>(std::move(finished));
 }
 
 }  // namespace framework

@@ -1,8 +1,9 @@
 #pragma once
-// Makes the preview thumbnail of a picture file for the Open dialog. Start
-// hands the file over; `finished` runs on the interface thread once the file
-// holds its thumbnail (or the decode failed), so the dialog repaints. Stop
-// ends a decode before the file is deleted or replaced.
+// Makes the preview thumbnail of a picture file for the Open dialog on the
+// preview worker's thread. Start hands the file over; `finished` runs on the
+// interface thread after a run has ended (with or without a thumbnail), so
+// the dialog repaints. While a run goes the file belongs to the worker:
+// nothing else may touch it until Running answers false or Stop returned.
 
 #include <functional>
 #include <memory>
@@ -14,12 +15,14 @@ namespace framework {
 class PreviewDecoder {
  public:
   virtual ~PreviewDecoder() = default;
-  // False when nothing was started.
+  // False when nothing was started (another run goes, or the file's
+  // description cannot be read).
   virtual bool Start(SDXImageDocFile* file) = 0;
+  // Cancels a run and waits until its thread has left.
   virtual void Stop() = 0;
+  virtual bool Running() const = 0;
 };
 
-// The decoder the Open dialog uses.
 std::unique_ptr<PreviewDecoder> MakePreviewDecoder(std::function<void()> finished);
 
 }  // namespace framework
