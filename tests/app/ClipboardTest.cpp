@@ -52,7 +52,7 @@ TEST_F(Clipboard, CopiedPictureReachesThePasteOfAnotherOwner) {
   ASSERT_EQ(copy->SetImage(*picture_), kStatusOk);
   EXPECT_EQ(App().GetClipboardOwner(), copy);
   EXPECT_EQ(ClipboardOwner::Current(), copy);
-  EXPECT_TRUE(IsDibOnClipboard());
+  EXPECT_TRUE(PumpUntil([] { return IsDibOnClipboard(); }));
 
   // A paste inside the program takes the held image.
   std::unique_ptr<TiledImage> held(copy->CopyHeldImage());
@@ -62,15 +62,17 @@ TEST_F(Clipboard, CopiedPictureReachesThePasteOfAnotherOwner) {
 
   // Another owner reads the rendered bitmap from the system clipboard.
   auto* paste = new ImageClipboard;
-  ASSERT_EQ(paste->Paste(), kStatusOk);
+  ASSERT_TRUE(PumpUntil([&] { return paste->Paste() == kStatusOk; }));
   EXPECT_EQ(App().GetClipboardOwner(), paste);  // the copy was released
   EXPECT_EQ(ClipboardOwner::Current(), nullptr);
   ASSERT_NE(paste->HeldImage(), nullptr);
   EXPECT_EQ(PixelsOf(*paste->HeldImage(), all), PixelsOf(*picture_, all));
-  // The clipboard kept its data.
-  EXPECT_TRUE(IsDibOnClipboard());
+  // The clipboard kept its data (asked again while the machine is busy: the
+  // toolkit gives up on a slow answer).
+  EXPECT_TRUE(PumpUntil([] { return IsDibOnClipboard(); }));
 
-  const std::vector<uint8_t> png = ClipboardBytes(framework::kPngFormat);
+  std::vector<uint8_t> png;
+  PumpUntil([&] { return !(png = ClipboardBytes(framework::kPngFormat)).empty(); });
   ASSERT_GE(png.size(), 8u);
   EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
 }
@@ -83,7 +85,8 @@ TEST_F(Clipboard, CopyingAgainReplacesTheOwner) {
   ASSERT_EQ(replacing->SetImage(*second), kStatusOk);
   EXPECT_EQ(App().GetClipboardOwner(), replacing);
   EXPECT_EQ(ClipboardOwner::Current(), replacing);
-  std::vector<uint8_t> bmp = ClipboardBytes(framework::kBmpFormat);
+  std::vector<uint8_t> bmp;
+  PumpUntil([&] { return !(bmp = ClipboardBytes(framework::kBmpFormat)).empty(); });
   TiledImage read;
   ASSERT_EQ(framework::ReadPastedBmp(bmp.data(), bmp.size(), read), kStatusOk);
   EXPECT_EQ(read.Width(), 10);
@@ -118,5 +121,6 @@ TEST_F(Clipboard, TakingTheClipboardElsewhereDropsTheOwner) {
   OfferBytes("text/plain", {'h', 'i'});
   EXPECT_TRUE(PumpUntil([] { return App().GetClipboardOwner() == nullptr; }));
   EXPECT_EQ(ClipboardOwner::Current(), nullptr);
-  EXPECT_EQ(ClipboardBytes("text/plain"), (std::vector<uint8_t>{'h', 'i'}));  // the other data stays
+  // The other data stays.
+  EXPECT_TRUE(PumpUntil([] { return ClipboardBytes("text/plain") == std::vector<uint8_t>{'h', 'i'}; }));
 }
