@@ -155,12 +155,7 @@ void DiskCatalog::MakeMissingThumbnails() {
       continue;
     if (!picture->GetThumbnail())  // one the object has stays: the host may hold it
       PreviewWorker::MakeThumbnail(*picture, nullptr);
-    {
-      std::lock_guard lock(mutex_);
-      if (CatalogImage* item = FindImageLocked(record.key))
-        item->TakeFileThumbnail();
-    }
-    Dequeue(record.key);
+    KeepFileThumbnail(record.key);
   }
   ClearFlag(kThumbnailWork);
   ClearQueue();

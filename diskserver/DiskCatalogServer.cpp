@@ -309,9 +309,6 @@ CatalogResult DiskCatalogServer::GenerateThumbnails(CatalogHandle handle, int32_
   Catalog* catalog = FindCatalog(handle);
   if (!catalog)
     return CatalogNotAvailable;
-  if (background)
-    catalog->StartThumbnailThread();
-  else
-    catalog->MakeMissingThumbnails();
+  MakeThumbnails(*catalog, background != 0);
   return CatalogOk;
 }

@@ -9,6 +9,7 @@
 
 #include "diskserver/DiskCatalogServer.h"
 #include "diskserver/DiskServerStrings.h"
+#include "diskserver/framework/PropertyFormat.h"
 #include "fileformats/PropertyDates.h"
 #include "fileformats/PropertyKey.h"
 #include "fileformats/PropertyText.h"
@@ -40,26 +41,6 @@ bool PictureMode(SDXImageDocFile& picture, uint32_t (&values)[3]) {
 bool ShortProperty(SDXImageDocFile& picture, PropertyKey key, uint16_t& value) {
   const TagEntry* entry = picture.GetProperty(key);
   return entry && entry->GetShort(value) == kTagOk;
-}
-
-// Formats with a caller's format text that may hold only integer
-// conversions (d, i, u, x, X, with flags and widths) and "%%"; false for any
-// other, so an outside format can never read what was not passed.
-bool FormatIntegers(TextString& out, const TextString& format, int a, int b = 0) {
-  int conversions = 0;
-  for (const char* c = format.Text(); *c; ++c) {
-    if (*c != '%')
-      continue;
-    ++c;
-    if (*c == '%')
-      continue;
-    while (*c && std::strchr("-+ #0123456789", *c))
-      ++c;
-    if (!*c || !std::strchr("diuxX", *c) || ++conversions > 2)
-      return false;
-  }
-  out.Format(format.Text(), a, b);
-  return true;
 }
 
 void AppendWord(std::string& text, unsigned id) {

@@ -98,6 +98,8 @@ class SDXImageDocFile : public SDXDocumentFile {
  protected:
   // Takes `palette` over; the previous one is deleted.
   void SetPalette(Palette* palette);
+  // The next ReadInfo reads the description again.
+  void ForgetInfo() { infoRead_ = 0; }
   // The reason for the refusal the operation in progress will end with; the
   // next SetError keeps it beside its code.
   void NoteRefusal(const char* reason) { pendingReason_ = reason; }

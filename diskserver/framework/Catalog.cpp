@@ -20,7 +20,7 @@ ImageKey Catalog::AddImage(std::unique_ptr<SDXDocumentFile> file, std::string pa
     return kNoImageKey;
   const ImageKey key = MakeImageKey(handle_, serial);
   try {
-    auto item = std::make_unique<CatalogImage>(key, std::move(file), std::move(path), stamp);
+    auto item = MakeItem(key, std::move(file), std::move(path), stamp);
     keys_.push_back(key);
     try {
       items_.push_back(std::move(item));
@@ -33,6 +33,11 @@ ImageKey Catalog::AddImage(std::unique_ptr<SDXDocumentFile> file, std::string pa
   }
   usedSerials_.set(serial);
   return key;
+}
+
+std::unique_ptr<CatalogImage> Catalog::MakeItem(ImageKey key, std::unique_ptr<SDXDocumentFile> file,
+                                               std::string path, FileStamp stamp) {
+  return std::make_unique<CatalogImage>(key, std::move(file), std::move(path), stamp);
 }
 
 bool Catalog::NextSerial(uint16_t& serial) {
@@ -252,6 +257,13 @@ void Catalog::PublishThumbnail(ImageKey key, std::unique_ptr<Image> thumbnail) {
 
 void Catalog::Dequeue(ImageKey key) {
   std::lock_guard lock(mutex_);
+  queue_.erase(std::remove(queue_.begin(), queue_.end(), key), queue_.end());
+}
+
+void Catalog::KeepFileThumbnail(ImageKey key) {
+  std::lock_guard lock(mutex_);
+  if (CatalogImage* item = FindImageLocked(key))
+    item->TakeFileThumbnail();
   queue_.erase(std::remove(queue_.begin(), queue_.end(), key), queue_.end());
 }
 

@@ -109,6 +109,9 @@ class Catalog {
   void PublishThumbnail(ImageKey key, std::unique_ptr<Image> thumbnail);
   // The picture got a thumbnail (or none can be made): off the queue.
   void Dequeue(ImageKey key);
+  // The picture's object now carries its thumbnail: the item keeps it, and
+  // the picture leaves the queue.
+  void KeepFileThumbnail(ImageKey key);
   // Gives the picture a new image-file object read from its changed file;
   // the old one and a thumbnail made from it wait for the host's next call.
   // False when the key is unknown.
@@ -131,6 +134,10 @@ class Catalog {
   void ClearQueue();
 
   CatalogServer* Server() const { return server_; }
+
+  // The item AddImage keeps for a new picture; derived catalogs keep more.
+  virtual std::unique_ptr<CatalogImage> MakeItem(ImageKey key, std::unique_ptr<SDXDocumentFile> file,
+                                                 std::string path, FileStamp stamp);
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -175,9 +175,28 @@ void CatalogServer::ResumeCatalog(CatalogHandle handle) {
     catalog->Resume();
 }
 
+void CatalogServer::SuspendCatalogs() {
+  if (!IsConnectionLost())
+    for (auto& catalog : catalogs_)
+      catalog->Suspend();
+}
+
+void CatalogServer::ResumeCatalogs() {
+  if (!IsConnectionLost())
+    for (auto& catalog : catalogs_)
+      catalog->Resume();
+}
+
 void CatalogServer::HostTurn() {
   for (auto& catalog : catalogs_)
     catalog->HostTurn();
+}
+
+void CatalogServer::MakeThumbnails(Catalog& catalog, bool background) {
+  if (background)
+    catalog.StartThumbnailThread();
+  else
+    catalog.MakeMissingThumbnails();
 }
 
 Catalog* CatalogServer::AddCatalog(std::unique_ptr<Catalog> catalog) {

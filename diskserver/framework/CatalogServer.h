@@ -80,6 +80,9 @@ class CatalogServer {
   // Suspend or resume one catalog, unless the connection is lost.
   void SuspendCatalog(CatalogHandle handle);
   void ResumeCatalog(CatalogHandle handle);
+  // The same for every catalog.
+  void SuspendCatalogs();
+  void ResumeCatalogs();
   // Called at the start of every entry point: each catalog frees what its
   // threads replaced since the host's last call.
   void HostTurn();
@@ -90,6 +93,9 @@ class CatalogServer {
  protected:
   // The catalog of a key, or null.
   Catalog* CatalogOfImage(ImageKey key) { return FindCatalog(CatalogOfKey(key)); }
+  // Starts the catalog's background thumbnail pass, or makes its missing
+  // thumbnails on the calling thread.
+  static void MakeThumbnails(Catalog& catalog, bool background);
   // Takes the catalog over and appends it; null when memory is short.
   Catalog* AddCatalog(std::unique_ptr<Catalog> catalog);
 
