@@ -17,6 +17,8 @@
 #include "imagecore/base/TextString.h"
 
 class AppSettings;
+struct CamPictureInfo;
+struct CamPictureInfoTag;
 class FileStream;
 class MemoryFile;
 class ProgressScope;
@@ -167,6 +169,19 @@ class PhotoDevice : public PhotoDeviceBase {
   int32_t GetPictureFileName(int32_t index, char* buffer);
   // The link's progress callback during transfers; `user` is the ProgressScope.
   static int TransferCallback(intptr_t user, int reserved, int percent);
+
+  // Picture records the camera plug-in reads (PhotoDevicePictureInfo.cpp);
+  // indexes count from 0. The records need camera type 3 or later.
+  int32_t GetPictureInfo(int32_t index, CamPictureInfo* info);
+  int32_t GetPictureInfoTag(int32_t index, CamPictureInfoTag* tag);
+  // The picture's time in camera clock seconds.
+  int32_t GetPictureTime(int32_t index, int32_t* seconds);
+  // 0 or 1; a camera without picture records counts as not protected.
+  // kPhotoOk and `state` untouched while not connected.
+  int32_t GetPictureProtect(int32_t index, int16_t* state);
+  // The macro state is not offered: kPhotoNotSupported.
+  int32_t GetMacroMode(int32_t index, int32_t* state);
+  int32_t ProtectPicture(int32_t index, bool on);
 
   // Folders (PhotoDeviceFolders.cpp). A folder path joins names with a
   // backslash from the top level down; a single backslash is the root.
