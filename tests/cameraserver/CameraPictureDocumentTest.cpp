@@ -1,0 +1,112 @@
+#include <memory>
+#include <vector>
+
+#include "CameraServerTesting.h"
+#include "cameraserver/SDXCameraImageDocFile.h"
+#include "imagecore/base/MemoryFile.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+
+namespace {
+
+using cameraserver_test::CameraServerTest;
+using cameraserver_test::kRegPictureData;
+
+// The host's copy of a picture's document, as it opens a picture.
+std::unique_ptr<SDXCameraImageDocFile> HostCopy(CameraCatalogServer& server, ImageKey key) {
+  SDXDocumentFile* document = server.ImageDocFile(key);
+  return std::unique_ptr<SDXCameraImageDocFile>(
+      document ? static_cast<SDXCameraImageDocFile*>(document->Clone()) : nullptr);
+}
+
+std::vector<uint8_t> Bytes(MemoryFile& file) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(file.GetSize()));
+  file.Rewind();
+  file.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+  return bytes;
+}
+
+TEST_F(CameraServerTest, OpeningAPictureTwiceDownloadsItOnce) {
+  camsim::Camera& camera = CameraWithPictures(2);
+  ASSERT_EQ(Scan(), CatalogOk);
+  auto picture = HostCopy(*server_, Keys()[1]);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->GetCreatedTime(), 0);
+  ASSERT_EQ(picture->ReadInfo(nullptr), 0);
+  ASSERT_EQ(picture->ReadInfo(nullptr), 0);
+  EXPECT_EQ(camlink_test::CommandCount(camera, 4, kRegPictureData), 1);
+  EXPECT_EQ(picture->GetWidth(), 64);
+  EXPECT_EQ(picture->GetHeight(), 48);
+  EXPECT_EQ(picture->GetFormatId(), kFileFormatJpeg);
+  EXPECT_EQ(picture->GetCreatedTime(), 978307200 + 2 * 60);
+
+  GlobalMemoryImage image;
+  ASSERT_EQ(image.Create(static_cast<ImageType>(picture->GetColorKind()), 64, 48, nullptr), 0);
+  ASSERT_EQ(picture->ReadImage(image, nullptr), 0);
+  // The size stays known; the next open downloads again.
+  EXPECT_EQ(picture->GetWidth(), 64);
+  ASSERT_EQ(picture->ReadInfo(nullptr), 0);
+  EXPECT_EQ(camlink_test::CommandCount(camera, 4, kRegPictureData), 2);
+}
+
+TEST_F(CameraServerTest, ReadingAPictureThatWasNotOpenedFails) {
+  CameraWithPictures(1);
+  ASSERT_EQ(Scan(), CatalogOk);
+  auto picture = HostCopy(*server_, Keys()[0]);
+  GlobalMemoryImage image;
+  ASSERT_EQ(image.Create(kImageRgb, 64, 48, nullptr), 0);
+  EXPECT_EQ(picture->ReadImage(image, nullptr), 7);
+  EXPECT_EQ(picture->GetLastError(), kImageErrorCannotWrite);
+}
+
+TEST_F(CameraServerTest, WritingACameraPictureIsRefusedAndLeavesTheCamera) {
+  camsim::Camera& camera = CameraWithPictures(1);
+  ASSERT_EQ(Scan(), CatalogOk);
+  auto picture = HostCopy(*server_, Keys()[0]);
+  ASSERT_EQ(picture->ReadInfo(nullptr), 0);
+  const auto before = camera.GetTranscript().Packets(camsim::From::Host).size();
+  GlobalMemoryImage image;
+  ASSERT_EQ(image.Create(kImageRgb, 64, 48, nullptr), 0);
+  EXPECT_EQ(picture->WriteImage(image, nullptr), 7);
+  EXPECT_EQ(picture->GetLastError(), kImageErrorUnsupported);
+  EXPECT_EQ(camlink_test::SettledTranscript(camera).Packets(camsim::From::Host).size(), before);
+}
+
+TEST_F(CameraServerTest, APictureDownloadsByteExact) {
+  camsim::Camera& camera = CameraWithPictures(3);
+  ASSERT_EQ(Scan(), CatalogOk);
+  auto picture = HostCopy(*server_, Keys()[2]);
+  MemoryFile* bytes = nullptr;
+  ASSERT_EQ(picture->DownloadPicture(&bytes, nullptr), kPhotoOk);
+  std::unique_ptr<MemoryFile> owned(bytes);
+  std::vector<uint8_t> expected;
+  camera.EditContent([&](camsim::CameraContent& c) { expected = c.GetFolder(0).pictures[2].jpeg; });
+  EXPECT_EQ(Bytes(*owned), expected);
+}
+
+TEST_F(CameraServerTest, ACopyMadeBeforeAnEraseRefusesToDeliverAnotherPicture) {
+  camsim::Camera& camera = CameraWithPictures(4);
+  ASSERT_EQ(Scan(), CatalogOk);
+  const std::vector<ImageKey> keys = Keys();
+  EXPECT_EQ(FileName(keys[2]), "PIC00003.JPG");
+  auto stale = HostCopy(*server_, keys[2]);
+  ASSERT_EQ(server_->ImageDelete(keys[1]), CatalogOk);
+  // Its index names PIC00004.JPG now.
+  EXPECT_EQ(stale->ReadInfo(nullptr), SDXCameraImageDocFile::kPictureMoved);
+  EXPECT_EQ(camlink_test::CommandCount(camera, 4, kRegPictureData), 0);
+  // A copy made now addresses the picture at its new place.
+  auto fresh = HostCopy(*server_, keys[2]);
+  EXPECT_EQ(fresh->PictureIndex(), 1);
+  EXPECT_EQ(fresh->ReadInfo(nullptr), 0);
+}
+
+TEST_F(CameraServerTest, TheCameraThumbnailIsDecoded) {
+  CameraWithPictures(1);
+  ASSERT_EQ(Scan(), CatalogOk);
+  auto picture = HostCopy(*server_, Keys()[0]);
+  ASSERT_EQ(picture->ReadThumbnail(), 0);
+  ASSERT_TRUE(picture->GetThumbnail());
+  EXPECT_EQ(picture->GetThumbnail()->Width(), 16);
+  EXPECT_EQ(picture->GetThumbnail()->Height(), 12);
+}
+
+}  // namespace
