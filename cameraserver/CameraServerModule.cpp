@@ -62,3 +62,8 @@ CAMERA_ENTRY void SetPhotoDevice(void* device) noexcept {
 CAMERA_ENTRY PhotoDevice* CreatePhotoDevice() noexcept { return new (std::nothrow) PhotoDevice; }
 
 CAMERA_ENTRY void DestroyPhotoDevice(PhotoDevice* device) noexcept { delete device; }
+
+CAMERA_ENTRY int32_t ImageKeyToImageIndex(ImageKey key) noexcept {
+  CatalogServer* server = ModuleCatalogServer();
+  return server ? server->ImageKeyToImageIndex(key) : -1;
+}
