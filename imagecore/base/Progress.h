@@ -4,6 +4,7 @@
 // global scale 0..10000 its parent gave it and reports to one ProgressSink.
 // A sink and its scopes belong to one thread.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "imagecore/base/PtrArray.h"
@@ -30,6 +31,8 @@ class ProgressDisplay {
 // Receiver of the reports of every open scope. The base forwards each report
 // to the display when one exists and does nothing otherwise.
 class ProgressSink {
+  friend struct ProgressSinkLayout;
+
  public:
   // The first sink made while the module has no current sink becomes current.
   ProgressSink();
@@ -78,6 +81,17 @@ class ProgressSink {
   PtrArray scopes_;  // open scopes, outermost first
   int32_t showFlag_ = 1;
   int32_t showDelay_ = 2000;
+};
+
+// The host's sink reaches the camera plug-in's code through a pointer: both
+// modules rely on this layout (the vtable pointer, then the fields).
+struct ProgressSinkLayout {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  static_assert(offsetof(ProgressSink, dialog_) == 8 && offsetof(ProgressSink, scopes_) == 16 &&
+                offsetof(ProgressSink, showFlag_) == 40 && offsetof(ProgressSink, showDelay_) == 44 &&
+                sizeof(ProgressSink) == 48);
+#pragma GCC diagnostic pop
 };
 
 // One level of a long operation. Scopes nest strictly: a scope is destroyed
