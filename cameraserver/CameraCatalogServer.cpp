@@ -37,6 +37,13 @@ std::string NumberedName(int32_t index) {
 
 }  // namespace
 
+int32_t CameraCatalogServer::SelectFolder(PhotoDevice& device, const Catalog& catalog) {
+  if (!device.HasFolders())
+    return kPhotoOk;
+  const std::string& location = catalog.Location();
+  return device.SetFolderPath(TextString(location.empty() ? "\\" : location.c_str()));
+}
+
 CameraCatalogServer::CameraCatalogServer() { nameStringId_ = kStrCameraServerName; }
 
 CatalogResult CameraCatalogServer::CreateCatalog(int32_t, CatalogHandle) { return CatalogFailed; }
@@ -64,13 +71,17 @@ CatalogResult CameraCatalogServer::ScanLocation(const TextString& location, Cata
   auto* catalog = static_cast<CameraCatalog*>(made ? AddCatalog(std::move(made)) : nullptr);
   if (!catalog)
     return CatalogFailed;
-  if (device->HasFolders())
-    device->SetFolderPath(location.IsEmpty() ? TextString("\\") : location);
+  // A folder that cannot be selected leaves the catalog empty: counting
+  // would count another folder's pictures.
   uint16_t count = 0;
-  if (device->GetPictureCount(&count) == kPhotoOk) {
+  if (SelectFolder(*device, *catalog) == kPhotoOk && device->GetPictureCount(&count) == kPhotoOk) {
     for (int32_t index = 0; index < count; ++index) {
-      std::unique_ptr<SDXDocumentFile> picture(new (std::nothrow) SDXCameraInfoImageDocFile(device, index));
-      if (!picture || catalog->AddImage(std::move(picture), std::string(), FileStamp{}) == kNoImageKey)
+      auto picture = std::unique_ptr<SDXCameraInfoImageDocFile>(new (std::nothrow)
+                                                                     SDXCameraInfoImageDocFile(device, index));
+      if (!picture)
+        break;
+      picture->SetFolder(catalog->Location());
+      if (catalog->AddImage(std::move(picture), std::string(), FileStamp{}) == kNoImageKey)
         break;
     }
   }
@@ -162,7 +173,8 @@ CatalogResult CameraCatalogServer::ImageFileName(ImageKey key, TextString* out) 
   }
   DeviceAccess access(*this, *device, picture.catalog);
   char name[PhotoDevice::kTextSize] = {};
-  const int32_t status = device->GetPictureFileName(picture.Index(), name);
+  const int32_t status =
+      access.Selected() != kPhotoOk ? access.Selected() : device->GetPictureFileName(picture.Index(), name);
   if (status == kPhotoBusy || status == -1)
     return status;
   std::optional<std::string> safe;
@@ -191,11 +203,9 @@ CatalogResult CameraCatalogServer::ImageDelete(ImageKey key) {
   if (!FindPicture(key, picture))
     return CatalogNotAvailable;
   int16_t protect = 0;
-  {
-    DeviceAccess access(*this, *device, picture.catalog);
-    if (device->GetPictureProtect(picture.Index(), &protect) != kPhotoOk)
-      return CatalogNoDevice;
-  }
+  if (WithCamera(picture, [&](PhotoDevice&) { return device->GetPictureProtect(picture.Index(), &protect); }) !=
+      kPhotoOk)
+    return CatalogNoDevice;
   if (protect) {
     TextString name;
     ImageFileName(key, &name);
@@ -207,8 +217,7 @@ CatalogResult CameraCatalogServer::ImageDelete(ImageKey key) {
     platform::ShowMessageBox(message.c_str(), "", platform::kMbOk);
     return CatalogNoDevice;
   }
-  DeviceAccess access(*this, *device, picture.catalog);
-  if (device->ErasePicture(picture.Index()) != kPhotoOk)
+  if (WithCamera(picture, [&](PhotoDevice&) { return device->ErasePicture(picture.Index()); }) != kPhotoOk)
     return CatalogNoDevice;
   // The host updates its own view: no deleted callback.
   picture.catalog->RemoveImage(key);

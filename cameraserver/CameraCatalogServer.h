@@ -56,6 +56,9 @@ class CameraCatalogServer : public CatalogServer {
   // picture; CatalogNoDevice without one.
   template <typename Call>
   int32_t WithCamera(const Picture& picture, Call call);
+  // Makes the catalog's folder (the root for the whole camera) the camera's
+  // current one, on cameras with folders.
+  static int32_t SelectFolder(PhotoDevice& device, const Catalog& catalog);
   // The catalog and item of a key; false when unknown.
   bool FindPicture(ImageKey key, Picture& picture);
   // The picture's record: size, protection, quality, mode, time and the

@@ -89,10 +89,9 @@ CatalogResult CameraCatalogServer::CameraText(const Picture& picture, std::strin
                                               bool maker, TextString& out) {
   std::string& cached = picture.item->*field;
   if (cached.empty()) {
-    PhotoDevice* device = cameraserver::GetPhotoDevice();
-    DeviceAccess access(*this, *device, picture.catalog);
     char text[PhotoDevice::kTextSize] = {};
-    const int32_t status = maker ? device->GetMaker(text) : device->GetCameraId(text);
+    const int32_t status =
+        WithCamera(picture, [&](PhotoDevice& device) { return maker ? device.GetMaker(text) : device.GetCameraId(text); });
     text[PhotoDevice::kTextSize - 1] = '\0';
     if (status != kPhotoOk || text[0] == '\0')
       return CatalogFailed;

@@ -23,10 +23,8 @@ class CameraCatalogServer::DeviceAccess {
   DeviceAccess(CameraCatalogServer& server, PhotoDevice& device, const CameraCatalog* catalog)
       : server_(server), device_(device) {
     server_.SuspendCatalogs();
-    if (catalog && device_.HasFolders()) {
-      const std::string& location = catalog->Location();
-      device_.SetFolderPath(TextString(location.empty() ? "\\" : location.c_str()));
-    }
+    if (catalog)
+      selected_ = SelectFolder(device_, *catalog);
   }
   DeviceAccess(const DeviceAccess&) = delete;
   DeviceAccess& operator=(const DeviceAccess&) = delete;
@@ -36,9 +34,14 @@ class CameraCatalogServer::DeviceAccess {
     server_.ResumeCatalogs();
   }
 
+  // Whether the catalog's folder is the camera's current one: kPhotoOk, or
+  // the selection's failure, and nothing may be asked of the camera.
+  int32_t Selected() const { return selected_; }
+
  private:
   CameraCatalogServer& server_;
   PhotoDevice& device_;
+  int32_t selected_ = kPhotoOk;
 };
 
 template <typename Call>
@@ -47,5 +50,5 @@ int32_t CameraCatalogServer::WithCamera(const Picture& picture, Call call) {
   if (!device || !device->IsConnected())
     return CatalogNoDevice;
   DeviceAccess access(*this, *device, picture.catalog);
-  return call(*device);
+  return access.Selected() != kPhotoOk ? access.Selected() : call(*device);
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cameradevice/BusyFlag.h"
 #include "cameradevice/PhotoDevice.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "imagecore/base/MemoryFile.h"
@@ -15,7 +16,23 @@ namespace {
 constexpr uint32_t kImageFormats = 0x10000;
 constexpr int32_t kNoReader = 2;
 
+// Held while a document selects its folder and downloads.
+std::atomic<int32_t> folderInUse{0};
+
 }  // namespace
+
+template <typename Call>
+int32_t SDXCameraImageDocFile::InFolder(Call call) {
+  cameradevice::BusyHold hold(folderInUse);
+  if (!hold)
+    return kPhotoBusy;
+  if (device_->HasFolders()) {
+    const int32_t status = device_->SetFolderPath(TextString(folder_.empty() ? "\\" : folder_.c_str()));
+    if (status != kPhotoOk)
+      return status;
+  }
+  return call();
+}
 
 SDXCameraImageDocFile::SDXCameraImageDocFile(PhotoDevice* device, int32_t index) : device_(device), index_(index) {}
 
@@ -24,6 +41,7 @@ SDXCameraImageDocFile::SDXCameraImageDocFile(const SDXCameraImageDocFile& other)
       reader_(other.reader_ ? static_cast<SDXImageDocFile*>(other.reader_->Clone()) : nullptr),
       device_(other.device_),
       index_(other.index_.load()),
+      folder_(other.folder_),
       expectedName_(other.expectedName_) {
   // The base copied the bound stream, which this copy now owns.
   SetFormatId(kFileFormatCameraPicture);
@@ -37,10 +55,12 @@ int32_t SDXCameraImageDocFile::DownloadPicture(MemoryFile** out, ProgressSink* p
   *out = nullptr;
   if (!device_ || PictureIndex() == kNoPicture)
     return kPictureMoved;
-  if (const int32_t status = CheckPictureName(); status != kPhotoOk)
-    return status;
-  ProgressScope level(progress);
-  const int32_t status = device_->DownloadPicture(out, PictureIndex(), &level);
+  const int32_t status = InFolder([&] {
+    if (const int32_t named = CheckPictureName(); named != kPhotoOk)
+      return named;
+    ProgressScope level(progress);
+    return device_->DownloadPicture(out, PictureIndex(), &level);
+  });
   if (status != kPhotoOk)
     SetError(static_cast<EImageError>(device_->TakeLastStatus()));
   return status;
@@ -69,7 +89,7 @@ int32_t SDXCameraImageDocFile::DownloadThumbnail(MemoryFile** out) {
   *out = nullptr;
   if (!device_ || PictureIndex() == kNoPicture)
     return kPictureMoved;
-  const int32_t status = device_->DownloadThumbnail(out, PictureIndex());
+  const int32_t status = InFolder([&] { return device_->DownloadThumbnail(out, PictureIndex()); });
   if (status != kPhotoOk)
     SetError(static_cast<EImageError>(device_->TakeLastStatus()));
   return status;

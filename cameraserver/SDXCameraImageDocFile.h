@@ -6,9 +6,13 @@
 // SDXCameraInfoImageDocFile adds the picture's time and size, read when it
 // is opened: the catalog's items and the host's copies are of that class.
 //
-// A copy keeps the camera's file name of its picture when known, and checks
-// it before a download: a copy made before an erase renumbered the pictures
-// fails instead of delivering another picture.
+// The picture's camera folder is selected again before each download (the
+// camera's current folder is shared); selection and download run under one
+// plug-in-wide flag, so a thumbnail job and a download on the host's thread
+// never select for each other: the second answers kPhotoBusy. A copy keeps
+// the camera's file name of its picture when known, and checks it before a
+// download: a copy made before an erase renumbered the pictures fails
+// instead of delivering another picture.
 
 #include <atomic>
 #include <cstdint>
@@ -48,11 +52,16 @@ class SDXCameraImageDocFile : public SDXImageDocFile {
   PhotoDevice* Device() const { return device_; }
   int32_t PictureIndex() const { return index_.load(); }
   void SetPictureIndex(int32_t index) { index_.store(index); }
+  // The camera folder path of the picture; empty: the camera's root.
+  void SetFolder(std::string folder) { folder_ = std::move(folder); }
   // The camera's name of the picture, checked before a download; empty: none.
   const std::string& ExpectedName() const { return expectedName_; }
   void SetExpectedName(std::string name) { expectedName_ = std::move(name); }
 
  private:
+  // Selects the picture's folder and runs `call`, under the plug-in's flag.
+  template <typename Call>
+  int32_t InFolder(Call call);
   // kPictureMoved when the camera names the picture at the index otherwise.
   int32_t CheckPictureName();
   // Forgets the download, the reader and the description.
@@ -62,6 +71,7 @@ class SDXCameraImageDocFile : public SDXImageDocFile {
   PhotoDevice* device_;
   std::atomic<int32_t> index_;
   std::unique_ptr<MemoryFile> download_;  // the bound stream, when this object downloaded it
+  std::string folder_;
   std::string expectedName_;
 };
 

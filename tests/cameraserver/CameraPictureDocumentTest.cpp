@@ -109,4 +109,31 @@ TEST_F(CameraServerTest, TheCameraThumbnailIsDecoded) {
   EXPECT_EQ(picture->GetThumbnail()->Height(), 12);
 }
 
+TEST_F(CameraServerTest, APictureOfAFolderDownloadsFromItsFolderWhateverTheCameraShows) {
+  camsim::Camera& camera = Connected(9);
+  int a = 0, b = 0;
+  camera.EditContent([&](camsim::CameraContent& c) {
+    a = c.AddFolder(camsim::CameraContent::kRoot, {'A'});
+    b = c.AddFolder(camsim::CameraContent::kRoot, {'B'});
+    c.AddPictures(a, 2);
+    c.AddPictures(b, 2);
+  });
+  ASSERT_EQ(Scan(1, "\\A"), CatalogOk);
+  ASSERT_EQ(Scan(2, "\\B"), CatalogOk);  // the camera shows folder B now
+  auto picture = HostCopy(*server_, Keys(1)[1]);
+  MemoryFile* bytes = nullptr;
+  ASSERT_EQ(picture->DownloadPicture(&bytes, nullptr), kPhotoOk);
+  std::unique_ptr<MemoryFile> owned(bytes);
+  std::vector<uint8_t> expected;
+  camera.EditContent([&](camsim::CameraContent& c) { expected = c.GetFolder(a).pictures[1].jpeg; });
+  EXPECT_EQ(Bytes(*owned), expected);
+}
+
+TEST_F(CameraServerTest, AFolderThatCannotBeSelectedGivesAnEmptyCatalog) {
+  camsim::Camera& camera = Connected(9);
+  camera.EditContent([](camsim::CameraContent& c) { c.AddPictures(camsim::CameraContent::kRoot, 2); });
+  ASSERT_EQ(Scan(1, "\\NONE"), CatalogOk);
+  EXPECT_EQ(server_->NumberOfImages(1), 0);
+}
+
 }  // namespace
