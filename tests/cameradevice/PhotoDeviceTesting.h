@@ -14,6 +14,7 @@
 #include "cameradevice/CameraClock.h"
 #include "cameradevice/PhotoDevice.h"
 #include "framework/settings/AppSettings.h"
+#include "imagecore/base/MemoryFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Ticks.h"
 
@@ -48,6 +49,14 @@ inline const char* ModelOfType(int type) {
 inline std::vector<uint8_t> Text(const std::string& text) {
   std::vector<uint8_t> bytes(text.begin(), text.end());
   bytes.push_back(0);
+  return bytes;
+}
+
+// Every byte of a memory file.
+inline std::vector<uint8_t> Contents(MemoryFile& file) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(file.GetSize()));
+  file.Seek(kSeekStart, 0);
+  EXPECT_EQ(file.Read(bytes.data(), static_cast<int32_t>(bytes.size())), static_cast<int32_t>(bytes.size()));
   return bytes;
 }
 

@@ -12,6 +12,7 @@
 namespace {
 
 using camlink_test::SettledTranscript;
+using photodevice_test::Contents;
 using photodevice_test::PhotoDeviceTest;
 using Bytes = std::vector<uint8_t>;
 namespace reg = photodevice_test;
@@ -30,13 +31,6 @@ camsim::Picture AddPictureBytes(camsim::Camera& camera, const Bytes& jpeg) {
   picture.jpeg = jpeg;
   camera.EditContent([&](camsim::CameraContent& c) { c.AddPicture(camsim::CameraContent::kRoot, picture); });
   return picture;
-}
-
-Bytes Contents(MemoryFile& file) {
-  Bytes bytes(static_cast<size_t>(file.GetSize()));
-  file.Seek(kSeekStart, 0);
-  EXPECT_EQ(file.Read(bytes.data(), static_cast<int32_t>(bytes.size())), static_cast<int32_t>(bytes.size()));
-  return bytes;
 }
 
 TEST_F(PhotoDeviceTest, PicturesArriveByteExact) {

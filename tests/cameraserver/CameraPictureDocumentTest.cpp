@@ -18,13 +18,6 @@ std::unique_ptr<SDXCameraImageDocFile> HostCopy(CameraCatalogServer& server, Ima
       document ? static_cast<SDXCameraImageDocFile*>(document->Clone()) : nullptr);
 }
 
-std::vector<uint8_t> Bytes(MemoryFile& file) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(file.GetSize()));
-  file.Rewind();
-  file.Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-  return bytes;
-}
-
 TEST_F(CameraServerTest, OpeningAPictureTwiceDownloadsItOnce) {
   camsim::Camera& camera = CameraWithPictures(2);
   ASSERT_EQ(Scan(), CatalogOk);
@@ -80,7 +73,7 @@ TEST_F(CameraServerTest, APictureDownloadsByteExact) {
   std::unique_ptr<MemoryFile> owned(bytes);
   std::vector<uint8_t> expected;
   camera.EditContent([&](camsim::CameraContent& c) { expected = c.GetFolder(0).pictures[2].jpeg; });
-  EXPECT_EQ(Bytes(*owned), expected);
+  EXPECT_EQ(photodevice_test::Contents(*owned), expected);
 }
 
 TEST_F(CameraServerTest, ACopyMadeBeforeAnEraseRefusesToDeliverAnotherPicture) {
@@ -126,7 +119,7 @@ TEST_F(CameraServerTest, APictureOfAFolderDownloadsFromItsFolderWhateverTheCamer
   std::unique_ptr<MemoryFile> owned(bytes);
   std::vector<uint8_t> expected;
   camera.EditContent([&](camsim::CameraContent& c) { expected = c.GetFolder(a).pictures[1].jpeg; });
-  EXPECT_EQ(Bytes(*owned), expected);
+  EXPECT_EQ(photodevice_test::Contents(*owned), expected);
 }
 
 TEST_F(CameraServerTest, AFolderThatCannotBeSelectedGivesAnEmptyCatalog) {
