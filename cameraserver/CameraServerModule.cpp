@@ -9,6 +9,7 @@
 #include "cameradevice/PhotoDevice.h"
 #include "cameraserver/CameraCatalogServer.h"
 #include "cameraserver/CameraServerSetup.h"
+#include "cameraserver/CameraWorkerThread.h"
 #include "diskserver/framework/entry/ModuleCatalogServer.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/exif/SDXExifImageDocFile.h"
@@ -35,6 +36,7 @@ namespace {
 class CameraServerApp {
  public:
   CameraServerApp() {
+    CameraWorkerThread::IsModuleBusy();  // the worker's state outlives the server
     SetUpCameraServerModule();
     server_.reset(new (std::nothrow) CameraCatalogServer);
   }

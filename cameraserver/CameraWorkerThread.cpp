@@ -7,16 +7,27 @@
 
 namespace {
 
-std::atomic<bool> moduleBusy{false};
-std::mutex freeMutex;
-std::condition_variable freed;
+// The plug-in's one-job-at-a-time state, made on first use: the module's
+// application object asks for it before it makes the server, so it is
+// destroyed after the server's catalogs at unload.
+struct ModuleWorkerState {
+  std::atomic<bool> busy{false};
+  std::mutex mutex;
+  std::condition_variable freed;
+};
+
+ModuleWorkerState& State() {
+  static ModuleWorkerState state;
+  return state;
+}
 
 void ReleaseModule() {
+  ModuleWorkerState& state = State();
   {
-    std::lock_guard lock(freeMutex);
-    moduleBusy.store(false);
+    std::lock_guard lock(state.mutex);
+    state.busy.store(false);
   }
-  freed.notify_all();
+  state.freed.notify_all();
 }
 
 }  // namespace
@@ -25,7 +36,7 @@ CameraWorkerThread::~CameraWorkerThread() { Stop(); }
 
 bool CameraWorkerThread::Start(ImageKey key, std::unique_ptr<SDXCameraImageDocFile>&& job) {
   std::lock_guard lock(threadMutex_);
-  if (moduleBusy.exchange(true))
+  if (State().busy.exchange(true))
     return false;
   if (thread_.joinable())
     thread_.join();  // a job that ended; its flag is already clear
@@ -56,14 +67,16 @@ void CameraWorkerThread::Stop() {
   job_.reset();
 }
 
-bool CameraWorkerThread::IsModuleBusy() { return moduleBusy.load(); }
+bool CameraWorkerThread::IsModuleBusy() { return State().busy.load(); }
 
 void CameraWorkerThread::WaitUntilFree(const std::function<bool()>& giveUp) {
-  std::unique_lock lock(freeMutex);
-  freed.wait(lock, [&] { return !moduleBusy.load() || giveUp(); });
+  ModuleWorkerState& state = State();
+  std::unique_lock lock(state.mutex);
+  state.freed.wait(lock, [&] { return !state.busy.load() || giveUp(); });
 }
 
 void CameraWorkerThread::WakeWaiters() {
-  { std::lock_guard lock(freeMutex); }
-  freed.notify_all();
+  ModuleWorkerState& state = State();
+  { std::lock_guard lock(state.mutex); }
+  state.freed.notify_all();
 }
