@@ -20,6 +20,9 @@ namespace {
 constexpr int32_t kModeSequence = 256;
 constexpr int32_t kModePanoramaFirst = 4097;
 constexpr int32_t kModePanoramaLast = 4100;
+// Tag answers after which the flash state is not asked again.
+constexpr int32_t kTagRefused = 255;
+constexpr int32_t kTagFailed = -1;
 
 bool IsPanorama(int32_t mode) { return mode >= kModePanoramaFirst && mode <= kModePanoramaLast; }
 
@@ -122,7 +125,7 @@ int32_t CameraCatalogServer::ReadInfoTag(const Picture& picture) {
       WithCamera(picture, [&](PhotoDevice& device) { return device.GetPictureInfoTag(picture.Index(), &tag); });
   if (status == kPhotoOk)
     picture.item->flash = static_cast<int32_t>(tag.tail[6]);
-  else if (status == kPhotoNoFileNames || status == -1)
+  else if (status == kTagRefused || status == kTagFailed)
     picture.item->flash = CameraCatalogImage::kFlashUnavailable;
   return status;
 }
@@ -316,7 +319,10 @@ CatalogResult CameraCatalogServer::CatalogIdentificationString(CatalogHandle han
   if (!device)
     return CatalogNotAvailable;
   char id[PhotoDevice::kTextSize] = {};
-  device->GetCameraId(id);
+  {
+    DeviceAccess access(*this, *device, nullptr);
+    device->GetCameraId(id);
+  }
   id[PhotoDevice::kTextSize - 1] = '\0';
   out->Assign(id);
   return CatalogOk;
