@@ -198,6 +198,16 @@ TEST_F(CameraServerTest, PictureRecordsOfATypeTwoCameraAreNotOfferedWithoutAskin
   EXPECT_EQ(camlink_test::CommandCount(camera, 4, cameraserver_test::kRegPictureInfo), 0);
 }
 
+TEST_F(CameraServerTest, AWholeCameraCatalogIsIdentifiedByTheCameraId) {
+  camsim::Camera& camera = CameraWithPictures(1);
+  camera.SetData(photodevice_test::kRegCameraId, photodevice_test::Text("STUDIO 2"));
+  ASSERT_EQ(Scan(), CatalogOk);
+  TextString id;
+  EXPECT_EQ(server_->CatalogIdentificationString(1, &id), CatalogOk);
+  EXPECT_STREQ(id.Text(), "STUDIO 2");
+  EXPECT_EQ(server_->CatalogIdentificationString(7, &id), CatalogNotAvailable);
+}
+
 TEST_F(CameraServerTest, ACatalogOfAFolderIsSelectedAgainForEachAccess) {
   camsim::Camera& camera = Connected(9);
   camera.EditContent([](camsim::CameraContent& c) {
