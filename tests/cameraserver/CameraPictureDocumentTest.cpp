@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CameraServerTesting.h"
+#include "fileformats/TifTesting.h"
 #include "cameraserver/SDXCameraImageDocFile.h"
 #include "imagecore/base/MemoryFile.h"
 #include "imagecore/image/GlobalMemoryImage.h"
@@ -92,8 +93,29 @@ TEST_F(CameraServerTest, ACopyMadeBeforeAnEraseRefusesToDeliverAnotherPicture) {
   EXPECT_EQ(fresh->ReadInfo(nullptr), 0);
 }
 
-TEST_F(CameraServerTest, TheCameraThumbnailIsDecoded) {
-  CameraWithPictures(1);
+// A 16 x 12 grey thumbnail in TIFF form, one uncompressed strip.
+std::vector<uint8_t> TiffThumbnail() {
+  tiftest::TiffBuilder tiff;
+  const uint32_t strip = tiff.Data(std::vector<uint8_t>(16 * 12, 0x80));
+  tiff.Ifd()
+      .Short(256, {16})
+      .Short(257, {12})
+      .Short(258, {8})
+      .Short(259, {1})
+      .Short(262, {1})
+      .Long(273, {strip})
+      .Short(277, {1})
+      .Short(278, {12})
+      .Long(279, {16 * 12});
+  return tiff.Build();
+}
+
+class CameraThumbnailFormTest : public CameraServerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CameraThumbnailFormTest, TheCameraThumbnailIsDecodedInEitherForm) {
+  camsim::Camera& camera = CameraWithPictures(1);
+  if (GetParam())
+    EditPictures(camera, [](auto& pictures) { pictures[0].thumbnail = TiffThumbnail(); });
   ASSERT_EQ(Scan(), CatalogOk);
   auto picture = HostCopy(*server_, Keys()[0]);
   ASSERT_EQ(picture->ReadThumbnail(), 0);
@@ -101,6 +123,9 @@ TEST_F(CameraServerTest, TheCameraThumbnailIsDecoded) {
   EXPECT_EQ(picture->GetThumbnail()->Width(), 16);
   EXPECT_EQ(picture->GetThumbnail()->Height(), 12);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, CameraThumbnailFormTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Tiff" : "Jpeg"); });
 
 TEST_F(CameraServerTest, APictureOfAFolderDownloadsFromItsFolderWhateverTheCameraShows) {
   camsim::Camera& camera = Connected(9);
