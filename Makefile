@@ -78,6 +78,7 @@ bench: deps
 	bench/compare.sh build-bench
 	bench/compare_images.sh build-bench
 	bench/compare_jpeg.sh build-bench
+	bench/compare_tiff.sh build-bench
 	bench/compare_diskserver.sh build-bench
 
 clean:

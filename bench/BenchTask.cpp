@@ -19,6 +19,12 @@
 //                                         the 6 x 6 x 6 colour-cube palette)
 //                                         with DITHER (none, diffusion,
 //                                         ordered), save as BMP
+//   bench_task tiff FILE OUT COMPRESSION ROWS
+//                                         open an RGB picture, write it through
+//                                         the TIFF module with COMPRESSION
+//                                         (none, lzw, lzw:2 for LZW with the
+//                                         horizontal predictor, packbits) in
+//                                         strips of ROWS rows
 //
 // FILE is any format the file-format registry reads. Exit status 0 on
 // success, 1 on a failed task, 2 on bad arguments.
@@ -29,6 +35,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+
+#include "TiffStrips.h"
 
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/ReadNewImage.h"
@@ -149,6 +158,25 @@ bool Encode(const char* path, const char* out, int quality) {
   return image && SaveJpeg(*image, out, quality);
 }
 
+bool Tiff(const char* path, const char* out, const std::string& compression, int rows) {
+  // tiffcp's names: compression and predictor
+  const std::map<std::string, std::pair<uint16_t, uint16_t>> kinds = {
+      {"none", {1, 1}}, {"lzw", {5, 1}}, {"lzw:2", {5, 2}}, {"packbits", {32773, 1}}};
+  const auto kind = kinds.find(compression);
+  if (kind == kinds.end() || rows < 1)
+    return false;
+  std::unique_ptr<GlobalMemoryImage> image = Open(path);
+  if (!image || image->Type() != kImageRgb)
+    return false;
+  const int16_t width = image->Width();
+  const TiffStripLayout layout{uint32_t(width), uint32_t(image->Height()), kind->second.first,
+                               kind->second.second, uint32_t(rows)};
+  return WriteTiffStrips(out, layout, [&](uint32_t first, uint32_t count, uint8_t* strip) {
+    const ShortRect band(0, int16_t(first), width, int16_t(first + count));
+    return image->ReadRect(strip, width * 3, band, kFormatThreeChannels, 1) == kStatusOk;
+  });
+}
+
 bool Exif(const char* folder) {
   size_t values = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -187,11 +215,14 @@ int main(int argc, char** argv) {
     done = Grey(argv[2], argv[3]);
   else if (task == "convert" && argc == 6)
     done = Convert(argv[2], argv[3], argv[4], argv[5]);
+  else if (task == "tiff" && argc == 6)
+    done = Tiff(argv[2], argv[3], argv[4], std::atoi(argv[5]));
   else {
     std::fprintf(stderr,
                  "usage: bench_task open|thumbnail FILE | rotate|encode FILE OUT QUALITY | "
                  "exif FOLDER | scale FILE OUT W H | turn FILE OUT TENTHS | grey FILE OUT | "
-                 "convert FILE OUT bilevel|cube none|diffusion|ordered\n");
+                 "convert FILE OUT bilevel|cube none|diffusion|ordered | "
+                 "tiff FILE OUT none|lzw|lzw:2|packbits ROWS\n");
     return 2;
   }
   if (!done)

@@ -27,10 +27,9 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "TiffStrips.h"
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
-#include "fileformats/tiff/TifDirectory.h"
 #include "fileformats/tiff/TifReader.h"
-#include "fileformats/tiff/TifWriter.h"
 #include "imagecore/base/DiskFile.h"
 #include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/base/PathName.h"
@@ -70,31 +69,10 @@ std::string NameOf(uint16_t compression) {
   return compression == 1 ? "none" : compression == 5 ? "lzw" : "packbits";
 }
 
-// Rows come from `rows(first, count, destination)`; false when a call failed.
+// The picture in strips of kRowsPerStrip rows, its rows from `rows`.
 template <class Rows>
 bool WriteTiff(const std::string& path, uint16_t compression, Rows rows) {
-  DiskFile file{PathName(path.c_str())};
-  if (!file.Open(kOpenCreate | kOpenReadWrite))
-    return false;
-  TifContext context;
-  auto set = [&](uint16_t tag, const void* data, uint32_t bytes) {
-    return TifSetTag(context, &file, 0, tag, data, bytes, 0) == 1;
-  };
-  const uint16_t bits[3] = {8, 8, 8};
-  const uint16_t photometric = 2;
-  const uint16_t samples = 3;
-  bool ok = set(kTifTagImageWidth, &kWidth, 4) && set(kTifTagImageLength, &kHeight, 4) &&
-            set(kTifTagBitsPerSample, bits, 6) && set(kTifTagCompression, &compression, 2) &&
-            set(kTifTagPhotometric, &photometric, 2) && set(kTifTagSamplesPerPixel, &samples, 2) &&
-            set(kTifTagRowsPerStrip, &kRowsPerStrip, 4);
-  std::vector<uint8_t> strip(size_t(kRowsPerStrip) * kRowBytes);
-  for (uint32_t row = 0; ok && row < kHeight; row += kRowsPerStrip) {
-    const uint32_t count = std::min(kRowsPerStrip, kHeight - row);
-    ok = rows(row, count, strip.data()) &&
-         TifWriteRows(context, &file, 0, 0, row, count, strip.data(), 0) == count;
-  }
-  ok = TifEndWrite(context, &file) == 1 && ok;
-  return file.Close(false) == 0 && ok;
+  return WriteTiffStrips(path, {kWidth, kHeight, compression, 1, kRowsPerStrip}, rows);
 }
 
 // The picture stored in each compression, made once.

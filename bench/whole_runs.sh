@@ -54,8 +54,9 @@ alone() {
   rm -f "$json"
 }
 
-# in_process TITLE PROGRAM: the medians of a Google Benchmark program's
-# figures, after a title that says what they measure.
+# in_process TITLE PROGRAM [COUNTER]: the medians of a Google Benchmark
+# program's figures, and of the counter where one is named, after a title
+# that says what they measure.
 in_process() {
   local json
   json=$(mktemp)
@@ -63,8 +64,9 @@ in_process() {
   echo "In process (Google Benchmark, $1):"
   taskset -c "$BENCH_CPU" "$2" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1
-  jq -r '.benchmarks[] | select(.aggregate_name == "median") |
-    "  \(.run_name | .[0:34] | . + " " * (34 - length)) \(.real_time | . * 10 | round / 10) ms"' "$json"
+  jq -r --arg c "${3:-}" '.benchmarks[] | select(.aggregate_name == "median") |
+    "  \(.run_name | .[0:34] | . + " " * (34 - length)) \(.real_time | . * 10 | round / 10) ms" +
+    (if $c != "" and .[$c] then "  \($c) \(.[$c] * 1000 | round / 1000)" else "" end)' "$json"
   rm -f "$json"
 }
 
