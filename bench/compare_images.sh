@@ -18,14 +18,10 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$repo/build-bench}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 . "$repo/bench/whole_runs.sh"
 
-need_tools vips /usr/bin/convert hyperfine jq taskset
-build_bench "$build" bench_task bench_ImageOpsBench
-task=$build/bench/bench_task
+need_tools vips /usr/bin/convert
+bench_start "${1:-}" bench_ImageOpsBench
 export VIPS_CONCURRENCY=1
 im="/usr/bin/convert -limit thread 1"
 in=$work/in.jpg

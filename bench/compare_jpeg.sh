@@ -11,14 +11,10 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$repo/build-bench}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 . "$repo/bench/whole_runs.sh"
 
-need_tools djpeg cjpeg vipsthumbnail exiftool hyperfine jq taskset /usr/bin/convert
-build_bench "$build" bench_task bench_JpegBench bench_ReductionBench
-task=$build/bench/bench_task
+need_tools djpeg cjpeg vipsthumbnail exiftool /usr/bin/convert
+bench_start "${1:-}" bench_JpegBench bench_ReductionBench
 quality=92  # the quality and 4:2:2 sampling of every encode, on both sides
 
 for size in 1152x864 4000x3000 6000x4000; do

@@ -11,14 +11,10 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$repo/build-bench}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 . "$repo/bench/whole_runs.sh"
 
-need_tools tiffcp /usr/bin/convert hyperfine jq taskset
-build_bench "$build" bench_task bench_TiffBench
-task=$build/bench/bench_task
+need_tools tiffcp /usr/bin/convert
+bench_start "${1:-}" bench_TiffBench
 rows=5
 plasma_jpeg 4000x3000 "$work/p.jpg"
 /usr/bin/convert "$work/p.jpg" -strip -type TrueColor -depth 8 -compress none "$work/in.tif"

@@ -65,7 +65,7 @@ in_process() {
   taskset -c "$BENCH_CPU" "$2" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1
   jq -r --arg c "${3:-}" '.benchmarks[] | select(.aggregate_name == "median") |
-    "  \(.run_name | .[0:34] | . + " " * (34 - length)) \(.real_time | . * 10 | round / 10) ms" +
+    "  \(.run_name | sub("/real_time$"; "") | .[0:34] | . + " " * (34 - length)) \(.real_time | . * 10 | round / 10) ms" +
     (if $c != "" and .[$c] then "  \($c) \(.[$c] * 1000 | round / 1000)" else "" end)' "$json"
   rm -f "$json"
 }
@@ -77,13 +77,20 @@ plasma_jpeg() {  # WIDTHxHEIGHT FILE
     -sampling-factor 2x1 "$2"
 }
 
-# Builds the benchmark programs in `build` (a Release configuration when new).
-build_bench() {  # BUILD TARGET...
-  local build=$1
+# bench_start BUILD TARGET...: the start of every comparison. Checks the tools
+# all of them use, makes a private work folder removed at exit ($work), and
+# builds bench_task ($task) and the targets in BUILD ($build; default
+# build-bench in the repository, a Release configuration when new).
+bench_start() {
+  build=${1:-$repo/build-bench}
   shift
+  need_tools hyperfine jq taskset
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
   [ -f "$build/build.ninja" ] ||
     cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNAPDECK_GUI=OFF >&2
-  cmake --build "$build" --target "$@" >&2
+  cmake --build "$build" --target bench_task "$@" >&2
+  task=$build/bench/bench_task
 }
 
 need_tools() {  # fails with the missing ones named
