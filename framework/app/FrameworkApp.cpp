@@ -15,6 +15,7 @@
 #include "framework/dialogs/OpenImageDialog.h"
 #include "framework/docview/SDXAppFrameWindow.h"
 #include "framework/docview/SDXDocFrameWindow.h"
+#include "framework/settings/RecentFileList.h"
 #include "framework/settings/RegistrySection.h"
 #include "imagecore/base/AppHelpers.h"
 #include "imagecore/base/DiskFile.h"
@@ -41,8 +42,22 @@ class FrameworkDocManager : public wxDocManager {
     Bind(wxEVT_MENU, [&app](wxCommandEvent&) { app.CloseAllDocuments(); }, kCloseAllCommand);
     Bind(wxEVT_UPDATE_UI, [&app](wxUpdateUIEvent& event) { event.Enable(app.UpdateCloseAllDocuments()); },
          kCloseAllCommand);
+    Bind(wxEVT_MENU, [this, &app](wxCommandEvent& event) { OpenRecentFile(app, event.GetId() - wxID_FILE1); },
+         wxID_FILE1, wxID_FILE1 + kRecentFileCount - 1);
   }
   wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(kRecentFileCount); }
+
+ private:
+  // An entry that cannot be opened leaves the list.
+  void OpenRecentFile(FrameworkApp& app, int index) {
+    wxFileHistory* history = GetFileHistory();
+    if (!history || index < 0 || static_cast<size_t>(index) >= history->GetCount())
+      return;
+    const wxString name = history->GetHistoryFile(index);
+    if (!app.OpenDocumentFile(name) && index < static_cast<int>(history->GetCount()) &&
+        history->GetHistoryFile(index) == name)
+      history->RemoveFileFromHistory(index);
+  }
 };
 bool g_refusedAsSecond = false;
 
@@ -127,6 +142,7 @@ void FrameworkApp::ExitInstance() {
   exited_ = true;
   SetClipboardOwner(nullptr, false);
   if (docManager_) {
+    SaveRecentFiles();
     docManager_->Clear(true);
     delete docManager_;
     docManager_ = nullptr;
@@ -173,6 +189,34 @@ void FrameworkApp::ParseCommandLineInfo() {
 void FrameworkApp::LoadProfileSettings() {
   docManager_ = new FrameworkDocManager(*this);
   docManager_->Initialize();
+  const RegistrySection key("Software", GetRegistryCompany(), GetAppName().utf8_str().data(),
+                            framework::kRecentFileSection, nullptr);
+  const std::vector<std::string> files = framework::ReadRecentFiles(key, kRecentFileCount);
+  // The history puts each file it is given first: the oldest goes in first.
+  for (auto file = files.rbegin(); file != files.rend(); ++file)
+    docManager_->AddFileToHistory(wxString::FromUTF8(*file));
+}
+
+void FrameworkApp::SaveRecentFiles() {
+  if (!docManager_ || !docManager_->GetFileHistory())
+    return;
+  RegistrySection key("Software", GetRegistryCompany(), GetAppName().utf8_str().data(),
+                      framework::kRecentFileSection, nullptr);
+  framework::WriteRecentFiles(key, RecentFiles(), kRecentFileCount);
+}
+
+void FrameworkApp::AddToRecentFileList(const wxString& path) {
+  if (docManager_ && !path.empty())
+    docManager_->AddFileToHistory(path);
+}
+
+std::vector<std::string> FrameworkApp::RecentFiles() const {
+  std::vector<std::string> files;
+  if (wxFileHistory* history = docManager_ ? docManager_->GetFileHistory() : nullptr) {
+    for (size_t i = 0; i < history->GetCount(); ++i)
+      files.emplace_back(history->GetHistoryFile(i).utf8_str().data());
+  }
+  return files;
 }
 
 bool FrameworkApp::LateInitialize() {
@@ -269,6 +313,7 @@ wxDocument* FrameworkApp::OpenWithTemplate(wxDocTemplate* documentTemplate, SDXD
   }
   if (wxView* view = doc->GetFirstView())
     view->Activate(true);
+  AddToRecentFileList(path);
   return doc;
 }
 

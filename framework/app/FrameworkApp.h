@@ -90,6 +90,8 @@ class FrameworkApp : public wxApp {
   virtual SDXAppFrameWindow* CreateMainFrame() = 0;
   virtual bool ShouldRestoreWindow() { return true; }
   virtual void AdjustWindowPlacement(framework::WindowPlacement& /*placement*/) {}
+  // The document manager and the recent-file list of four entries, read from
+  // the profile; the list is written back at exit.
   virtual void LoadProfileSettings();
   // Takes the file to open from the command line.
   virtual void ParseCommandLineInfo();
@@ -105,6 +107,10 @@ class FrameworkApp : public wxApp {
   // Opens a named file (command line, recent files): "Cannot open file %s"
   // when it cannot be read.
   wxDocument* OpenDocumentFile(const wxString& name);
+  // Puts the path first in the recent-file list.
+  void AddToRecentFileList(const wxString& path);
+  // The recent-file list, the most recent first.
+  std::vector<std::string> RecentFiles() const;
   // The open command: asks through the Open dialog and opens a new document
   // on the chosen file (even when one is open on it already).
   wxDocument* OpenThroughDialog();
@@ -149,6 +155,7 @@ class FrameworkApp : public wxApp {
  private:
   // Opens a document through the template on the object's file name.
   wxDocument* OpenWithTemplate(wxDocTemplate* documentTemplate, SDXDocumentFile* file);
+  void SaveRecentFiles();
 
   TextString title_;
   ClipboardOwner* clipboardOwner_ = nullptr;

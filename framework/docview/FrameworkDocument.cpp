@@ -6,6 +6,7 @@
 
 #include "fileformats/SDXDocumentFile.h"
 #include "fileformats/SDXImageDocFile.h"
+#include "framework/app/FrameworkApp.h"
 #include "framework/app/FrameworkStrings.h"
 #include "framework/dialogs/SaveAsDialog.h"
 #include "imagecore/base/AppHelpers.h"
@@ -124,6 +125,8 @@ bool FrameworkDocument::SaveAsCommand() {
   file->GetFileName(name);
   SetFilename(wxString::FromUTF8(name.Text()), false);
   SetDisplayName(name);
+  if (FrameworkApp* app = FrameworkApp::Instance())
+    app->AddToRecentFileList(GetFilename());
   return true;
 }
 

@@ -90,6 +90,14 @@ int RegistrySection::WriteString(const char* name, const char* text) {
   return key && platform::RegSetString(key.Get(), name, text ? text : "") == platform::kRegOk ? 1 : 0;
 }
 
+int RegistrySection::DeleteValue(const char* name) {
+  OpenKey key(*this);
+  if (!key)
+    return 0;
+  const int code = platform::RegDeleteValue(key.Get(), name);
+  return code == platform::kRegOk || code == platform::kRegNotFound ? 1 : 0;
+}
+
 TextString RegistrySection::ReadString(const char* name, const char* fallback) const {
   OpenKey key(*this);
   if (!key)

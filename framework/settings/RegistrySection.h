@@ -29,6 +29,8 @@ class RegistrySection {
   // 1 on success, else 0.
   int WriteDWord(const char* name, uint32_t value);
   int WriteString(const char* name, const char* text);
+  // Removes the value; 1 when it is gone (also when it was never there).
+  int DeleteValue(const char* name);
   // The REG_SZ value, or `fallback` when it cannot be read, is not a text or
   // does not fit kMaxStringBytes (terminator included).
   TextString ReadString(const char* name, const char* fallback) const;

@@ -2,6 +2,8 @@
 
 #include <wx/notebook.h>
 
+#include <algorithm>
+
 #include "AppTesting.h"
 #include "framework/dialogs/OpenImageDialog.h"
 #include "framework/docview/SDXDocFrameWindow.h"
@@ -146,6 +148,28 @@ TEST_F(DocumentPages, CancelledOrUnknownChoiceGivesNothing) {
   const auto shown = platform::MessageBoxLog();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "Unknown file type or invalid file format");
+}
+
+TEST_F(DocumentPages, RecentFileEntriesOpenAndThoseThatCannotLeaveTheList) {
+  const std::string kept = WritePicture("kept.bmp", 20, 10, 3);
+  const std::string gone = folder_ / "gone.bmp";
+  struct Case {
+    std::string path;
+    bool opens;
+  };
+  const Case cases[] = {{kept, true}, {gone, false}};
+  for (const Case& c : cases) {
+    App().AddToRecentFileList(wxString(c.path));
+    ASSERT_EQ(App().RecentFiles().front(), c.path);
+    platform::ClearMessageBoxScript();
+    wxCommandEvent command(wxEVT_MENU, wxID_FILE1);
+    App().DocManager()->ProcessEvent(command);
+    const std::vector<std::string> recent = App().RecentFiles();
+    const bool listed = std::find(recent.begin(), recent.end(), c.path) != recent.end();
+    EXPECT_EQ(listed, c.opens) << c.path;
+    EXPECT_EQ(App().FindOpenDocument(wxString(c.path), 0x10000) != nullptr, c.opens) << c.path;
+    EXPECT_EQ(platform::MessageBoxLog().size(), c.opens ? 0u : 1u) << c.path;
+  }
 }
 
 TEST_F(DocumentPages, ContentIsCentredInThePage) {

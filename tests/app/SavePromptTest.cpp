@@ -137,6 +137,7 @@ TEST_F(SavePrompts, SaveAsRenamesTheDocumentAndChangesTheExtensionWithTheType) {
   EXPECT_TRUE(wxFileExists(saved));
   EXPECT_EQ(doc->GetDocFile()->GetFormatId(), kFileFormatJpeg);
   EXPECT_STREQ(doc->GetDisplayName().Text(), saved.c_str());
+  EXPECT_EQ(App().RecentFiles().front(), saved);
   EXPECT_EQ(doc->UntitledNumber(), 0);
   EXPECT_FALSE(doc->IsModified());
 }
@@ -180,6 +181,7 @@ TEST_F(SavePrompts, FailuresShowTheirText) {
     EXPECT_FALSE(saved) << c.name;
     EXPECT_TRUE(doc->IsModified()) << c.name;
     EXPECT_EQ(doc->GetDocFile(), own) << c.name;  // a failed save-as keeps the old file
+    EXPECT_EQ(App().RecentFiles().front(), path) << c.name;
     const auto shown = platform::MessageBoxLog();
     ASSERT_EQ(shown.size(), 1u) << c.name;
     const std::string& text = shown[0].text;

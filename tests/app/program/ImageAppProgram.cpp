@@ -2,7 +2,8 @@
 // second start: imageapp_program [picture], with the folders in
 // IMAGEAPP_SPILL and IMAGEAPP_MARKS. It writes "ready" into the marks folder
 // once started, and "raised" (holding the number of open pages) when a later
-// start asked it to come to the front, after which it closes.
+// start asked it to come to the front, after which it closes; then also
+// "recent", its recent-file list one path a line.
 
 #include "app/AppTesting.h"
 #include "framework/app/SharedInstanceRegistry.h"
@@ -24,6 +25,10 @@ class ProgramApp : public apptest::TestImageApp {
   }
   void RaiseMainWindow() override {
     TestImageApp::RaiseMainWindow();
+    std::string recent;
+    for (const std::string& file : RecentFiles())
+      recent += file + "\n";
+    WriteWholeFile(marks_ + "/recent", recent);
     WriteWholeFile(marks_ + "/raised", std::to_string(MainFrame()->Pages()->GetPageCount()));
     if (SDXAppFrameWindow* frame = MainFrame()) {
       frame->MarkPainted();
