@@ -2,6 +2,7 @@
 
 #include <wx/display.h>
 #include <wx/docview.h>
+#include <wx/generic/prntdlgg.h>
 
 #include <unistd.h>
 
@@ -42,6 +43,9 @@ class FrameworkDocManager : public wxDocManager {
     Bind(wxEVT_MENU, [&app](wxCommandEvent&) { app.CloseAllDocuments(); }, kCloseAllCommand);
     Bind(wxEVT_UPDATE_UI, [&app](wxUpdateUIEvent& event) { event.Enable(app.UpdateCloseAllDocuments()); },
          kCloseAllCommand);
+    Bind(wxEVT_MENU, [&app](wxCommandEvent&) { app.PrintSetup(); }, kPrintSetupCommand);
+    Bind(wxEVT_UPDATE_UI, [&app](wxUpdateUIEvent& event) { event.Enable(app.HasDefaultPrinter()); },
+         kPrintSetupCommand);
     Bind(wxEVT_MENU, [this, &app](wxCommandEvent& event) { OpenRecentFile(app, event.GetId() - wxID_FILE1); },
          wxID_FILE1, wxID_FILE1 + kRecentFileCount - 1);
   }
@@ -474,6 +478,12 @@ void FrameworkApp::ClipboardTakenElsewhere(ClipboardOwner* owner) {
 
 bool FrameworkApp::HasDefaultPrinter() {
   return !platform::GetProfileString("windows", "device", "").empty();
+}
+
+void FrameworkApp::PrintSetup() {
+  // OK writes the choice into the kept setup; Cancel leaves it.
+  wxGenericPrintSetupDialog dialog(GetTopWindow(), &printData_);
+  dialog.ShowModal();
 }
 
 void FrameworkApp::SetStatusText(int pane, const char* text) {

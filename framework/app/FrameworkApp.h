@@ -12,6 +12,7 @@
 // (ExitInstance); the application's own exit work is OnAppExit, which the
 // image application and the program extend.
 
+#include <wx/cmndata.h>
 #include <wx/wx.h>
 
 #include <cstdint>
@@ -26,6 +27,8 @@
 
 // The close-all command.
 inline constexpr int kCloseAllCommand = 32870;
+// The print-setup command.
+inline constexpr int kPrintSetupCommand = 57606;
 
 class ClipboardOwner;
 class SDXAppFrameWindow;
@@ -81,6 +84,10 @@ class FrameworkApp : public wxApp {
   void ClipboardTakenElsewhere(ClipboardOwner* owner);
   // Whether a default printer is set (WIN.INI [windows] "device").
   virtual bool HasDefaultPrinter();
+  // The print-setup command: the printer, paper and orientation, kept for
+  // the print jobs that follow.
+  void PrintSetup();
+  const wxPrintData& PrintSetupData() const { return printData_; }
   // Counts this process among the running instances; a later instance asks
   // the first to raise its window and answers true.
   virtual bool IsAnotherInstanceRunning();
@@ -165,6 +172,7 @@ class FrameworkApp : public wxApp {
   wxDocManager* docManager_ = nullptr;
   std::unique_ptr<framework::InstanceRegistry> instances_;
   wxString commandLineFile_;
+  wxPrintData printData_;
   uint64_t ownerGeneration_ = 0;  // counts owner changes
   bool changingOwner_ = false;
   bool exited_ = false;
