@@ -1,11 +1,14 @@
 #include "framework/dialogs/OpenImageDialog.h"
 
+#include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/filectrl.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include <sys/stat.h>
 
@@ -99,17 +102,31 @@ SDXDocumentFile* OpenImageDialog::Run(uint32_t formatMask) {
   files_->Bind(wxEVT_FILECTRL_SELECTIONCHANGED, [this](wxFileCtrlEvent&) { OnSelectionChanged(); });
   files_->Bind(wxEVT_FILECTRL_FILEACTIVATED, [this](wxFileCtrlEvent&) { Confirm(); });
 
+  // The thumbnail button and the resolution controls stay hidden; the
+  // clipboard button has no action.
+  auto* side = new wxBoxSizer(wxVERTICAL);
+  side->Add(preview_, 0, wxTOP, 26);
+  side->Add(new wxButton(&dialog, kThumbnailButtonId, "Show Thumbnail"), 0, wxEXPAND | wxTOP, 6);
+  side->Add(new wxStaticText(&dialog, kResolutionLabelId, "&PCD Resolution:"), 0, wxTOP, 6);
+  side->Add(new wxChoice(&dialog, kResolutionComboId), 0, wxEXPAND | wxTOP, 2);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(files_, 1, wxEXPAND | wxALL, 6);
-  row->Add(preview_, 0, wxTOP | wxRIGHT, 26);
+  row->Add(side, 0, wxRIGHT, 6);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(new wxButton(&dialog, kClipboardButtonId, "&Clipboard"), 0, wxALIGN_CENTER_VERTICAL);
+  buttons->AddStretchSpacer();
+  buttons->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0);
   auto* column = new wxBoxSizer(wxVERTICAL);
   column->Add(row, 1, wxEXPAND);
-  column->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+  column->Add(buttons, 0, wxEXPAND | wxALL, 6);
   dialog.SetSizer(column);
   dialog.Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Confirm(); }, wxID_OK);
   dialog.Bind(wxEVT_INIT_DIALOG, [this, &dialog](wxInitDialogEvent& event) {
     DiscardFile();
     CenterWindowHandle(&dialog);
+    for (int id : {kResolutionComboId, kResolutionLabelId, kThumbnailButtonId})
+      dialog.FindWindow(id)->Hide();
+    dialog.Layout();
     event.Skip();
   });
 

@@ -22,6 +22,12 @@ class wxPanel;
 
 class OpenImageDialog {
  public:
+  // Controls beside the file control.
+  static constexpr int kThumbnailButtonId = 13580;
+  static constexpr int kResolutionComboId = 13591;
+  static constexpr int kResolutionLabelId = 13592;
+  static constexpr int kClipboardButtonId = 1139;
+
   OpenImageDialog();
   ~OpenImageDialog();
   OpenImageDialog(const OpenImageDialog&) = delete;

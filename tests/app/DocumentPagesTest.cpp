@@ -172,6 +172,55 @@ TEST_F(DocumentPages, RecentFileEntriesOpenAndThoseThatCannotLeaveTheList) {
   }
 }
 
+TEST_F(DocumentPages, OpenDialogShowsTheClipboardButtonAndHidesTheResolutionControls) {
+  struct Case {
+    int id;
+    const char* label;
+    bool shown;
+  };
+  const Case cases[] = {
+      {OpenImageDialog::kClipboardButtonId, "&Clipboard", true},
+      {OpenImageDialog::kThumbnailButtonId, "Show Thumbnail", false},
+      {OpenImageDialog::kResolutionLabelId, "&PCD Resolution:", false},
+      {OpenImageDialog::kResolutionComboId, "", false},
+  };
+  struct Seen {
+    bool exists = false;
+    bool shown = false;
+    std::string label;
+  };
+  std::vector<Seen> seen;
+  bool openAfterClick = false;
+  App().CallAfter([&] {
+    OpenImageDialog* dialog = OpenImageDialog::Current();
+    ASSERT_NE(dialog, nullptr);
+    for (const Case& c : cases) {
+      wxWindow* control = dialog->Window()->FindWindow(c.id);
+      seen.push_back(control ? Seen{true, control->IsShown(), control->GetLabel().utf8_str().data()} : Seen{});
+    }
+    // The clipboard button has no action: the dialog stays.
+    if (wxWindow* button = dialog->Window()->FindWindow(OpenImageDialog::kClipboardButtonId)) {
+      wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+      click.SetEventObject(button);
+      button->GetEventHandler()->ProcessEvent(click);
+    }
+    Pump(50);
+    openAfterClick = OpenImageDialog::Current() == dialog && dialog->Window()->IsModal();
+    dialog->Cancel();
+  });
+  EXPECT_EQ(App().OpenThroughDialog(), nullptr);
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_TRUE(seen[i].exists) << cases[i].id;
+    EXPECT_EQ(seen[i].shown, cases[i].shown) << cases[i].id;
+    if (*cases[i].label) {
+      EXPECT_EQ(seen[i].label, cases[i].label) << cases[i].id;
+    }
+  }
+  EXPECT_TRUE(openAfterClick);
+  EXPECT_EQ(Pages()->GetPageCount(), 0u);
+}
+
 TEST_F(DocumentPages, ContentIsCentredInThePage) {
   const std::string path = WritePicture("centred.bmp", 40, 30, 2);
   wxDocument* doc = App().OpenImagePath(PathName(path.c_str()));
