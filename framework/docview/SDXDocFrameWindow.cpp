@@ -84,11 +84,16 @@ void SDXDocFrameWindow::RecalcLayout() {
 }
 
 void SDXDocFrameWindow::FitToContent() {
+  // A page cannot grow: the most it shows is its inner area.
   const ShortRect current = ToShort(InnerArea());
+  const ShortRect& maximum = current;
   ShortRect wanted = current;
-  laidOut_ = AdjustContentRect(current, current, wanted);
-  if (laidOut_)
-    wanted_ = wanted;
+  laidOut_ = AdjustContentRect(current, maximum, wanted);
+  if (!laidOut_)
+    return;
+  wanted.right = std::min(wanted.right, maximum.right);
+  wanted.bottom = std::min(wanted.bottom, maximum.bottom);
+  wanted_ = wanted;
 }
 
 void SDXDocFrameWindow::ActivateFrame() {

@@ -24,7 +24,8 @@ class SDXDocFrameWindow : public wxPanel, public wxDocChildFrameAnyBase, public 
   virtual void GetContentRect(wxRect& rect);
   virtual void GetMinContentRect(wxRect& rect);
   // Asks AdjustContentRect for the wanted content; its answer is kept as the
-  // laid-out flag.
+  // laid-out flag, and an accepted rectangle, cut to the inner area, as
+  // WantedContent.
   virtual void FitToContent();
   // The wanted content rectangle within `maximum`; true when it should be
   // taken. The base takes the current one.

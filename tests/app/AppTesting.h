@@ -128,9 +128,13 @@ class PictureFrame : public SDXDocFrameWindow {
   bool AdjustContentRect(const ShortRect& current, const ShortRect& maximum, ShortRect& wanted) override {
     ++fits;
     SDXDocFrameWindow::AdjustContentRect(current, maximum, wanted);
+    if (wantedSize.x > 0)
+      wanted = ShortRect(current.left, current.top, static_cast<int16_t>(current.left + wantedSize.x),
+                         static_cast<int16_t>(current.top + wantedSize.y));
     return acceptFit;
   }
   wxSize contentSize;
+  wxSize wantedSize;  // the content the fit asks for; the current one while empty
   int fits = 0;
   bool acceptFit = true;
 };

@@ -266,6 +266,34 @@ TEST_F(DocumentPages, ARefusedFitIsTriedAgainAtTheNextLayout) {
   EXPECT_EQ(frame->fits, settled);
 }
 
+TEST_F(DocumentPages, AFitWantsAtMostWhatThePageShows) {
+  const std::string path = WritePicture("wanted.bmp", 40, 30, 2);
+  wxDocument* doc = App().OpenImagePath(PathName(path.c_str()));
+  ASSERT_NE(doc, nullptr);
+  auto* frame = static_cast<PictureFrame*>(ViewOf(doc)->GetFrame());
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsLaidOut() && frame->InnerArea().width > 200; }));
+  const wxRect inner = frame->InnerArea();
+  struct Case {
+    wxSize wanted;
+    wxSize kept;
+  };
+  const Case cases[] = {
+      {{100, 80}, {100, 80}},
+      {{inner.width + 500, 80}, {inner.width, 80}},
+      {{100, inner.height + 500}, {100, inner.height}},
+      {{inner.width * 3, inner.height * 3}, {inner.width, inner.height}},
+  };
+  for (const Case& c : cases) {
+    frame->wantedSize = c.wanted;
+    frame->FitToContent();
+    const ShortRect& kept = frame->WantedContent();
+    EXPECT_EQ(kept.left, inner.x) << c.wanted.x << "x" << c.wanted.y;
+    EXPECT_EQ(kept.top, inner.y) << c.wanted.x << "x" << c.wanted.y;
+    EXPECT_EQ(kept.right - kept.left, c.kept.x) << c.wanted.x << "x" << c.wanted.y;
+    EXPECT_EQ(kept.bottom - kept.top, c.kept.y) << c.wanted.x << "x" << c.wanted.y;
+  }
+}
+
 TEST_F(DocumentPages, MainWindowCommandsReachTheApplication) {
   const std::string path = WritePicture("command.bmp", 16, 12, 8);
   App().CallAfter([&] {
