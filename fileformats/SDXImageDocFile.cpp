@@ -48,18 +48,19 @@ int32_t SDXImageDocFile::StatusOf(EImageError error) {
 
 int32_t SDXImageDocFile::SetError(EImageError error) {
   lastError_ = error;
-  reason_ = error == kImageErrorNone ? nullptr : pendingReason_;
-  pendingReason_ = nullptr;
+  reason_ = pendingReason_.Take();
+  if (error == kImageErrorNone)
+    reason_.clear();
   return StatusOf(error);
 }
 
 EImageError SDXImageDocFile::RefuseSize(imagecore::SizeFault fault) {
-  NoteRefusal(imagecore::SizeFaultText(fault));
+  pendingReason_.Note(imagecore::SizeFaultText(fault));
   return fault == imagecore::SizeFault::kEmpty ? kImageErrorBadFile : kImageErrorUnsupported;
 }
 
 const char* SDXImageDocFile::GetErrorReason() const {
-  return reason_ ? reason_ : ImageErrorText(static_cast<EImageError>(lastError_));
+  return !reason_.empty() ? reason_.c_str() : ImageErrorText(static_cast<EImageError>(lastError_));
 }
 
 int32_t SDXImageDocFile::GetLastError() { return lastError_; }

@@ -11,9 +11,11 @@
 // answers so that a message can say what is wrong with the file.
 
 #include <cstdint>
+#include <string>
 
 #include "fileformats/ImageError.h"
 #include "fileformats/PropertyKey.h"
+#include "fileformats/RefusalNote.h"
 #include "fileformats/SDXDocumentFile.h"
 #include "imagecore/base/PictureLimits.h"
 
@@ -102,7 +104,7 @@ class SDXImageDocFile : public SDXDocumentFile {
   void ForgetInfo() { infoRead_ = 0; }
   // The reason for the refusal the operation in progress will end with; the
   // next SetError keeps it beside its code.
-  void NoteRefusal(const char* reason) { pendingReason_ = reason; }
+  RefusalNote& Refusal() { return pendingReason_; }
   // A picture size outside the limits as this family's error, its reason
   // noted: a side below 1 is a damaged file, one too large an intact file we
   // cannot hold.
@@ -119,7 +121,7 @@ class SDXImageDocFile : public SDXDocumentFile {
  private:
   int32_t infoRead_ = 0;
   int32_t lastError_ = kImageErrorNone;
-  const char* pendingReason_ = nullptr;  // static texts only
-  const char* reason_ = nullptr;
+  RefusalNote pendingReason_;
+  std::string reason_;
   TagList* properties_ = nullptr;
 };

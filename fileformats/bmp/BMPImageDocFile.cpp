@@ -80,28 +80,41 @@ struct RowDecoder {
   }
 };
 
+constexpr char kHeaderCut[] = "The bitmap's information header ends early.";
+constexpr char kTableCut[] = "The bitmap's colour table ends early.";
+
 // The probe: a file starts with the type "BM"; the offset of its rows.
-EImageError ReadFileHeader(FileStream& stream, uint32_t& dataOffset) {
+EImageError ReadFileHeader(FileStream& stream, uint32_t& dataOffset, RefusalNote& note) {
   uint8_t fileHeader[kFileHeaderSize];
-  if (!ReadExact(stream, fileHeader, sizeof fileHeader) || LoadU16(fileHeader) != kBitmapType)
-    return kImageErrorBadFile;
+  if (!ReadExact(stream, fileHeader, sizeof fileHeader))
+    return note.Refuse(kImageErrorBadFile, "The bitmap's file header ends early.");
+  if (LoadU16(fileHeader) != kBitmapType)
+    return note.Refuse(kImageErrorBadFile, "The file is no bitmap: it does not start with BM.");
   dataOffset = LoadU32(fileHeader + 10);
   return kImageErrorNone;
 }
 
 // The information header of 40 bytes or more; the older core header is not
 // read.
-EImageError ReadInfoHeader(FileStream& stream, InfoHeader& info, uint32_t& headerSize) {
+EImageError ReadInfoHeader(FileStream& stream, InfoHeader& info, uint32_t& headerSize, RefusalNote& note) {
   uint8_t bytes[kInfoHeaderSize];
   if (!ReadExact(stream, bytes, 4))
-    return kImageErrorBadFile;
+    return note.Refuse(kImageErrorBadFile, kHeaderCut);
   headerSize = LoadU32(bytes);
   if (headerSize == kCoreHeaderSize)
-    return kImageErrorUnsupported;
-  if (headerSize < kInfoHeaderSize || !ReadExact(stream, bytes + 4, kInfoHeaderSize - 4))
+    return note.Refuse(kImageErrorUnsupported, "The bitmap has the old 12-byte core header.");
+  if (headerSize < kInfoHeaderSize) {
+    note.Note("The bitmap's header size ", headerSize, " is below 40.");
     return kImageErrorBadFile;
+  }
+  if (!ReadExact(stream, bytes + 4, kInfoHeaderSize - 4))
+    return note.Refuse(kImageErrorBadFile, kHeaderCut);
   info = ParseInfoHeader(bytes);
-  return info.planes > 1 ? kImageErrorBadFile : kImageErrorNone;
+  if (info.planes > 1) {
+    note.Note("The bitmap has ", info.planes, " planes, not 1.");
+    return kImageErrorBadFile;
+  }
+  return kImageErrorNone;
 }
 
 // How the rows are stored.
@@ -113,27 +126,35 @@ struct Storage {
 // Uncompressed; run-length compressed 8 or 4 bits; or 32 bits whose channel
 // masks say plain blue, green, red and a fourth byte (the masks follow a
 // 40-byte header and sit inside the longer ones).
-EImageError ReadStorage(FileStream& stream, const InfoHeader& info, uint32_t headerSize, Storage& storage) {
+EImageError ReadStorage(FileStream& stream, const InfoHeader& info, uint32_t headerSize, Storage& storage,
+                        RefusalNote& note) {
   storage.compressed = (info.compression == kRunLength8 && info.bits == 8) ||
                        (info.compression == kRunLength4 && info.bits == 4);
-  if (storage.compressed)
-    return info.height < 0 ? kImageErrorBadFile : kImageErrorNone;  // stored from the bottom
+  if (storage.compressed) {
+    if (info.height < 0)  // run-length rows are stored from the bottom
+      return note.Refuse(kImageErrorBadFile, "The bitmap's run-length rows are said to start at the top.");
+    return kImageErrorNone;
+  }
   if (info.compression == kBitFields && info.bits == 32) {
     uint8_t masks[kMasksSize];
     if (!ReadExact(stream, masks, sizeof masks))
-      return kImageErrorBadFile;
+      return note.Refuse(kImageErrorBadFile, kHeaderCut);
     if (LoadU32(masks) != 0x00FF0000 || LoadU32(masks + 4) != 0x0000FF00 || LoadU32(masks + 8) != 0x000000FF)
-      return kImageErrorUnsupported;
+      return note.Refuse(kImageErrorUnsupported, "The bitmap's channel masks are not plain red, green and blue.");
     if (headerSize < kInfoHeaderSize + kMasksSize)
       storage.masksAfterHeader = kMasksSize;
     return kImageErrorNone;
   }
-  return info.compression == 0 ? kImageErrorNone : kImageErrorBadFile;
+  if (info.compression != 0) {
+    note.Note("The bitmap's compression ", info.compression, " does not suit its depth or is unknown.");
+    return kImageErrorBadFile;
+  }
+  return kImageErrorNone;
 }
 
 // The colour kind of a depth; 4 and 8 bits are grey until the table shows a
 // colour.
-EImageError KindOfBits(uint16_t bits, int32_t& kind) {
+EImageError KindOfBits(uint16_t bits, int32_t& kind, RefusalNote& note) {
   switch (bits) {
     case 1:
       kind = kImageBilevel;
@@ -147,10 +168,50 @@ EImageError KindOfBits(uint16_t bits, int32_t& kind) {
       kind = kImageRgb;
       return kImageErrorNone;
     case 16:
-      return kImageErrorBadFile;
+      return note.Refuse(kImageErrorBadFile, "The bitmap has 16 bits a pixel without channel masks.");
     default:
+      note.Note("The bitmap's depth of ", bits, " bits a pixel is not supported.");
       return kImageErrorUnsupported;
   }
+}
+
+// The entries of the colour table: as many as the depth holds unless the
+// header counts fewer.
+EImageError CountTableEntries(const InfoHeader& info, uint32_t& entries, RefusalNote& note) {
+  const uint32_t maxEntries = info.bits <= 8 ? 1u << info.bits : kMaxTableEntries;
+  if (info.colorsUsed > maxEntries) {
+    note.Note("The bitmap's colour count ", info.colorsUsed, " is more than its depth holds.");
+    return kImageErrorBadFile;
+  }
+  entries = info.bits <= 8 && info.colorsUsed == 0 ? maxEntries : info.colorsUsed;
+  return kImageErrorNone;
+}
+
+// Where the headers, the colour table and the rows end or start.
+struct RowPlacement {
+  int64_t headerSize;
+  int64_t tableEnd;
+  int64_t minOffset;  // the first byte the rows may start at
+  int64_t dataOffset;
+  int64_t rowBytes;   // that must follow the offset
+  bool palette;       // the picture needs its table
+};
+
+// A file's rows may not start inside the headers, nor inside the table a
+// palette picture needs; uncompressed rows must all be there, compressed
+// ones are checked as they are decoded.
+EImageError CheckPlacement(int64_t fileSize, const RowPlacement& at, RefusalNote& note) {
+  if (at.headerSize > fileSize) {
+    note.Note("The bitmap's header size ", at.headerSize, " runs past the end of the file.");
+    return kImageErrorBadFile;
+  }
+  if (at.palette && at.tableEnd > fileSize)
+    return note.Refuse(kImageErrorBadFile, kTableCut);
+  if (at.dataOffset < at.minOffset)
+    return note.Refuse(kImageErrorBadFile, "The bitmap's rows are said to start inside its headers or colour table.");
+  if (at.dataOffset + at.rowBytes > fileSize)
+    return note.Refuse(kImageErrorBadFile, "The bitmap's rows lie beyond the end of the file.");
+  return kImageErrorNone;
 }
 
 // What the colour table of a 1-, 4- or 8-bit bitmap says.
@@ -160,10 +221,11 @@ struct ColorTable {
   bool invert = false;               // 1 bit: white, then black
 };
 
-EImageError ReadColorTable(FileStream& stream, int64_t start, uint32_t entries, int bits, ColorTable& out) {
+EImageError ReadColorTable(FileStream& stream, int64_t start, uint32_t entries, int bits, ColorTable& out,
+                           RefusalNote& note) {
   uint8_t table[4 * kMaxTableEntries];
   if (!SeekExact(stream, start) || !ReadExact(stream, table, 4 * int64_t{entries}))
-    return kImageErrorBadFile;
+    return note.Refuse(kImageErrorBadFile, kTableCut);
   if (bits == 1) {
     const auto isLevel = [](const uint8_t* entry, uint8_t level) {
       return entry[0] == level && entry[1] == level && entry[2] == level;
@@ -220,18 +282,18 @@ EImageError SDXBMPImageDocFile::ReadHeaders(FileStream& stream) {
   const bool inMemory = stream.IsInMemory();
   uint32_t fileDataOffset = 0;
   if (!inMemory) {
-    if (const EImageError error = ReadFileHeader(stream, fileDataOffset); error != kImageErrorNone)
+    if (const EImageError error = ReadFileHeader(stream, fileDataOffset, Refusal()); error != kImageErrorNone)
       return error;
   }
   InfoHeader info;
   uint32_t headerSize = 0;
   Storage storage;
   int32_t kind = kImageRgb;
-  if (const EImageError error = ReadInfoHeader(stream, info, headerSize); error != kImageErrorNone)
+  if (const EImageError error = ReadInfoHeader(stream, info, headerSize, Refusal()); error != kImageErrorNone)
     return error;
-  if (const EImageError error = ReadStorage(stream, info, headerSize, storage); error != kImageErrorNone)
+  if (const EImageError error = ReadStorage(stream, info, headerSize, storage, Refusal()); error != kImageErrorNone)
     return error;
-  if (const EImageError error = KindOfBits(info.bits, kind); error != kImageErrorNone)
+  if (const EImageError error = KindOfBits(info.bits, kind, Refusal()); error != kImageErrorNone)
     return error;
   // A negative height stores the rows from the top.
   const int64_t height = info.height < 0 ? -int64_t{info.height} : info.height;
@@ -239,24 +301,25 @@ EImageError SDXBMPImageDocFile::ReadHeaders(FileStream& stream) {
       fault != imagecore::SizeFault::kNone)
     return RefuseSize(fault);
 
-  const uint32_t maxEntries = info.bits <= 8 ? 1u << info.bits : kMaxTableEntries;
-  if (info.colorsUsed > maxEntries)
-    return kImageErrorBadFile;
-  const uint32_t entries = info.bits <= 8 && info.colorsUsed == 0 ? maxEntries : info.colorsUsed;
+  uint32_t entries = 0;
+  if (const EImageError error = CountTableEntries(info, entries, Refusal()); error != kImageErrorNone)
+    return error;
   const int64_t tableStart = int64_t{inMemory ? 0 : kFileHeaderSize} + headerSize + storage.masksAfterHeader;
   const int64_t tableEnd = tableStart + 4 * int64_t{entries};
   const int32_t stride = RowStride(info.width, info.bits);
-  // In memory the rows follow the table. A file's rows may not start inside
-  // the headers, nor inside the table a palette picture needs; uncompressed
-  // rows must all be there, compressed ones are checked as they are decoded.
+  // In memory the rows follow the table.
   const int64_t dataOffset = inMemory ? tableEnd : fileDataOffset;
-  const int64_t minOffset = info.bits <= 8 ? tableEnd : tableStart;
-  const int64_t rowBytes = storage.compressed ? 2 : height * stride;
-  if (dataOffset < minOffset || dataOffset + rowBytes > stream.GetSize())
-    return kImageErrorBadFile;
+  const RowPlacement placement{.headerSize = headerSize,
+                               .tableEnd = tableEnd,
+                               .minOffset = info.bits <= 8 ? tableEnd : tableStart,
+                               .dataOffset = dataOffset,
+                               .rowBytes = storage.compressed ? 2 : height * stride,
+                               .palette = info.bits <= 8};
+  if (const EImageError error = CheckPlacement(stream.GetSize(), placement, Refusal()); error != kImageErrorNone)
+    return error;
   ColorTable table;
   if (info.bits <= 8) {
-    if (const EImageError error = ReadColorTable(stream, tableStart, entries, info.bits, table);
+    if (const EImageError error = ReadColorTable(stream, tableStart, entries, info.bits, table, Refusal());
         error != kImageErrorNone)
       return error;
     if (table.coloured)
@@ -308,7 +371,7 @@ EImageError SDXBMPImageDocFile::ReadRows(FileStream& stream, Image& target, Prog
     const bool filled = compressed_ ? runs.Next(band.stored.get(), rowStride_, n)
                                     : ReadExact(stream, band.stored.get(), int64_t{n} * rowStride_);
     if (!filled)
-      return kImageErrorBadFile;
+      return Refusal().Refuse(kImageErrorBadFile, "The bitmap's rows end early or their runs are damaged.");
     for (int32_t i = 0; i < n; ++i)
       decoder.Decode(band.StoredRow(i), band.PictureRow(topDown_ ? i : n - 1 - i));
     const int32_t top = topDown_ ? done : height_ - done - n;

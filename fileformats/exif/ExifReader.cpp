@@ -110,17 +110,26 @@ bool ExifReader::MarkDirectory(uint64_t offset) {
   return true;
 }
 
+EImageError ExifReader::RefuseValueOutside(const TifEntry& entry) {
+  Refusal().Note("The value of Exif tag ", entry.tag, " lies outside the block.");
+  return kImageErrorBadExif;
+}
+
 EImageError ExifReader::ReadHeader(uint32_t& ifd0Offset) {
   uint8_t header[8];
   if (!ReadAt(0, header, sizeof header))
-    return kImageErrorBadExif;
+    return Refusal().Refuse(kImageErrorBadExif, "The Exif block is too short for its header.");
   context_.bigEndian = !(header[0] == 'I' && header[1] == 'I');
   uint16_t version;
   std::memcpy(&version, header + 2, 2);
   TifSwap(context_, &version, 2);
   std::memcpy(&ifd0Offset, header + 4, 4);
   TifSwap(context_, &ifd0Offset, 4);
-  return version == kTiffVersion ? kImageErrorNone : kImageErrorBadExif;
+  if (version != kTiffVersion) {
+    Refusal().Note("The Exif block's header has version ", version, ", not 42.");
+    return kImageErrorBadExif;
+  }
+  return kImageErrorNone;
 }
 
 EImageError ExifReader::ReadIfd(ExifIfdKind kind, uint32_t offset, uint32_t* next, TagList& list) {
@@ -129,15 +138,19 @@ EImageError ExifReader::ReadIfd(ExifIfdKind kind, uint32_t offset, uint32_t* nex
     return error;
   if (next) {
     if (!ReadAt(uint64_t{offset} + 2 + directory.count * kEntryBytes, next, 4))
-      return kImageErrorBadExif;
+      return Refusal().Refuse(kImageErrorBadExif, "An Exif directory's link to the next lies outside the block.");
     TifSwap(context_, next, 4);
   }
   return directory.hasExifIfd ? ReadIfd(kExifIfdExif, directory.exifIfd, nullptr, list) : kImageErrorNone;
 }
 
 EImageError ExifReader::ReadEntries(ExifIfdKind kind, uint64_t offset, TagList& list, Directory& directory) {
-  if (!MarkDirectory(offset) || !ReadAt(offset, &directory.count, 2))
+  if (!MarkDirectory(offset))
+    return Refusal().Refuse(kImageErrorBadExif, "The Exif directories loop: one is reached twice.");
+  if (!ReadAt(offset, &directory.count, 2)) {
+    Refusal().Note("An Exif directory at ", static_cast<int64_t>(offset), " lies outside the block.");
     return kImageErrorBadExif;
+  }
   TifSwap(context_, &directory.count, 2);
   for (uint32_t i = 0; i < directory.count; ++i) {
     const EImageError error = ReadEntry(kind, offset + 2 + i * kEntryBytes, list, directory);
@@ -151,9 +164,9 @@ EImageError ExifReader::ReadEntry(ExifIfdKind kind, uint64_t offset, TagList& li
   TifEntry entry;
   if (!InBlock(offset, kEntryBytes) || stream_.SeekTo(static_cast<int64_t>(offset)) != static_cast<int64_t>(offset) ||
       TifReadEntry(context_, &stream_, entry) != 1)
-    return kImageErrorBadExif;
+    return Refusal().Refuse(kImageErrorBadExif, "An Exif directory's entries run past the end of the block.");
   if (entry.tag == 0)
-    return kImageErrorBadExif;
+    return Refusal().Refuse(kImageErrorBadExif, "An Exif entry has the tag 0.");
   if (directory.seen[entry.tag])
     return kImageErrorNone;
   directory.seen[entry.tag] = true;
@@ -163,7 +176,7 @@ EImageError ExifReader::ReadEntry(ExifIfdKind kind, uint64_t offset, TagList& li
     const uint64_t bytes = TifEntryByteSize(entry);
     if (bytes > 4) {
       if (!InBlock(TifEntryOffset(entry), bytes))
-        return kImageErrorBadExif;
+        return RefuseValueOutside(entry);
       thumbnailOffset_ = TifEntryOffset(entry);
     }
   }
@@ -179,7 +192,7 @@ EImageError ExifReader::ReadEntry(ExifIfdKind kind, uint64_t offset, TagList& li
     return error;
   if (kind == kExifIfdTiff && entry.tag == kTagExifIfdPointer) {
     if (entry.type != kTagLong || entry.count != 1)
-      return kImageErrorBadExif;
+      return Refusal().Refuse(kImageErrorBadExif, "The Exif block's ExifIFDPointer is not one LONG.");
     directory.hasExifIfd = true;
     directory.exifIfd = TifEntryOffset(entry);
   }
@@ -194,8 +207,10 @@ EImageError ExifReader::AddEntry(PropertyKey key, const TifEntry& entry, TagList
   uint64_t rawPosition = 0;
   if (bytes > 4) {
     const uint32_t offset = TifEntryOffset(entry);
-    if (!InBlock(offset, bytes) || bytes > valueBudget_)
-      return kImageErrorBadExif;
+    if (!InBlock(offset, bytes))
+      return RefuseValueOutside(entry);
+    if (bytes > valueBudget_)
+      return Refusal().Refuse(kImageErrorBadExif, "The Exif block's values add up to more than the block holds.");
     valueBudget_ -= bytes;
     try {
       buffer.resize(static_cast<size_t>(bytes));
@@ -203,7 +218,7 @@ EImageError ExifReader::AddEntry(PropertyKey key, const TifEntry& entry, TagList
       return kImageErrorNoMemory;
     }
     if (!ReadAt(offset, buffer.data(), buffer.size()))
-      return kImageErrorBadExif;
+      return RefuseValueOutside(entry);
     TifSwapValues(context_, buffer.data(), entry.type, buffer.size());
     value = buffer.data();
     rawPosition = spanBase_ + offset;
@@ -219,13 +234,13 @@ EImageError ExifReader::AddEntry(PropertyKey key, const TifEntry& entry, TagList
 
 EImageError ExifReader::ReadMakerNote(const TifEntry& entry, TagList& list) {
   if (entry.type != kTagUndefined)
-    return kImageErrorBadExif;
+    return Refusal().Refuse(kImageErrorBadExif, "The Exif block's maker note is not of type UNDEFINED.");
   if (entry.count < kLeastMakerNote)
     return kImageErrorNone;
   const uint64_t start = TifEntryOffset(entry);
   uint8_t code[kMakerCodeBytes];
   if (!ReadAt(start, code, sizeof code))
-    return kImageErrorBadExif;
+    return RefuseValueOutside(entry);
   ExifIfdKind kind;
   if (std::memcmp(code, kMakerCode, sizeof code) == 0)
     kind = kExifIfdMaker;

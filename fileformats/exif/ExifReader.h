@@ -40,6 +40,9 @@ class ExifReader {
   // receives the offset of the next directory.
   EImageError ReadIfd(ExifIfdKind kind, uint32_t offset, uint32_t* next, TagList& list);
 
+  // Why the last read failed, for the image-file object to adopt.
+  RefusalNote& Refusal() { return context_.refusal; }
+
   // TIFF mode: the thumbnail offset a maker note named; 0 when none.
   uint32_t ThumbnailOffset() const { return thumbnailOffset_; }
 
@@ -61,6 +64,8 @@ class ExifReader {
   // Stores the entry's value under `key` at the end of `list`.
   EImageError AddEntry(PropertyKey key, const TifEntry& entry, TagList& list, TagEntry*& added);
   bool MarkDirectory(uint64_t offset);
+  // Error 9 for an entry whose values lie outside the block, its reason noted.
+  EImageError RefuseValueOutside(const TifEntry& entry);
 
   // The property filter: which entries the property set takes, and how.
   void FilterProperty(const TagEntry& entry);

@@ -106,7 +106,7 @@ EImageError SDXExifImageDocFile::ReadBlock(const uint8_t* block, uint32_t size, 
     const TagEntry* thumbnail = error == kImageErrorNone ? ifd1->Find(kPropJpegInterchangeFormat) : nullptr;
     if (thumbnail && (thumbnail->Type() != kTagLong || thumbnail->Count() != 1 ||
                       thumbnail->GetLong(offset) != kTagOk || offset == 0 || offset >= size))
-      error = kImageErrorBadExif;
+      error = reader.Refusal().Refuse(kImageErrorBadExif, "The Exif thumbnail's offset is not one LONG inside the block.");
     if (error == kImageErrorNone) {
       thumbnailOffset_ = offset;
       SetIfd1List(ifd1.release());
@@ -114,6 +114,7 @@ EImageError SDXExifImageDocFile::ReadBlock(const uint8_t* block, uint32_t size, 
   }
   if (error != kImageErrorNone) {
     thumbnailOffset_ = 0;
+    Refusal().Adopt(reader.Refusal());
     return Keep(error);
   }
   SetRawIfdList(raw.release());
@@ -140,6 +141,8 @@ EImageError SDXExifImageDocFile::ReadExifIfdForTiff(uint32_t offset) try {
   if (error == kImageErrorNone)
     error = reader.ReadIfd(kExifIfdExif, offset, nullptr, *scratch);
   thumbnailOffset_ = error == kImageErrorNone ? reader.ThumbnailOffset() : 0;
+  if (error != kImageErrorNone)
+    Refusal().Adopt(reader.Refusal());
   return Keep(error);
 } catch (const std::bad_alloc&) {
   thumbnailOffset_ = 0;

@@ -165,7 +165,7 @@ void JpegDecoder::TermSource(j_decompress_ptr) {}
 void JpegDecoder::ProgressMonitor(j_common_ptr record) {
   const auto* decompress = reinterpret_cast<j_decompress_ptr>(record);
   if (record->is_decompressor && decompress->input_scan_number > kMaxScans)
-    RaiseError(record, kImageErrorBadFile);
+    RaiseError(record, kImageErrorBadFile, "The JPEG picture has more scans than are read.");
 }
 
 }  // namespace jpegglue

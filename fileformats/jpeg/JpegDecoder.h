@@ -53,6 +53,8 @@ class JpegDecoder {
   bool DataEnded() const { return errors_.dataMissing; }
   jpeg_decompress_struct& Record() { return record_; }
   EImageError Error() const { return errors_.error; }
+  // Why the decoder failed, for the image-file object to adopt.
+  RefusalNote& Refusal() { return errors_.refusal; }
   size_t OutputRowBytes() const {
     return static_cast<size_t>(record_.output_width) * static_cast<size_t>(record_.output_components);
   }

@@ -47,6 +47,9 @@ void EmitMessage(j_common_ptr record, int level) {
   (*record->err->output_message)(record);
   ErrorManager& manager = ManagerOf(record);
   manager.error = ErrorFor(record->err->msg_code);
+  char text[JMSG_LENGTH_MAX];
+  (*record->err->format_message)(record, text);
+  manager.refusal.Note("The JPEG data cannot be read: ", text);
   std::longjmp(manager.jump, 1);
 }
 
@@ -59,12 +62,14 @@ void InstallErrorManager(ErrorManager& manager) {
   manager.pub.emit_message = EmitMessage;
   manager.error = kImageErrorNone;
   manager.dataMissing = false;
+  manager.refusal.Clear();
 }
 
-void RaiseError(j_common_ptr record, EImageError error) {
+void RaiseError(j_common_ptr record, EImageError error, const char* reason) {
   platform::DebugOut("libjpeg call stopped with error %d", static_cast<int>(error));
   ErrorManager& manager = ManagerOf(record);
   manager.error = error;
+  manager.refusal.Note(reason);
   std::longjmp(manager.jump, 1);
 }
 

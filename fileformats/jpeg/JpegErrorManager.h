@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "fileformats/ImageError.h"
+#include "fileformats/RefusalNote.h"
 
 namespace jpegglue {
 
@@ -19,6 +20,8 @@ struct ErrorManager {
   std::jmp_buf jump;
   // The error of the fatal exit that ended the last Guarded call.
   EImageError error = kImageErrorNone;
+  // Why: libjpeg's own message, or the reason our hook gave.
+  RefusalNote refusal;
   // libjpeg warned that entropy data were missing (the file or a scan ended
   // early) and made the rest of the picture up.
   bool dataMissing = false;
@@ -28,8 +31,9 @@ struct ErrorManager {
 // to its `pub` before the record is created.
 void InstallErrorManager(ErrorManager& manager);
 
-// Ends the libjpeg call in progress with `error`, from one of our hooks.
-[[noreturn]] void RaiseError(j_common_ptr record, EImageError error);
+// Ends the libjpeg call in progress with `error` for `reason`, from one of
+// our hooks.
+[[noreturn]] void RaiseError(j_common_ptr record, EImageError error, const char* reason);
 
 // Runs `call`, which may only call libjpeg and must own no object with a
 // destructor. False when libjpeg ended it with a fatal error (`manager.error`

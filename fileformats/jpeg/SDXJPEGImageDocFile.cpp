@@ -204,22 +204,32 @@ void SDXJPEGImageDocFile::ReadCameraInfoSegment(JpegDecoder& decoder, size_t siz
 // ---------------------------------------------------------------------------
 // Reading
 
+EImageError SDXJPEGImageDocFile::DecoderError(JpegDecoder& decoder) {
+  Refusal().Adopt(decoder.Refusal());
+  return decoder.Error();
+}
+
+EImageError SDXJPEGImageDocFile::RefuseComponents(int components) {
+  Refusal().Note("The JPEG picture has ", components, " colour components (CMYK or other); only grey and RGB are read.");
+  return kImageErrorUnsupported;
+}
+
 EImageError SDXJPEGImageDocFile::ReadHeaderInfo(FileStream& stream, bool withMetadata, PictureInfo& info) {
   JpegDecoder decoder(stream);
   if (!decoder.Create())
-    return decoder.Error();
+    return DecoderError(decoder);
   if (withMetadata) {
     decoder.SetMarkerProcessor(kMarkerApp1, MarkerProcessors::App1, this);
     decoder.SetMarkerProcessor(kMarkerApp12, MarkerProcessors::App12, this);
   }
   if (!decoder.ReadHeader())
-    return decoder.Error();
+    return DecoderError(decoder);
   const jpeg_decompress_struct& header = decoder.Record();
   if (const imagecore::SizeFault fault = imagecore::CheckPictureSize(header.image_width, header.image_height);
       fault != imagecore::SizeFault::kNone)
     return RefuseSize(fault);
   if (header.num_components != 1 && header.num_components != 3)
-    return kImageErrorUnsupported;
+    return RefuseComponents(header.num_components);
   info.width = static_cast<int16_t>(header.image_width);
   info.height = static_cast<int16_t>(header.image_height);
   info.colorKind = header.num_components == 3 ? kImageRgb : kImageGrey;
@@ -266,17 +276,17 @@ EImageError SDXJPEGImageDocFile::Decode(FileStream& stream, Image& target, Progr
   ProgressScope scope(progress);
   JpegDecoder decoder(stream);
   if (!decoder.Create() || !decoder.ReadHeader())
-    return decoder.Error();
+    return DecoderError(decoder);
   const jpeg_decompress_struct& header = decoder.Record();
   const int32_t kind = header.num_components == 3 ? kImageRgb : header.num_components == 1 ? kImageGrey : -1;
   if (kind < 0)
-    return kImageErrorUnsupported;
+    return RefuseComponents(header.num_components);
   // The file changed since its information was read.
   if (header.image_width != static_cast<JDIMENSION>(expected.width) ||
       header.image_height != static_cast<JDIMENSION>(expected.height) || kind != expected.colorKind)
-    return kImageErrorBadFile;
+    return Refusal().Refuse(kImageErrorBadFile, "The JPEG file changed while it was read.");
   if (!decoder.Start(denominator))
-    return decoder.Error();
+    return DecoderError(decoder);
   const int width = static_cast<int>(header.output_width);
   const int height = static_cast<int>(header.output_height);
   const size_t rowBytes = decoder.OutputRowBytes();
@@ -287,11 +297,11 @@ EImageError SDXJPEGImageDocFile::Decode(FileStream& stream, Image& target, Progr
   const bool templateSamples = DecodesTemplate();
   for (int top = 0; top < height;) {
     const int count = decoder.ReadRows(rows.get(), std::min(kBandRows, height - top));
-    if (count <= 0)
-      return count < 0 ? decoder.Error() : kImageErrorBadFile;
+    if (count < 0)
+      return DecoderError(decoder);
     // Rows made up after the data ran out are no picture.
-    if (decoder.DataEnded())
-      return kImageErrorBadFile;
+    if (count == 0 || decoder.DataEnded())
+      return Refusal().Refuse(kImageErrorBadFile, "The JPEG data end before the picture is complete.");
     if (templateSamples)
       DecodeTemplateSamples(rows.get(), rowBytes * static_cast<size_t>(count));
     if (target.WriteRect(rows.get(), static_cast<int32_t>(rowBytes), Band(width, top, count), format, 1, false) !=
@@ -301,7 +311,7 @@ EImageError SDXJPEGImageDocFile::Decode(FileStream& stream, Image& target, Progr
     if (!SetPosition(scope, top, height))
       return kImageErrorCancelled;
   }
-  return decoder.Finish() ? kImageErrorNone : decoder.Error();
+  return decoder.Finish() ? kImageErrorNone : DecoderError(decoder);
 }
 
 int32_t SDXJPEGImageDocFile::ReadImageData(Image& target, ProgressSink* progress) {

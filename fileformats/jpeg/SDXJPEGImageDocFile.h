@@ -140,6 +140,10 @@ class SDXJPEGImageDocFile : public SDXImageDocFile {
   EImageError ReadHeaderInfo(FileStream& stream, bool withMetadata, PictureInfo& info);
   EImageError Decode(FileStream& stream, Image& target, ProgressSink* progress,
                      const PictureInfo& expected, int denominator);
+  // The decoder's error, its reason taken over.
+  EImageError DecoderError(jpegglue::JpegDecoder& decoder);
+  // A picture of other than 1 or 3 components, its reason noted.
+  EImageError RefuseComponents(int components);
   EImageError Encode(FileStream& stream, Image& source, ProgressSink* progress);
   EImageError EncodeRows(jpegglue::JpegEncoder& encoder, Image& source, ProgressSink* progress);
   EImageError FindThumbnail(FileStream& stream, int64_t& start);

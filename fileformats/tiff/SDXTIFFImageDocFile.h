@@ -83,6 +83,8 @@ class SDXTiffImageDocFile : public SDXRasterImageDocFile {
   // Reads the header into the job on the stream of a fresh context: the
   // probe and every step below; 0 or the step result of the refusal.
   int16_t ReadHeaderFrom(FileStream* stream, RasterJob& job);
+  // Takes the TIFF module's reason for a failed step `result` over.
+  int16_t AdoptRefusal(int16_t result);
   // The IFD of the picture: the full image, else page 1; its width.
   int16_t FindImage(FileStream* stream, uint32_t& width);
   int16_t ReadSampleLayout(const tifffile::IfdTags& tags, SampleLayout& layout);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "fileformats/RefusalNote.h"
 #include "fileformats/tiff/TifByteIo.h"
 #include "fileformats/tiff/TifLzw.h"
 
@@ -67,4 +68,6 @@ struct TifContext {
   TifWriterState writer;
   std::unique_ptr<TifLzwDecoder> lzwDecoder;
   std::unique_ptr<TifLzwEncoder> lzwEncoder;
+  // Why the file was refused, for the image-file object to adopt.
+  RefusalNote refusal;
 };

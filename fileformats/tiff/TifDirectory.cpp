@@ -42,6 +42,8 @@ TifEntry DecodeEntry(const TifContext& context, const uint8_t* raw) {
   return entry;
 }
 
+constexpr char kDirectoryOutside[] = "A TIFF directory lies outside the file or has no entries.";
+
 bool ReadCount(TifContext& context, FileStream* file, uint32_t ifdOffset, uint16_t& count) {
   uint8_t raw[2];
   if (!TifReadAt(file, ifdOffset, raw, 2))
@@ -114,13 +116,18 @@ void TifSwapValues(const TifContext& context, void* values, uint16_t type, size_
 
 int16_t TifReadHeader(TifContext& context, FileStream* file, uint8_t header[8]) {
   if (!TifReadAt(file, 0, header, 8))
-    return 0;
+    return context.refusal.Refuse(0, "The file is too short for a TIFF header.");
   context.bigEndian = !(header[0] == 'I' && header[1] == 'I');
+  if (context.bigEndian && !(header[0] == 'M' && header[1] == 'M'))
+    context.refusal.Note("The file is no TIFF: it names no byte order (II or MM).");
   TifSwap(context, header + 2, 2);
   TifSwap(context, header + 4, 4);
   uint16_t version;
   std::memcpy(&version, header + 2, 2);
-  return version == 42 ? 1 : 0;
+  if (version == 42)
+    return 1;
+  context.refusal.Note("The file is no TIFF: its header's version is ", version, ", not 42.");
+  return 0;
 }
 
 int16_t TifCheckFile(TifContext& context, FileStream* file, uint8_t* header) {
@@ -205,7 +212,7 @@ bool TifIfdChain::Next(uint32_t& offset, uint16_t& entryCount) {
     uint8_t raw[4];
     if (!TifReadAt(file_, pendingLink_, raw, 4)) {
       broken_ = true;
-      return false;
+      return context_.refusal.Refuse(false, "A TIFF directory's link to the next lies outside the file.");
     }
     next_ = Load32(context_, raw);
     link_ = pendingLink_;
@@ -213,11 +220,14 @@ bool TifIfdChain::Next(uint32_t& offset, uint16_t& entryCount) {
   }
   if (next_ == 0)
     return false;
-  uint16_t count = 0;
-  if (seen_.size() >= kTifMaxIfds || std::find(seen_.begin(), seen_.end(), next_) != seen_.end() ||
-      !ReadCount(context_, file_, next_, count) || count == 0) {
+  if (seen_.size() >= kTifMaxIfds || std::find(seen_.begin(), seen_.end(), next_) != seen_.end()) {
     broken_ = true;
-    return false;
+    return context_.refusal.Refuse(false, "The TIFF directory chain loops or is too long.");
+  }
+  uint16_t count = 0;
+  if (!ReadCount(context_, file_, next_, count) || count == 0) {
+    broken_ = true;
+    return context_.refusal.Refuse(false, kDirectoryOutside);
   }
   seen_.push_back(next_);
   offset = next_;
@@ -225,7 +235,7 @@ bool TifIfdChain::Next(uint32_t& offset, uint16_t& entryCount) {
   const uint64_t nextField = uint64_t{next_} + 2 + count * kEntryBytes;
   if (nextField > 0xFFFFFFFFu) {
     broken_ = true;
-    return false;
+    return context_.refusal.Refuse(false, kDirectoryOutside);
   }
   pendingLink_ = static_cast<uint32_t>(nextField);
   return true;

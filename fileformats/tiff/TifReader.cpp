@@ -16,6 +16,17 @@ constexpr uint16_t kMhWithEol = 3;
 constexpr uint16_t kLzw = 5;
 constexpr uint32_t kRestartRows = 32;
 
+constexpr char kStripTooLarge[] = "A TIFF strip or row is larger than 64 MB.";
+constexpr char kNoStripByteCounts[] = "The TIFF's StripByteCounts are missing or unreadable.";
+
+// Notes why a strip at `offset` could not be read; false.
+bool NoteStripFault(TifContext& context, uint32_t offset) {
+  const int64_t size = context.reader.file ? context.reader.file->GetSize() : -1;
+  if (size >= 0 && offset >= size)
+    return context.refusal.Refuse(false, "A TIFF strip lies outside the file.");
+  return context.refusal.Refuse(false, "A TIFF strip ends early or cannot be decoded.");
+}
+
 // Whether the scan takes this IFD. One without NewSubfileType is the full
 // image; the scan passes over it for the other types (a reduced image or mask
 // may follow it).
@@ -78,26 +89,28 @@ bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
   image.compression = static_cast<uint16_t>(NumberOr(ifd, kTifTagCompression, kUncompressed));
   image.width = NumberOr(ifd, kTifTagImageWidth, 0);
   image.length = NumberOr(ifd, kTifTagImageLength, 0);
-  if (imagecore::CheckPictureSize(image.width, image.length) != imagecore::SizeFault::kNone)
-    return false;
+  if (const imagecore::SizeFault fault = imagecore::CheckPictureSize(image.width, image.length);
+      fault != imagecore::SizeFault::kNone)
+    return context.refusal.Refuse(false, imagecore::SizeFaultText(fault));
   image.predictor = 1;
   if (image.compression == kLzw) {
     image.predictor = static_cast<uint16_t>(NumberOr(ifd, kTifTagPredictor, 1));
-    if (image.predictor != 1 && image.predictor != 2)
+    if (image.predictor != 1 && image.predictor != 2) {
+      context.refusal.Note("The TIFF's LZW predictor ", image.predictor, " is not supported.");
       return false;
+    }
   }
   image.samplesPerPixel = static_cast<uint16_t>(NumberOr(ifd, kTifTagSamplesPerPixel, 1));
   uint32_t bits = 1;
   const int bitsEntry = TifFindEntry(ifd, kTifTagBitsPerSample);
-  if (bitsEntry >= 0 && !TifEntryFirstValue(context, file, ifd.entries[bitsEntry], bits))
-    return false;
-  if (image.samplesPerPixel == 0 || bits == 0 || bits > 0xFFFF)
-    return false;
+  if ((bitsEntry >= 0 && !TifEntryFirstValue(context, file, ifd.entries[bitsEntry], bits)) ||
+      image.samplesPerPixel == 0 || bits == 0 || bits > 0xFFFF)
+    return context.refusal.Refuse(false, "The TIFF's bits per sample or samples per pixel are unreadable or 0.");
   image.bitsPerSample = static_cast<uint16_t>(bits);
   const uint64_t rowBits = uint64_t{image.samplesPerPixel} * bits * image.width;
   const uint64_t rowBytes = (rowBits + 7) / 8;
   if (rowBytes > kTifMaxStripBuffer)
-    return false;
+    return context.refusal.Refuse(false, kStripTooLarge);
   image.rowBytes = static_cast<uint32_t>(rowBytes);
 
   uint32_t rowsPerStrip = NumberOr(ifd, kTifTagRowsPerStrip, 0);
@@ -107,19 +120,19 @@ bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
   const uint64_t stripBytes = uint64_t{rowsPerStrip} * rowBytes;
   const bool oneStrip = rowsPerStrip == image.length;
   if (oneStrip && image.compression == kLzw && stripBytes > kTifMaxLzwSingleStrip)
-    return false;
+    return context.refusal.Refuse(false, kTifLzwStripTooLarge);
   // A compression-3 row need not start on a byte, so such strips are decoded
   // whole: a row-by-row restart at a byte offset could land inside a row.
   image.sequential = oneStrip && image.compression != kLzw && image.compression != kUncompressed &&
                      image.compression != kMhWithEol;
   if (image.samplesPerPixel > 1 && NumberOr(ifd, kTifTagPlanarConfiguration, 1) != 1)
-    return false;
+    return context.refusal.Refuse(false, kTifSeparatePlanes);
   context.io.reverseBits = NumberOr(ifd, kTifTagFillOrder, 1) == 2;
 
   const uint32_t strips = (image.length + rowsPerStrip - 1) / rowsPerStrip;
   const int offsets = TifFindEntry(ifd, kTifTagStripOffsets);
   if (offsets < 0 || !ReadOffsetArray(context, file, ifd.entries[offsets], strips, image.stripOffsets))
-    return false;
+    return context.refusal.Refuse(false, "The TIFF's StripOffsets are missing or unreadable.");
   if (image.sequential) {
     const uint32_t first = image.stripOffsets[0];
     image.stripOffsets.assign((image.length + kRestartRows - 1) / kRestartRows, 0);
@@ -131,14 +144,14 @@ bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
   const int counts = TifFindEntry(ifd, kTifTagStripByteCounts);
   if (counts >= 0) {
     if (!ReadOffsetArray(context, file, ifd.entries[counts], strips, image.stripByteCounts))
-      return false;
+      return context.refusal.Refuse(false, kNoStripByteCounts);
   } else {
     if (strips > 1)
-      return false;
+      return context.refusal.Refuse(false, kNoStripByteCounts);
     image.stripByteCounts.assign(1, static_cast<uint32_t>(std::min<uint64_t>(stripBytes, 0xFFFFFFFF)));
   }
   if (stripBytes > kTifMaxStripBuffer)
-    return false;
+    return context.refusal.Refuse(false, kStripTooLarge);
   try {
     image.stripBuffer.resize(static_cast<size_t>(stripBytes));
   } catch (const std::bad_alloc&) {
@@ -160,7 +173,7 @@ bool LoadStrip(TifContext& context, uint32_t strip) {
     rows = image.length % image.rowsPerStrip;
   TifByteIo& io = context.io;
   if (image.file->Seek(kSeekStart, image.stripOffsets[strip]) != image.stripOffsets[strip])
-    return false;
+    return NoteStripFault(context, image.stripOffsets[strip]);
   io.available = 0;
   const uint32_t stored = image.stripByteCounts[strip];
   if (!io.reverseBits && stored > 0 && stored <= static_cast<uint32_t>(kTifBufferSize)) {
@@ -171,7 +184,7 @@ bool LoadStrip(TifContext& context, uint32_t strip) {
   io.total = 0;
   const size_t bytes = size_t{rows} * image.rowBytes;
   if (TifDecodeStrip(context, image.stripBuffer.data(), bytes) != rows)
-    return false;
+    return NoteStripFault(context, image.stripOffsets[strip]);
   image.currentStrip = strip;
   return true;
 }
@@ -187,7 +200,7 @@ bool ReadStripRows(TifContext& context, uint32_t first, uint32_t count, uint8_t*
       if (strip >= image.stripOffsets.size() ||
           !TifReadAt(image.file, uint64_t{image.stripOffsets[strip]} + uint64_t{inStrip} * rowBytes,
                      destination, rows * rowBytes))
-        return false;
+        return NoteStripFault(context, strip < image.stripOffsets.size() ? image.stripOffsets[strip] : 0);
     } else {
       if (!LoadStrip(context, strip))
         return false;

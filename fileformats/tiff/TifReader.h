@@ -16,6 +16,9 @@ class FileStream;
 inline constexpr uint64_t kTifMaxStripBuffer = 64u << 20;
 // Largest single LZW strip.
 inline constexpr uint64_t kTifMaxLzwSingleStrip = 0x40000;
+// The reasons of refusals the image-file class decides too.
+inline constexpr char kTifLzwStripTooLarge[] = "The TIFF holds its picture in one LZW strip over 256 KB.";
+inline constexpr char kTifSeparatePlanes[] = "The TIFF stores its samples in separate planes.";
 // Widest and tallest image the reader accepts.
 // Most bytes one TifReadRows or TifWriteRows call moves.
 inline constexpr uint64_t kTifMaxRowsBytes = 0xFFFF;

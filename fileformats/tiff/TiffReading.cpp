@@ -36,19 +36,28 @@ void SDXTiffImageDocFile::ReadTextProperty(FileStream* stream, uint16_t tag, Pro
   SetProperty(key, kTagAscii, count, text.data(), 0);
 }
 
-int16_t SDXTiffImageDocFile::ReadHeader(RasterJob& job) { return ReadHeaderFrom(job.stream, job); }
+int16_t SDXTiffImageDocFile::ReadHeader(RasterJob& job) { return AdoptRefusal(ReadHeaderFrom(job.stream, job)); }
+
+int16_t SDXTiffImageDocFile::AdoptRefusal(int16_t result) {
+  if (result < 0 && tif_)
+    Refusal().Adopt(tif_->refusal);
+  return result;
+}
 
 int16_t SDXTiffImageDocFile::FindImage(FileStream* stream, uint32_t& width) {
   subfileType_ = kTifFullImage;
   page_ = 0;
   if (IsBigTiff(stream))
-    return kRasterUnsupported;
+    return Refusal().Refuse(kRasterUnsupported, "The file is a BigTIFF, whose 64-bit offsets are not read.");
   if (TifGetTagNumber(*tif_, stream, subfileType_, kTifTagImageWidth, width, 0))
     return 0;
   // A file whose only image is a page.
   subfileType_ = kTifPage;
   page_ = 1;
-  return TifGetTagNumber(*tif_, stream, subfileType_, kTifTagImageWidth, width, 1) ? int16_t{0} : kRasterBadFile;
+  if (TifGetTagNumber(*tif_, stream, subfileType_, kTifTagImageWidth, width, 1))
+    return 0;
+  tif_->refusal.Note("The TIFF holds no picture with an ImageWidth.");
+  return kRasterBadFile;
 }
 
 int16_t SDXTiffImageDocFile::ReadSampleLayout(const IfdTags& tags, SampleLayout& layout) {
@@ -56,22 +65,32 @@ int16_t SDXTiffImageDocFile::ReadSampleLayout(const IfdTags& tags, SampleLayout&
   layout.samples = tags.Number(kTifTagSamplesPerPixel, 1);
   layout.bits = tags.Number(kTifTagBitsPerSample, 1);
   if (layout.samples > 1 && tags.Number(kTifTagPlanarConfiguration, 1) != 1)
-    return kRasterUnsupported;
+    return Refusal().Refuse(kRasterUnsupported, kTifSeparatePlanes);
   const bool oneSample = layout.samples == 1 && (layout.bits == 1 || layout.bits == 4 || layout.bits == 8);
-  if (!oneSample && !((layout.samples == 3 || layout.samples == 4) && layout.bits == 8))
+  if (!oneSample && !((layout.samples == 3 || layout.samples == 4) && layout.bits == 8)) {
+    if (layout.bits != 8 && !oneSample)
+      Refusal().Note("The TIFF's samples of ", layout.bits, " bits are not supported.");
+    Refusal().Note("The TIFF's pixels of ", layout.samples, " samples are not supported.");
     return kRasterUnsupported;
+  }
   storedBits_ = static_cast<int16_t>(layout.bits);
   layout.bitsPerPixel = static_cast<int32_t>(layout.samples * (layout.bits == 4 ? 8 : layout.bits));
   layout.photometric =
       tags.Number(kTifTagPhotometric, layout.samples == 1 ? kPhotometricWhiteIsZero : kPhotometricRgb);
-  if (layout.photometric == kPhotometricYcbcr || layout.photometric == kPhotometricCieLab)
+  if (layout.photometric == kPhotometricYcbcr || layout.photometric == kPhotometricCieLab) {
+    Refusal().Note("The TIFF's photometric interpretation ", layout.photometric, " is not supported.");
     return kRasterUnsupported;
+  }
   invert_ = layout.photometric == kPhotometricWhiteIsZero ? 1 : 0;
   if (layout.bitsPerPixel >= 32 && layout.photometric == kPhotometricRgb) {
     storedBits_ = static_cast<int16_t>(layout.bitsPerPixel);
     layout.bitsPerPixel = 24;  // the fourth sample is dropped
   }
-  return layout.bitsPerPixel == 32 ? kRasterUnsupported : int16_t{0};
+  if (layout.bitsPerPixel == 32) {
+    Refusal().Note("The TIFF's photometric interpretation ", layout.photometric, " is not supported.");
+    return kRasterUnsupported;
+  }
+  return 0;
 }
 
 int16_t SDXTiffImageDocFile::ReadHeaderFrom(FileStream* stream, RasterJob& job) {
@@ -85,13 +104,13 @@ int16_t SDXTiffImageDocFile::ReadHeaderFrom(FileStream* stream, RasterJob& job) 
   const IfdTags tags(*tif_, stream, subfileType_, static_cast<uint32_t>(page_));
   uint32_t height = 0;
   if (!tags.Get(kTifTagImageLength, height))
-    return kRasterBadFile;
+    return Refusal().Refuse(kRasterBadFile, "The TIFF has no ImageLength.");
   if (const imagecore::SizeFault fault = imagecore::CheckPictureSize(width, height);
       fault != imagecore::SizeFault::kNone)
     return StepResult(RefuseSize(fault));
   // Tiles are refused here, so that a probe does not admit what a read refuses.
   if (tags.ByteSize(kTifTagTileWidth) != 0 || tags.ByteSize(kTifTagTileOffsets) != 0)
-    return kRasterUnsupported;
+    return Refusal().Refuse(kRasterUnsupported, "The TIFF stores its picture in tiles.");
   SampleLayout layout;
   if (const int16_t result = ReadSampleLayout(tags, layout); result < 0)
     return result;
@@ -150,14 +169,14 @@ void SDXTiffImageDocFile::ReadProperties(FileStream* stream, const IfdTags& tags
 
 int16_t SDXTiffImageDocFile::ReadColorMap(const IfdTags& tags, const SampleLayout& layout, PaletteRecord& palette) {
   if (layout.samples != 1)
-    return kRasterBadFile;
+    return Refusal().Refuse(kRasterBadFile, "The TIFF has a palette but more than one sample a pixel.");
   // All reds, then all greens, then all blues; we keep the high bytes.
   const int entries = layout.bits == 8 ? 256 : 16;
   std::vector<uint16_t> map;
   if (!Resize(map, 3 * entries))
     return kRasterNoMemory;
   if (tags.Values(kTifTagColorMap, map.data(), map.size() * 2) != map.size() * 2)
-    return kRasterBadFile;
+    return Refusal().Refuse(kRasterBadFile, "The TIFF has a palette but no complete ColorMap.");
   palette.count = static_cast<uint16_t>(entries);
   for (int entry = 0; entry < entries; ++entry)
     for (int channel = 0; channel < 3; ++channel)
@@ -169,17 +188,17 @@ int16_t SDXTiffImageDocFile::ReadColorMap(const IfdTags& tags, const SampleLayou
 int16_t SDXTiffImageDocFile::ReadStorage(const IfdTags& tags, uint32_t height, int32_t rowBytes,
                                          uint32_t& options) {
   const uint32_t compression = tags.Number(kTifTagCompression, 1);
-  if (compression == 6)
+  options = compression == 6 ? 0 : CompressionOptions(compression, compression == 5 ? tags.Number(kTifTagPredictor, 1) : 1);
+  if (options == 0) {
+    Refusal().Note("The TIFF's compression ", compression, " is not supported.");
     return kRasterUnsupported;
-  options = CompressionOptions(compression, compression == 5 ? tags.Number(kTifTagPredictor, 1) : 1);
-  if (options == 0)
-    return kRasterUnsupported;
+  }
   // Only a single LZW strip is held whole; strips of a longer one are not.
   uint32_t rowsPerStrip = tags.Number(kTifTagRowsPerStrip, height);
   if (rowsPerStrip == 0 || rowsPerStrip > height)
     rowsPerStrip = height;
   if ((options & kOptionLzw) && rowsPerStrip == height && uint64_t{rowsPerStrip} * rowBytes > kTifMaxLzwSingleStrip)
-    return kRasterUnsupported;
+    return Refusal().Refuse(kRasterUnsupported, kTifLzwStripTooLarge);
   return 0;
 }
 
@@ -242,6 +261,7 @@ void SDXTiffImageDocFile::ReadInkNames(const IfdTags& tags, RasterFileInfo& info
 int16_t SDXTiffImageDocFile::BeginImageRead(RasterJob& job) {
   if (!tif_)
     return kRasterBadFile;
+  tif_->refusal.Clear();  // what the header read tolerated
   RasterSubimage& image = job.subimages[job.current];
   subfileType_ = static_cast<uint32_t>(SubfileOf(image));
   page_ = PageOf(image);
@@ -262,7 +282,7 @@ int16_t SDXTiffImageDocFile::ReadRows(RasterJob& job) {
     const size_t room = wide ? band_.size() : size_t(image.rowBytes);
     if (TifReadRows(*tif_, job.stream, subfileType_, 0, static_cast<uint32_t>(job.firstRow + i), 1,
                     into, room, static_cast<uint32_t>(page_)) != 1)
-      return kRasterBadFile;
+      return AdoptRefusal(kRasterBadFile);
     if (wide) {
       for (int32_t x = 0; x < image.width; ++x)
         std::memcpy(row + 3 * x, band_.data() + x * pixelBytes, 3);
@@ -294,7 +314,7 @@ int16_t SDXTiffImageDocFile::ReadInfoHeader(FileStream& stream, RasterSubimage& 
   job.stream = &stream;
   job.options = GetOptions();
   job.info = &info;
-  const int16_t result = ReadHeaderFrom(&stream, job);
+  const int16_t result = AdoptRefusal(ReadHeaderFrom(&stream, job));
   const bool read = result >= 0;
   if (read) {
     picture = job.header;

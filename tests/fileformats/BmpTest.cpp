@@ -1,5 +1,6 @@
 #include "fileformats/bmp/BMPImageDocFile.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -498,7 +499,8 @@ struct HostileCase {
   const char* what;
   BitmapBytes bitmap;
   EImageError error;
-  size_t cut = 0;  // bytes taken off the end
+  const char* reason;  // what GetErrorReason names
+  size_t cut = 0;      // bytes taken off the end
 };
 
 std::vector<HostileCase> HostileCases() {
@@ -507,100 +509,100 @@ std::vector<HostileCase> HostileCases() {
   good.height = 2;
   good.rows.assign(2 * 12, 7);
   std::vector<HostileCase> cases;
-  auto add = [&](const char* what, EImageError error, auto change) {
+  auto add = [&](const char* what, EImageError error, const char* reason, auto change) {
     BitmapBytes b = good;
     change(b);
-    cases.push_back({what, b, error});
+    cases.push_back({what, b, error, reason});
   };
-  add("wrong type", kImageErrorBadFile, [](BitmapBytes& b) { b.type = 0x4142; });
-  add("zero width", kImageErrorBadFile, [](BitmapBytes& b) { b.width = 0; });
-  add("negative width", kImageErrorBadFile, [](BitmapBytes& b) { b.width = -3; });
-  add("width past 32767", kImageErrorUnsupported, [](BitmapBytes& b) { b.width = 32768; });
-  add("huge width", kImageErrorUnsupported, [](BitmapBytes& b) { b.width = INT32_MAX; });
-  add("zero height", kImageErrorBadFile, [](BitmapBytes& b) { b.height = 0; });
-  add("height past 32767", kImageErrorUnsupported, [](BitmapBytes& b) { b.height = 40000; });
-  add("top-down past 32767", kImageErrorUnsupported, [](BitmapBytes& b) { b.height = -40000; });
-  add("most negative height", kImageErrorUnsupported, [](BitmapBytes& b) { b.height = INT32_MIN; });
-  add("16 bits", kImageErrorBadFile, [](BitmapBytes& b) { b.bits = 16; });
-  add("0 bits", kImageErrorUnsupported, [](BitmapBytes& b) { b.bits = 0; });
-  add("2 bits", kImageErrorUnsupported, [](BitmapBytes& b) { b.bits = 2; });
-  add("7 bits", kImageErrorUnsupported, [](BitmapBytes& b) { b.bits = 7; });
-  add("64 bits", kImageErrorUnsupported, [](BitmapBytes& b) { b.bits = 64; });
-  add("65535 bits", kImageErrorUnsupported, [](BitmapBytes& b) { b.bits = 65535; });
-  add("compressed", kImageErrorBadFile, [](BitmapBytes& b) { b.compression = 1; });
-  add("24 bits with masks", kImageErrorBadFile, [](BitmapBytes& b) {
+  add("wrong type", kImageErrorBadFile, "does not start with BM", [](BitmapBytes& b) { b.type = 0x4142; });
+  add("zero width", kImageErrorBadFile, "no width or no height", [](BitmapBytes& b) { b.width = 0; });
+  add("negative width", kImageErrorBadFile, "no width or no height", [](BitmapBytes& b) { b.width = -3; });
+  add("width past 32767", kImageErrorUnsupported, "32767", [](BitmapBytes& b) { b.width = 32768; });
+  add("huge width", kImageErrorUnsupported, "32767", [](BitmapBytes& b) { b.width = INT32_MAX; });
+  add("zero height", kImageErrorBadFile, "no width or no height", [](BitmapBytes& b) { b.height = 0; });
+  add("height past 32767", kImageErrorUnsupported, "32767", [](BitmapBytes& b) { b.height = 40000; });
+  add("top-down past 32767", kImageErrorUnsupported, "32767", [](BitmapBytes& b) { b.height = -40000; });
+  add("most negative height", kImageErrorUnsupported, "32767", [](BitmapBytes& b) { b.height = INT32_MIN; });
+  add("16 bits", kImageErrorBadFile, "16 bits a pixel without channel masks", [](BitmapBytes& b) { b.bits = 16; });
+  add("0 bits", kImageErrorUnsupported, "depth of 0 bits", [](BitmapBytes& b) { b.bits = 0; });
+  add("2 bits", kImageErrorUnsupported, "depth of 2 bits", [](BitmapBytes& b) { b.bits = 2; });
+  add("7 bits", kImageErrorUnsupported, "depth of 7 bits", [](BitmapBytes& b) { b.bits = 7; });
+  add("64 bits", kImageErrorUnsupported, "depth of 64 bits", [](BitmapBytes& b) { b.bits = 64; });
+  add("65535 bits", kImageErrorUnsupported, "depth of 65535 bits", [](BitmapBytes& b) { b.bits = 65535; });
+  add("compressed", kImageErrorBadFile, "compression 1 does not suit", [](BitmapBytes& b) { b.compression = 1; });
+  add("24 bits with masks", kImageErrorBadFile, "compression 3 does not suit", [](BitmapBytes& b) {
     b.compression = 3;
     b.masks = kPlainMasks;
   });
-  add("32 bits, red and blue swapped", kImageErrorUnsupported, [](BitmapBytes& b) {
+  add("32 bits, red and blue swapped", kImageErrorUnsupported, "channel masks are not plain", [](BitmapBytes& b) {
     b.bits = 32;
     b.compression = 3;
     b.masks = {255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0};
     b.rows.resize(2 * 12);
   });
-  add("32 bits, masks cut", kImageErrorBadFile, [](BitmapBytes& b) {
+  add("32 bits, masks cut", kImageErrorBadFile, "header ends early", [](BitmapBytes& b) {
     b.bits = 32;
     b.compression = 3;
     b.rows.clear();
   });
-  add("two planes", kImageErrorBadFile, [](BitmapBytes& b) { b.planes = 2; });
-  add("core header", kImageErrorUnsupported, [](BitmapBytes& b) { b.headerSize = 12; });
-  add("header size 0", kImageErrorBadFile, [](BitmapBytes& b) { b.headerSize = 0; });
-  add("header size 39", kImageErrorBadFile, [](BitmapBytes& b) { b.headerSize = 39; });
-  add("huge header size", kImageErrorBadFile, [](BitmapBytes& b) { b.headerSize = 0xFFFFFFF0; });
-  add("rows inside the header", kImageErrorBadFile, [](BitmapBytes& b) { b.dataOffset = 20; });
-  add("rows past the end", kImageErrorBadFile, [](BitmapBytes& b) { b.dataOffset = 0xFFFFFF00; });
-  add("one row missing", kImageErrorBadFile, [](BitmapBytes& b) { b.rows.resize(12); });
-  add("one byte missing", kImageErrorBadFile, [](BitmapBytes& b) { b.rows.resize(23); });
-  add("no rows", kImageErrorBadFile, [](BitmapBytes& b) { b.rows.clear(); });
-  add("tall picture, few rows", kImageErrorBadFile, [](BitmapBytes& b) { b.height = 32767; });
-  add("8 bits, 257 colours", kImageErrorBadFile, [](BitmapBytes& b) {
+  add("two planes", kImageErrorBadFile, "2 planes", [](BitmapBytes& b) { b.planes = 2; });
+  add("core header", kImageErrorUnsupported, "12-byte core header", [](BitmapBytes& b) { b.headerSize = 12; });
+  add("header size 0", kImageErrorBadFile, "header size 0 is below 40", [](BitmapBytes& b) { b.headerSize = 0; });
+  add("header size 39", kImageErrorBadFile, "header size 39 is below 40", [](BitmapBytes& b) { b.headerSize = 39; });
+  add("huge header size", kImageErrorBadFile, "header size 4294967280", [](BitmapBytes& b) { b.headerSize = 0xFFFFFFF0; });
+  add("rows inside the header", kImageErrorBadFile, "inside its headers", [](BitmapBytes& b) { b.dataOffset = 20; });
+  add("rows past the end", kImageErrorBadFile, "beyond the end of the file", [](BitmapBytes& b) { b.dataOffset = 0xFFFFFF00; });
+  add("one row missing", kImageErrorBadFile, "beyond the end of the file", [](BitmapBytes& b) { b.rows.resize(12); });
+  add("one byte missing", kImageErrorBadFile, "beyond the end of the file", [](BitmapBytes& b) { b.rows.resize(23); });
+  add("no rows", kImageErrorBadFile, "beyond the end of the file", [](BitmapBytes& b) { b.rows.clear(); });
+  add("tall picture, few rows", kImageErrorBadFile, "beyond the end of the file", [](BitmapBytes& b) { b.height = 32767; });
+  add("8 bits, 257 colours", kImageErrorBadFile, "colour count 257", [](BitmapBytes& b) {
     b.bits = 8;
     b.colorsUsed = 257;
     b.table = GreyTable(256, false);
   });
-  add("8 bits, huge colour count", kImageErrorBadFile, [](BitmapBytes& b) {
+  add("8 bits, huge colour count", kImageErrorBadFile, "colour count 1073741824", [](BitmapBytes& b) {
     b.bits = 8;
     b.colorsUsed = 0x40000000;
   });
-  add("1 bit, 3 colours", kImageErrorBadFile, [](BitmapBytes& b) {
+  add("1 bit, 3 colours", kImageErrorBadFile, "colour count 3", [](BitmapBytes& b) {
     b.bits = 1;
     b.colorsUsed = 3;
   });
-  add("24 bits, huge colour count", kImageErrorBadFile, [](BitmapBytes& b) { b.colorsUsed = 0xFFFFFFFF; });
-  add("8 bits, table cut short", kImageErrorBadFile, [](BitmapBytes& b) {
+  add("24 bits, huge colour count", kImageErrorBadFile, "colour count 4294967295", [](BitmapBytes& b) { b.colorsUsed = 0xFFFFFFFF; });
+  add("8 bits, table cut short", kImageErrorBadFile, "colour table ends early", [](BitmapBytes& b) {
     b.bits = 8;
     b.table = GreyTable(100, false);  // 256 entries announced by a zero field
     b.rows.clear();
   });
-  add("rows inside the table", kImageErrorBadFile, [](BitmapBytes& b) {
+  add("rows inside the table", kImageErrorBadFile, "inside its headers or colour table", [](BitmapBytes& b) {
     b.bits = 8;
     b.table = GreyTable(256, false);
     b.dataOffset = 100;
   });
   BitmapBytes runs = RunLength8(3, 2);
   runs.rows = {3, 1, 0, 0, 3, 2, 0, 1};
-  add("run-length, top-down", kImageErrorBadFile, [&](BitmapBytes& b) {
+  add("run-length, top-down", kImageErrorBadFile, "start at the top", [&](BitmapBytes& b) {
     b = runs;
     b.height = -2;
   });
-  add("run-length 8 in 4 bits", kImageErrorBadFile, [&](BitmapBytes& b) {
+  add("run-length 8 in 4 bits", kImageErrorBadFile, "compression 1 does not suit", [&](BitmapBytes& b) {
     b = runs;
     b.bits = 4;
     b.colorsUsed = 16;
     b.table.resize(64);
   });
-  add("run-length, no data", kImageErrorBadFile, [&](BitmapBytes& b) {
+  add("run-length, no data", kImageErrorBadFile, "beyond the end of the file", [&](BitmapBytes& b) {
     b = runs;
     b.rows.clear();
   });
-  cases.push_back({"empty file", BitmapBytes{}, kImageErrorBadFile, 1 << 20});
-  cases.push_back({"file header only", good, kImageErrorBadFile, good.Build().size() - 14});
-  cases.push_back({"info header cut", good, kImageErrorBadFile, good.Build().size() - 30});
+  cases.push_back({"empty file", BitmapBytes{}, kImageErrorBadFile, "header ends early", 1 << 20});
+  cases.push_back({"file header only", good, kImageErrorBadFile, "information header ends early", good.Build().size() - 14});
+  cases.push_back({"info header cut", good, kImageErrorBadFile, "information header ends early", good.Build().size() - 30});
   return cases;
 }
 
-TEST_F(BmpTest, HostileBitmapsGiveErrorsAndNoPicture) {
+TEST_F(BmpTest, HostileBitmapsGiveErrorsWithTheirReasonAndNoPicture) {
   for (const HostileCase& c : HostileCases()) {
     for (const bool inMemory : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.what << (inMemory ? " in memory" : " on disk"));
@@ -616,6 +618,7 @@ TEST_F(BmpTest, HostileBitmapsGiveErrorsAndNoPicture) {
       auto bmp = inMemory ? InMemory(bytes) : OnFile(bytes);
       EXPECT_EQ(bmp->ReadInfo(nullptr), kStatusWrongType);
       EXPECT_EQ(bmp->GetLastError(), c.error);
+      EXPECT_THAT(bmp->GetErrorReason(), testing::HasSubstr(c.reason));
       EXPECT_FALSE(bmp->IsInfoRead());
       // Reading the picture fails the same way and writes nothing.
       GlobalMemoryImage image;
@@ -653,11 +656,9 @@ TEST_F(BmpTest, ARefusalSaysWhatIsWrongWithTheFile) {
     EXPECT_NE(std::string(bmp->GetErrorReason()).find(c.reason), std::string::npos) << bmp->GetErrorReason();
   }
   // Without a reason of the format's own, the code's meaning; none after a success.
-  BitmapBytes wrongType;
-  wrongType.type = 0x4142;
-  auto bmp = OnFile(wrongType.Build());
-  EXPECT_EQ(bmp->ReadInfo(nullptr), kStatusWrongType);
-  EXPECT_STREQ(bmp->GetErrorReason(), ImageErrorText(kImageErrorBadFile));
+  SDXBMPImageDocFile unbound;  // no file to open
+  EXPECT_EQ(unbound.ReadInfo(nullptr), kStatusWrongType);
+  EXPECT_STREQ(unbound.GetErrorReason(), ImageErrorText(kImageErrorCannotOpen));
   BitmapBytes good;
   good.width = 3;
   good.rows.assign(2 * 12, 7);

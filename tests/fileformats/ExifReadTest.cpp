@@ -1,5 +1,6 @@
 // Reading Exif blocks: both byte orders, the property filter, maker notes,
 // thumbnails, and hostile blocks that must end in error 9.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -293,45 +294,46 @@ Bytes Ifd1Block(const Entry& thumbnail) {
 }
 
 // Hostile or broken blocks: each must fail the whole read, leaving no lists.
-TEST(ExifRead, BadStructuresFailWithNine) {
+TEST(ExifRead, BadStructuresFailWithNineAndSayWhy) {
   struct Case {
     const char* name;
+    const char* reason;  // what GetErrorReason names
     std::function<Bytes()> block;
   };
   const Case cases[] = {
-      {"short header", [] { return Bytes{'I', 'I', 42, 0, 8}; }},
-      {"version 43",
+      {"short header", "too short for its header", [] { return Bytes{'I', 'I', 42, 0, 8}; }},
+      {"version 43", "version 43",
        [] {
          BlockBuilder b(false);
          b.Header({}, 43);
          b.Ifd({Short(0x0112, 1)});
          return b.bytes;
        }},
-      {"IFD0 outside the block",
+      {"IFD0 outside the block", "directory at 5000 lies outside",
        [] {
          BlockBuilder b(false);
          b.Header({}, 42, 5000);
          b.Ifd({Short(0x0112, 1)});
          return b.bytes;
        }},
-      {"entry count past the end",
+      {"entry count past the end", "entries run past the end",
        [] {
          Bytes bytes = Ifd0Block({Short(0x0112, 1)});
          bytes[8] = 40;
          return bytes;
        }},
-      {"next-IFD field cut off",
+      {"next-IFD field cut off", "link to the next lies outside",
        [] {
          Bytes bytes = Ifd0Block({Short(0x0112, 1)});
          bytes.resize(bytes.size() - 2);
          return bytes;
        }},
-      {"tag 0", [] { return Ifd0Block({Short(0, 1)}); }},
-      {"value outside the block", [] { return Ifd0Block({Raw(0x010F, 2, 40, 9000)}); }},
-      {"value running past the end", [] { return Ifd0Block({Raw(0x010F, 2, 40, 20)}); }},
-      {"huge ASCII count", [] { return Ifd0Block({Raw(0x010F, 2, 0xFFFFFFFF, 8)}); }},
-      {"huge RATIONAL count", [] { return Ifd0Block({Raw(0x011A, 5, 0x40000000, 8)}); }},
-      {"values adding up beyond the block",
+      {"tag 0", "tag 0", [] { return Ifd0Block({Short(0, 1)}); }},
+      {"value outside the block", "tag 271 lies outside", [] { return Ifd0Block({Raw(0x010F, 2, 40, 9000)}); }},
+      {"value running past the end", "tag 271 lies outside", [] { return Ifd0Block({Raw(0x010F, 2, 40, 20)}); }},
+      {"huge ASCII count", "tag 271 lies outside", [] { return Ifd0Block({Raw(0x010F, 2, 0xFFFFFFFF, 8)}); }},
+      {"huge RATIONAL count", "tag 282 lies outside", [] { return Ifd0Block({Raw(0x011A, 5, 0x40000000, 8)}); }},
+      {"values adding up beyond the block", "add up to more than the block",
        [] {
          std::vector<Entry> entries;
          for (uint16_t tag : {0x010D, 0x010E, 0x010F, 0x0110, 0x011D, 0x0131, 0x013B, 0x013C})
@@ -340,33 +342,33 @@ TEST(ExifRead, BadStructuresFailWithNine) {
          bytes.resize(420, 0);
          return bytes;
        }},
-      {"Exif pointer not a LONG", [] { return Ifd0Block({Short(0x8769, 26)}); }},
-      {"Exif pointer of two LONGs", [] { return Ifd0Block({Numbers(0x8769, 4, {26, 26})}); }},
-      {"Exif IFD outside the block", [] { return Ifd0Block({Long(0x8769, 70000)}); }},
-      {"Exif IFD is IFD0", [] { return Ifd0Block({Long(0x8769, 8)}); }},
-      {"IFD1 is IFD0",
+      {"Exif pointer not a LONG", "ExifIFDPointer is not one LONG", [] { return Ifd0Block({Short(0x8769, 26)}); }},
+      {"Exif pointer of two LONGs", "ExifIFDPointer is not one LONG", [] { return Ifd0Block({Numbers(0x8769, 4, {26, 26})}); }},
+      {"Exif IFD outside the block", "directory at 70000 lies outside", [] { return Ifd0Block({Long(0x8769, 70000)}); }},
+      {"Exif IFD is IFD0", "directories loop", [] { return Ifd0Block({Long(0x8769, 8)}); }},
+      {"IFD1 is IFD0", "directories loop",
        [] {
          BlockBuilder b(false);
          b.Header();
          b.Ifd({Short(0x0112, 1)}, 8);
          return b.bytes;
        }},
-      {"IFD1 outside the block",
+      {"IFD1 outside the block", "lies outside the block",
        [] {
          BlockBuilder b(false);
          b.Header();
          b.Ifd({Short(0x0112, 1)}, 0x7FFFFFF0);
          return b.bytes;
        }},
-      {"MakerNote of type ASCII", [] { return ExifIfdBlock({Ascii(0x927C, "CORVA note of ascii")}); }},
-      {"maker note outside the block", [] { return ExifIfdBlock({Raw(0x927C, 7, 64, 60000)}); }},
-      {"maker entries past the end",
+      {"MakerNote of type ASCII", "not of type UNDEFINED", [] { return ExifIfdBlock({Ascii(0x927C, "CORVA note of ascii")}); }},
+      {"maker note outside the block", "tag 37500 lies outside", [] { return ExifIfdBlock({Raw(0x927C, 7, 64, 60000)}); }},
+      {"maker entries past the end", "entries run past the end",
        [] {
          Bytes bytes = MakerNoteBlock(std::string_view("CORVA\0", 6), 7, 40, {Short(0x0201, 3)});
          bytes[bytes.size() - 18] = 0xFF;  // the maker note's entry count
          return bytes;
        }},
-      {"interop pointer back to the Exif IFD",
+      {"interop pointer back to the Exif IFD", "directories loop",
        [] {
          BlockBuilder b(false);
          b.Header();
@@ -376,9 +378,9 @@ TEST(ExifRead, BadStructuresFailWithNine) {
          b.Ifd({Long(0xA005, exif)});
          return b.bytes;
        }},
-      {"thumbnail offset 0", [] { return Ifd1Block(Long(0x0201, 0)); }},
-      {"thumbnail offset as a SHORT", [] { return Ifd1Block(Short(0x0201, 8)); }},
-      {"thumbnail outside the block", [] { return Ifd1Block(Long(0x0201, 400000)); }},
+      {"thumbnail offset 0", "thumbnail's offset", [] { return Ifd1Block(Long(0x0201, 0)); }},
+      {"thumbnail offset as a SHORT", "thumbnail's offset", [] { return Ifd1Block(Short(0x0201, 8)); }},
+      {"thumbnail outside the block", "thumbnail's offset", [] { return Ifd1Block(Long(0x0201, 400000)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -386,6 +388,7 @@ TEST(ExifRead, BadStructuresFailWithNine) {
     const Bytes block = c.block();
     EXPECT_EQ(kImageErrorBadExif, ReadBlock(*exif, block));
     EXPECT_EQ(kImageErrorBadExif, exif->GetLastError());
+    EXPECT_THAT(exif->GetErrorReason(), testing::HasSubstr(c.reason));
     EXPECT_EQ(nullptr, exif->GetRawIfdList());
     EXPECT_EQ(nullptr, exif->GetIfd1List());
     uint32_t thumbnail = 1;

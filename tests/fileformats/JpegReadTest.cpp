@@ -1,6 +1,7 @@
 // Reading JPEG files: information, pixels, resolution, scaled decodes, and
 // files that lie, end early or hold what the class cannot show.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -105,7 +106,7 @@ TEST(JpegReadTest, JfifDensityOutsideUsualRangeReadsAs72) {
   }
 }
 
-TEST(JpegReadTest, HostileFilesGiveErrorsNotPictures) {
+TEST(JpegReadTest, HostileFilesGiveErrorsWithTheirReasonNotPictures) {
   const Bytes plain = PlainRgb(64, 48);
   const size_t sof = SegmentOffset(plain, 0xC0);
   const size_t sos = SegmentOffset(plain, 0xDA);
@@ -114,53 +115,58 @@ TEST(JpegReadTest, HostileFilesGiveErrorsNotPictures) {
     Bytes bytes;
     int32_t infoError;   // after ReadInfo
     int32_t imageError;  // after ReadImage (when the information was read)
+    const char* reason;  // what GetErrorReason names after the failure
   };
   std::vector<Case> cases;
-  cases.push_back({"empty file", {}, 4, 0});
-  cases.push_back({"SOI only", Bytes(plain.begin(), plain.begin() + 2), 4, 0});
-  cases.push_back({"not a JPEG", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}, 4, 0});
-  cases.push_back({"cut inside the frame header", Bytes(plain.begin(), plain.begin() + sof + 6), 4, 0});
-  cases.push_back({"cut in the scan", Bytes(plain.begin(), plain.begin() + (sos + plain.size()) / 2), 0, 4});
+  cases.push_back({"empty file", {}, 4, 0, "Empty input file"});
+  cases.push_back({"SOI only", Bytes(plain.begin(), plain.begin() + 2), 4, 0, "contains no image"});
+  cases.push_back({"not a JPEG", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0}, 4, 0, "Not a JPEG file"});
+  cases.push_back({"cut inside the frame header", Bytes(plain.begin(), plain.begin() + sof + 6), 4, 0, "Bogus marker length"});
+  cases.push_back({"cut in the scan", Bytes(plain.begin(), plain.begin() + (sos + plain.size()) / 2), 0, 4, "end before the picture is complete"});
   {
     Bytes bytes = plain;
     bytes[sof + 1] = 0x01;  // a marker that may not stand there
-    cases.push_back({"bad marker", bytes, 4, 0});
+    cases.push_back({"bad marker", bytes, 4, 0, "SOS before SOF"});
   }
   {
     Bytes bytes = plain;
     bytes[SegmentOffset(plain, 0xE0) + 2] = 0xFF;  // APP0 claims 65535 bytes
     bytes[SegmentOffset(plain, 0xE0) + 3] = 0xFF;
-    cases.push_back({"segment length past the end", bytes, 4, 0});
+    cases.push_back({"segment length past the end", bytes, 4, 0, "contains no image"});
   }
   {
     Bytes bytes = plain;
     bytes[SegmentOffset(plain, 0xE0) + 2] = 0;  // APP0 length 1: libjpeg steps over the
     bytes[SegmentOffset(plain, 0xE0) + 3] = 1;  // segment to the next marker
-    cases.push_back({"segment length below 2", bytes, 0, 0});
+    cases.push_back({"segment length below 2", bytes, 0, 0, ""});
   }
   {
     Bytes bytes = plain;
     bytes[sof + 5] = 0;  // height 0
     bytes[sof + 6] = 0;
-    cases.push_back({"height 0", bytes, 4, 0});
+    cases.push_back({"height 0", bytes, 4, 0, "Empty JPEG image"});
   }
   {
     Bytes bytes = plain;
     bytes[sof + 7] = 0x90;  // width 36864: more than an image can hold
-    cases.push_back({"width beyond 32767", bytes, 5, 0});
+    cases.push_back({"width beyond 32767", bytes, 5, 0, "32767"});
   }
-  cases.push_back({"four components", LibjpegFile(4, JCS_CMYK, false), 5, 0});
+  cases.push_back({"four components", LibjpegFile(4, JCS_CMYK, false), 5, 0, "4 colour components"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto file = JpegOver(c.bytes);
     const int32_t status = file->ReadInfo(nullptr);
     EXPECT_EQ(c.infoError, file->GetLastError());
     EXPECT_EQ(c.infoError == 0 ? kStatusOk : kStatusWrongType, status);
-    if (c.infoError != 0)
+    if (c.infoError != 0) {
+      EXPECT_THAT(file->GetErrorReason(), testing::HasSubstr(c.reason));
       continue;
+    }
     auto target = MakeImage(kImageRgb, file->GetWidth(), file->GetHeight());
     EXPECT_EQ(c.imageError == 0 ? kStatusOk : kStatusWrongType, file->ReadImage(*target, nullptr));
     EXPECT_EQ(c.imageError, file->GetLastError());
+    if (c.imageError != 0)
+      EXPECT_THAT(file->GetErrorReason(), testing::HasSubstr(c.reason));
   }
 }
 
@@ -172,6 +178,7 @@ TEST(JpegReadTest, PictureThatChangedSinceItsInformationIsRefused) {
   auto target = MakeImage(kImageRgb, 64, 48);
   EXPECT_EQ(kStatusWrongType, file->ReadImage(*target, nullptr));
   EXPECT_EQ(4, file->GetLastError());
+  EXPECT_THAT(file->GetErrorReason(), testing::HasSubstr("changed"));
 }
 
 TEST(JpegReadTest, TargetThatRefusesTheRowsGives11) {

@@ -1,5 +1,6 @@
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -341,38 +342,39 @@ struct RefusedCase {
   const char* name;
   std::function<void(TiffBuilder&)> tags;
   int32_t error;
+  const char* reason;  // what GetErrorReason names
   uint32_t width = 4;
   uint32_t height = 4;
 };
 
-TEST(TifImageFile, RefusesWhatItCannotReadWithTheRightError) {
+TEST(TifImageFile, RefusesWhatItCannotReadWithTheRightErrorAndReason) {
   const RefusedCase cases[] = {
-      {"Compression 3", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {3}); }, kImageErrorUnsupported},
-      {"Compression 6", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {6}); }, kImageErrorUnsupported},
-      {"grey with alpha", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8, 8}).Short(kTifTagSamplesPerPixel, {2}); }, kImageErrorUnsupported},
-      {"16 bits a sample", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {16}); }, kImageErrorUnsupported},
+      {"Compression 3", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {3}); }, kImageErrorUnsupported, "compression 3 is not"},
+      {"Compression 6", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {6}); }, kImageErrorUnsupported, "compression 6 is not"},
+      {"grey with alpha", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8, 8}).Short(kTifTagSamplesPerPixel, {2}); }, kImageErrorUnsupported, "pixels of 2 samples"},
+      {"16 bits a sample", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {16}); }, kImageErrorUnsupported, "samples of 16 bits"},
       {"YCbCr", [](TiffBuilder& b) {
          b.Short(kTifTagBitsPerSample, {8, 8, 8}).Short(kTifTagPhotometric, {6}).Short(kTifTagSamplesPerPixel, {3});
-       }, kImageErrorUnsupported},
+       }, kImageErrorUnsupported, "photometric interpretation 6"},
       {"planar configuration 2", [](TiffBuilder& b) {
          b.Short(kTifTagBitsPerSample, {8, 8, 8}).Short(kTifTagSamplesPerPixel, {3}).Short(kTifTagPlanarConfiguration, {2});
-       }, kImageErrorUnsupported},
+       }, kImageErrorUnsupported, "separate planes"},
       {"CIELab", [](TiffBuilder& b) {
          b.Short(kTifTagBitsPerSample, {8, 8, 8}).Short(kTifTagPhotometric, {8}).Short(kTifTagSamplesPerPixel, {3});
-       }, kImageErrorUnsupported},
-      {"five samples", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagSamplesPerPixel, {5}); }, kImageErrorUnsupported},
-      {"2 bits a sample", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {2}); }, kImageErrorUnsupported},
+       }, kImageErrorUnsupported, "photometric interpretation 8"},
+      {"five samples", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagSamplesPerPixel, {5}); }, kImageErrorUnsupported, "pixels of 5 samples"},
+      {"2 bits a sample", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {2}); }, kImageErrorUnsupported, "samples of 2 bits"},
       {"CMYK", [](TiffBuilder& b) {
          b.Short(kTifTagBitsPerSample, {8, 8, 8, 8}).Short(kTifTagPhotometric, {5}).Short(kTifTagSamplesPerPixel, {4});
-       }, kImageErrorUnsupported},
-      {"a palette without ColorMap", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagPhotometric, {3}); }, kImageErrorBadFile},
-      {"Deflate", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {8}); }, kImageErrorUnsupported},
+       }, kImageErrorUnsupported, "photometric interpretation 5"},
+      {"a palette without ColorMap", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagPhotometric, {3}); }, kImageErrorBadFile, "no complete ColorMap"},
+      {"Deflate", [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {8}); }, kImageErrorUnsupported, "compression 8 is not"},
       {"tiles", [](TiffBuilder& b) {
          b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagTileWidth, {16}).Short(323, {16}).Long(kTifTagTileOffsets, {8});
-       }, kImageErrorUnsupported},
+       }, kImageErrorUnsupported, "in tiles"},
       {"a single LZW strip over 256 KB", [](TiffBuilder& b) {
          b.Short(kTifTagBitsPerSample, {8, 8, 8}).Short(kTifTagSamplesPerPixel, {3}).Short(kTifTagCompression, {5});
-       }, kImageErrorUnsupported, 400, 300},
+       }, kImageErrorUnsupported, "one LZW strip over 256 KB", 400, 300},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -383,11 +385,13 @@ TEST(TifImageFile, RefusesWhatItCannotReadWithTheRightError) {
     ASSERT_EQ(target.Create(kImageRgb, static_cast<int16_t>(c.width), static_cast<int16_t>(c.height), nullptr), kStatusOk);
     EXPECT_EQ(tiff.ReadImage(target, nullptr), 7);
     EXPECT_EQ(tiff.GetLastError(), c.error);
+    EXPECT_THAT(tiff.GetErrorReason(), testing::HasSubstr(c.reason));
     // The probe refuses it the same way, so a browser does not list it.
     SDXTiffImageDocFile probe;
     probe.SetFile(stream.get());
     EXPECT_EQ(probe.ReadInfo(nullptr), 7);
     EXPECT_EQ(probe.GetLastError(), c.error);
+    EXPECT_THAT(probe.GetErrorReason(), testing::HasSubstr(c.reason));
   }
 }
 
@@ -420,6 +424,55 @@ TEST(TifImageFile, BigTiffIsRefusedAsContentItCannotHandle) {
     tiff.SetFile(stream.get());
     EXPECT_EQ(tiff.ReadInfo(nullptr), 7);
     EXPECT_EQ(tiff.GetLastError(), kImageErrorUnsupported);
+    EXPECT_THAT(tiff.GetErrorReason(), testing::HasSubstr("BigTIFF"));
+  }
+}
+
+// Faults of the file's structure and strips, found by the TIFF module below
+// the class, reach the message too.
+TEST(TifImageFile, AStructureOrStripRefusalSaysWhatIsWrongWithTheFile) {
+  const auto grey = [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}); };
+  struct Case {
+    const char* name;
+    Bytes file;
+    EImageError error;
+    const char* reason;
+  };
+  TiffBuilder noByteOrder;
+  noByteOrder.Mark('X', 'X').Ifd().Long(kTifTagImageWidth, {4});
+  Bytes version41 = Tiff(Bytes(16, 0), 4, 4, grey);
+  version41[2] = 41;
+  // Two reduced images that link back to the first: no full image before the loop.
+  TiffBuilder loop;
+  loop.Ifd().Long(kTifTagNewSubfileType, {1}).Long(kTifTagImageWidth, {4});
+  loop.Ifd().Long(kTifTagNewSubfileType, {1}).Long(kTifTagImageWidth, {4});
+  loop.LoopTo(0);
+  const Case cases[] = {
+      {"no byte order", noByteOrder.Build(), kImageErrorBadFile, "no byte order"},
+      {"version 41", version41, kImageErrorBadFile, "version is 41"},
+      {"a directory chain that loops", loop.Build(), kImageErrorBadFile, "chain loops"},
+      {"strip offsets outside the file",
+       Tiff(Bytes(16, 0), 4, 4, [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Long(kTifTagStripOffsets, {100000}); }),
+       kImageErrorBadFile, "strip lies outside the file"},
+      {"an LZW strip that cannot be decoded",
+       Tiff(Bytes(4, 0xFF), 4, 4, [](TiffBuilder& b) { b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {5}); }),
+       kImageErrorBadFile, "strip ends early or cannot be decoded"},
+      {"LZW predictor 3",
+       Tiff(Bytes(4, 0xFF), 4, 4, [](TiffBuilder& b) {
+         b.Short(kTifTagBitsPerSample, {8}).Short(kTifTagCompression, {5}).Short(kTifTagPredictor, {3});
+       }),
+       kImageErrorBadFile, "predictor 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stream = tiftest::StreamOf(c.file);
+    SDXTiffImageDocFile tiff;
+    tiff.SetFile(stream.get());
+    GlobalMemoryImage target;
+    ASSERT_EQ(target.Create(kImageGrey, 4, 4, nullptr), kStatusOk);
+    EXPECT_EQ(tiff.ReadImage(target, nullptr), 7);
+    EXPECT_EQ(tiff.GetLastError(), c.error);
+    EXPECT_THAT(tiff.GetErrorReason(), testing::HasSubstr(c.reason));
   }
 }
 
