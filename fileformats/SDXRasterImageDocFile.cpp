@@ -32,6 +32,38 @@ int16_t NormalizedKind(int16_t kind, int16_t bits) {
   }
 }
 
+// The pixel kind and depth a picture of an ImageType is written in; 0 and 0
+// for a type no format writes.
+struct StoredKind {
+  int16_t kind = 0;
+  int16_t bits = 0;
+};
+
+StoredKind StoredKindOf(int32_t colorKind) {
+  switch (colorKind) {
+    case kImageRgb:
+      return {kRasterRgb, 24};
+    case kImageBilevel:
+      return {kRasterBilevel, 1};
+    case kImageGrey:
+      return {kRasterGrey, 8};
+    case kImagePalette:
+      return {kRasterPalette, 8};
+    default:
+      return {};
+  }
+}
+
+void CopyPalette(const Palette& palette, PaletteRecord& record) {
+  record.count = static_cast<uint16_t>(palette.Count());
+  for (int entry = 0; entry < palette.Count(); ++entry) {
+    const PaletteEntry rgb = palette.Entry(static_cast<uint8_t>(entry));
+    record.colors[entry][0] = rgb.red;
+    record.colors[entry][1] = rgb.green;
+    record.colors[entry][2] = rgb.blue;
+  }
+}
+
 // The channels a subimage's rows belong to.
 PixelFormat RowFormat(uint16_t format) { return format ? format : kFormatOneChannel; }
 
@@ -250,73 +282,48 @@ int32_t SDXRasterImageDocFile::WriteImage(Image& source, ProgressSink* progress)
     return SetError(kImageErrorCannotOpen);
   RasterJob job{};
   RasterFileInfo info{};
-  int16_t kind = 0;
-  int16_t bits = 0;
-  switch (colorKind_) {
-    case kImageRgb:
-      kind = kRasterRgb;
-      bits = 24;
-      break;
-    case kImageBilevel:
-      kind = kRasterBilevel;
-      bits = 1;
-      break;
-    case kImageGrey:
-      kind = kRasterGrey;
-      bits = 8;
-      break;
-    case kImagePalette:
-      kind = kRasterPalette;
-      bits = 8;
-      if (palette_) {
-        info.palette.count = static_cast<uint16_t>(palette_->Count());
-        for (int entry = 0; entry < palette_->Count(); ++entry) {
-          const PaletteEntry rgb = palette_->Entry(static_cast<uint8_t>(entry));
-          info.palette.colors[entry][0] = rgb.red;
-          info.palette.colors[entry][1] = rgb.green;
-          info.palette.colors[entry][2] = rgb.blue;
-        }
-      }
-      break;
-    default:
-      break;
-  }
-  info.kindToWrite = kind;
-  info.bitsToWrite = bits;
+  DescribeWrite(*stream, info);
+  job.stream = stream;
+  job.header = info.header;
+  job.options = options_;
+  job.info = &info;
+  EImageError error = RunWrite(job, source, progress);
+  // A failed write throws the new file away, so a safe save keeps the old one.
+  if (stream->Close(error != kImageErrorNone) != 0 && error == kImageErrorNone)
+    error = kImageErrorCannotWrite;
+  return SetError(error);
+}
+
+void SDXRasterImageDocFile::DescribeWrite(FileStream& stream, RasterFileInfo& info) const {
+  const StoredKind stored = StoredKindOf(colorKind_);
+  if (colorKind_ == kImagePalette && palette_)
+    CopyPalette(*palette_, info.palette);
+  info.kindToWrite = stored.kind;
+  info.bitsToWrite = stored.bits;
   info.xResolution = xResolution_;
   info.yResolution = yResolution_;
   info.width = width_;
   info.height = height_;
   info.options = options_;
-  info.stream = stream;
+  info.stream = &stream;
   info.isWrite = 1;
   RasterSubimage& header = info.header;
-  header.kind = kind;
-  header.bitsPerPixel = bits;
+  header.kind = stored.kind;
+  header.bitsPerPixel = stored.bits;
   header.width = width_;
   header.rows = height_;
   header.xResolution = xResolution_;
   header.yResolution = yResolution_;
-  header.rowBytes = (int32_t{bits} * width_ + 7) / 8;
-  job.stream = stream;
-  job.header = header;
-  job.options = options_;
-  job.info = &info;
+  header.rowBytes = (int32_t{stored.bits} * width_ + 7) / 8;
+}
 
-  EImageError error = kImageErrorNone;
+EImageError SDXRasterImageDocFile::RunWrite(RasterJob& job, Image& source, ProgressSink* progress) {
   const int16_t begun = BeginWrite(job);
-  if (begun < 0) {
-    error = StepError(begun);
-  } else {
-    error = WriteSubimages(job, source, progress);
-    const int16_t ended = EndWrite(job);
-    if (error == kImageErrorNone && ended != 0)
-      error = kImageErrorCannotWrite;
-  }
-  // A failed write throws the new file away, so a safe save keeps the old one.
-  if (stream->Close(error != kImageErrorNone) != 0 && error == kImageErrorNone)
-    error = kImageErrorCannotWrite;
-  return SetError(error);
+  if (begun < 0)
+    return StepError(begun);
+  const EImageError error = WriteSubimages(job, source, progress);
+  const int16_t ended = EndWrite(job);
+  return error == kImageErrorNone && ended != 0 ? kImageErrorCannotWrite : error;
 }
 
 EImageError SDXRasterImageDocFile::WriteSubimages(RasterJob& job, Image& source,

@@ -175,6 +175,10 @@ class SDXRasterImageDocFile : public SDXImageDocFile {
  private:
   EImageError ReadSubimages(RasterJob& job, Image& target, ProgressSink* progress);
   EImageError WriteSubimages(RasterJob& job, Image& source, ProgressSink* progress);
+  // The information block of a write of this picture to `stream`.
+  void DescribeWrite(FileStream& stream, RasterFileInfo& info) const;
+  // The write steps from BeginWrite to EndWrite.
+  EImageError RunWrite(RasterJob& job, Image& source, ProgressSink* progress);
 
   uint32_t options_ = 0;
   int32_t deliverDirectly_ = 0;

@@ -165,6 +165,24 @@ void ExifWriter::PutDefaults() {
 }
 
 EImageError ExifWriter::WriteIfd0(Image* thumbnail, uint64_t* nextIfdField) {
+  if (const EImageError error = PlanPicture(); error != kImageErrorNone)
+    return error;
+  if (properties_)
+    PutDefaults();
+  std::vector<Field> fields = Ifd0Fields();
+  if (valueError_ != kImageErrorNone)
+    return valueError_;
+
+  const uint64_t next = WriteIfd(fields);
+  if (!jpegMode_)
+    strips_.offsetsPosition = Find(fields, 0x0111)->valuePosition;
+  Patch32(Find(fields, 0x8769)->valuePosition, OffsetOf(Position()));
+  if (nextIfdField)
+    *nextIfdField = next;
+  return WriteExifIfd(thumbnail);
+}
+
+EImageError ExifWriter::PlanPicture() {
   if (picture_.colorKind == kImageRgb)
     samples_ = 3;
   else if (picture_.colorKind == kImageGrey)
@@ -173,26 +191,20 @@ EImageError ExifWriter::WriteIfd0(Image* thumbnail, uint64_t* nextIfdField) {
     return kImageErrorBadFile;
   if (picture_.width < 1 || picture_.height < 1)
     return kImageErrorBadFile;
-  const uint32_t width = static_cast<uint32_t>(picture_.width);
-  const uint32_t height = static_cast<uint32_t>(picture_.height);
   if (!jpegMode_) {
-    strips_.rowBytes = width * samples_;
+    const uint32_t height = static_cast<uint32_t>(picture_.height);
+    strips_.rowBytes = static_cast<uint32_t>(picture_.width) * samples_;
     strips_.rowsPerStrip = std::clamp<uint32_t>(kStripTarget / strips_.rowBytes, 1, height);
     strips_.count = (height + strips_.rowsPerStrip - 1) / strips_.rowsPerStrip;
     strips_.bytes = strips_.rowsPerStrip * strips_.rowBytes;
   }
-  if (properties_)
-    PutDefaults();
+  return kImageErrorNone;
+}
 
+std::vector<Field> ExifWriter::Ifd0Fields() {
   std::vector<Field> fields;
-  if (!jpegMode_) {
-    fields.push_back(Long(0x0100, width));
-    fields.push_back(Long(0x0101, height));
-    // One value a sample: a grey file that claims three is misread.
-    fields.push_back(samples_ == 3 ? Numbers(0x0102, kTagShort, {8, 8, 8}) : Short(0x0102, 8));
-    fields.push_back(Short(0x0103, 1));
-    fields.push_back(Short(0x0106, samples_ == 3 ? 2 : 1));
-  }
+  if (!jpegMode_)
+    AddLayoutFields(fields);
   AddFromSet(fields, kPropImageDescription);
   AddFromSetOr(fields, kPropMake, Text(0x010F, kTagAscii, "", 1));
   AddFromSetOr(fields, kPropModel, Text(0x0110, kTagAscii, "", 1));
@@ -200,15 +212,8 @@ EImageError ExifWriter::WriteIfd0(Image* thumbnail, uint64_t* nextIfdField) {
     fields.push_back(Field{0x0111, kTagLong, strips_.count, std::vector<uint8_t>(4 * size_t{strips_.count}, 0),
                            kStripOffsetsLeast});
   AddFromSetOr(fields, kPropOrientation, Short(0x0112, 1));
-  if (!jpegMode_) {
-    fields.push_back(Short(0x0115, samples_));
-    fields.push_back(Long(0x0116, strips_.rowsPerStrip));
-    Field counts{0x0117, kTagLong, strips_.count, {}, 0};
-    for (uint32_t strip = 0; strip + 1 < strips_.count; ++strip)
-      Append32(counts.value, strips_.bytes);
-    Append32(counts.value, (height - (strips_.count - 1) * strips_.rowsPerStrip) * strips_.rowBytes);
-    fields.push_back(std::move(counts));
-  }
+  if (!jpegMode_)
+    AddStripFields(fields);
   auto dotsPerInch = [](int16_t resolution) {
     return resolution > 0 ? static_cast<uint32_t>(resolution) : kDefaultResolution;
   };
@@ -220,16 +225,27 @@ EImageError ExifWriter::WriteIfd0(Image* thumbnail, uint64_t* nextIfdField) {
   if (jpegMode_)
     fields.push_back(Short(0x0213, 2));
   fields.push_back(Long(0x8769, 0));
-  if (valueError_ != kImageErrorNone)
-    return valueError_;
+  return fields;
+}
 
-  const uint64_t next = WriteIfd(fields);
-  if (!jpegMode_)
-    strips_.offsetsPosition = Find(fields, 0x0111)->valuePosition;
-  Patch32(Find(fields, 0x8769)->valuePosition, OffsetOf(Position()));
-  if (nextIfdField)
-    *nextIfdField = next;
-  return WriteExifIfd(thumbnail);
+void ExifWriter::AddLayoutFields(std::vector<Field>& fields) const {
+  fields.push_back(Long(0x0100, static_cast<uint32_t>(picture_.width)));
+  fields.push_back(Long(0x0101, static_cast<uint32_t>(picture_.height)));
+  // One value a sample: a grey file that claims three is misread.
+  fields.push_back(samples_ == 3 ? Numbers(0x0102, kTagShort, {8, 8, 8}) : Short(0x0102, 8));
+  fields.push_back(Short(0x0103, 1));
+  fields.push_back(Short(0x0106, samples_ == 3 ? 2 : 1));
+}
+
+void ExifWriter::AddStripFields(std::vector<Field>& fields) const {
+  fields.push_back(Short(0x0115, samples_));
+  fields.push_back(Long(0x0116, strips_.rowsPerStrip));
+  Field counts{0x0117, kTagLong, strips_.count, {}, 0};
+  for (uint32_t strip = 0; strip + 1 < strips_.count; ++strip)
+    Append32(counts.value, strips_.bytes);
+  const uint32_t height = static_cast<uint32_t>(picture_.height);
+  Append32(counts.value, (height - (strips_.count - 1) * strips_.rowsPerStrip) * strips_.rowBytes);
+  fields.push_back(std::move(counts));
 }
 
 Field ExifWriter::UserCommentField() const {

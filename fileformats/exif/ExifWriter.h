@@ -127,6 +127,15 @@ class ExifWriter {
   // The property's value, else, for the maker's own pictures only, the
   // camera's fixed value `fallback`.
   void AddFromSetOrOwn(std::vector<Field>& fields, PropertyKey key, Field fallback);
+  // Samples and (TIFF mode) strips of the picture; error 4 for a picture
+  // that is not grey or RGB, or empty.
+  EImageError PlanPicture();
+  // IFD0's entries in their order.
+  std::vector<Field> Ifd0Fields();
+  // TIFF mode: size, samples, compression and photometric interpretation.
+  void AddLayoutFields(std::vector<Field>& fields) const;
+  // TIFF mode: samples, rows a strip and the strips' byte counts.
+  void AddStripFields(std::vector<Field>& fields) const;
   // IFD0's defaults in the set, DateTime the time of writing.
   void PutDefaults();
   // The maker note's picture text, from the quality and the camera type.

@@ -21,6 +21,7 @@ class SDXExifImageDocFile;
 struct TifContext;
 namespace tifffile {
 class IfdTags;
+struct TagWriter;
 }
 
 class SDXTiffImageDocFile : public SDXRasterImageDocFile {
@@ -103,6 +104,10 @@ class SDXTiffImageDocFile : public SDXRasterImageDocFile {
   void ReadExifIfd(FileStream* stream, uint32_t offset);
   void SetExifBlock(SDXExifImageDocFile* block);
   int16_t SetTags(RasterJob& job);
+  // Photometric interpretation, orientation and the colour map of a palette.
+  bool SetAppearanceTags(const tifffile::TagWriter& tags, const RasterSubimage& picture, const RasterFileInfo& info);
+  // The property set's orientation, 1 to 8; 0 for none.
+  uint16_t OrientationToWrite();
   int16_t WriteExifStructure(RasterJob& job);
   int16_t FlushBand(RasterJob& job);
   void RewriteUserComment(PropertyKey key);

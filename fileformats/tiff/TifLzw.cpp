@@ -141,6 +141,74 @@ void ExpandString(const TifLzwDecoder& d, int code, uint8_t* end) {
   }
 }
 
+// The destination of one TifLzwDecode call.
+struct Output {
+  uint8_t* bytes;
+  size_t count;
+  uint32_t base;  // where bytes[0] lies in the decoded stream
+  size_t delivered = 0;
+
+  uint32_t At() const { return base + static_cast<uint32_t>(delivered); }
+};
+
+// The rest of a string that did not fit the last call's destination.
+inline void DeliverPending(TifLzwDecoder& d, Output& out) {
+  if (d.pendingCount == 0)
+    return;
+  const size_t step = std::min<size_t>(d.pendingCount, out.count);
+  std::memcpy(out.bytes, d.stack + d.pendingAt, step);
+  d.pendingAt = static_cast<uint16_t>(d.pendingAt + step);
+  d.pendingCount = static_cast<uint16_t>(d.pendingCount - step);
+  out.delivered = step;
+}
+
+// The next code after any clear codes (a table reset each); -1 when the
+// input ends or a clear is followed by a code the fresh table lacks.
+inline int NextDataCode(Decoding& decoding) {
+  int code = decoding.Next();
+  if (code == kClear) {
+    decoding.Reset();
+    do
+      code = decoding.Next();
+    while (code == kClear);
+    if (code > kEndOfInformation)
+      return -1;
+  }
+  return code;
+}
+
+// Delivers the string of `code` (`kwkwk`: the entry just added) at the
+// output's position; what does not fit waits in the stack for the next call.
+inline void DeliverString(TifLzwDecoder& d, int code, bool kwkwk, Output& out) {
+  TifLzwDecoder::Entry& entry = d.table[code];
+  const uint32_t at = out.At();
+  const size_t length = entry.length;
+  const size_t room = out.count - out.delivered;
+  if (length <= room) {
+    uint8_t* to = out.bytes + out.delivered;
+    // A string delivered earlier into this destination is copied from
+    // there; the KwKwK string is the previous one and its first byte.
+    if (length == 1) {
+      *to = entry.last;
+    } else if (entry.at >= out.base && entry.at + length <= at) {
+      CopyString(to, out.bytes + (entry.at - out.base), length, room);
+    } else if (kwkwk && entry.at >= out.base) {
+      CopyString(to, out.bytes + (entry.at - out.base), length - 1, room);
+      to[length - 1] = entry.last;
+    } else {
+      ExpandString(d, code, to + length);
+    }
+    out.delivered += length;
+  } else {
+    ExpandString(d, code, d.stack + length);
+    std::memcpy(out.bytes + out.delivered, d.stack, room);
+    d.pendingAt = static_cast<uint16_t>(room);
+    d.pendingCount = static_cast<uint16_t>(length - room);
+    out.delivered = out.count;
+  }
+  entry.at = at;
+}
+
 void PutCode(TifLzwEncoder& e, TifByteIo& io, int code) {
   e.bits = (e.bits << e.width) | static_cast<uint32_t>(code);
   e.bitCount += e.width;
@@ -208,38 +276,23 @@ int32_t TifLzwDecode(TifContext& context, uint8_t* destination, size_t count) {
   if (!context.lzwDecoder)
     return -1;
   TifLzwDecoder& d = *context.lzwDecoder;
-  const uint32_t base = d.delivered;  // where destination[0] lies in the stream
-  size_t delivered = 0;
-  if (d.pendingCount > 0) {
-    const size_t step = std::min<size_t>(d.pendingCount, count);
-    std::memcpy(destination, d.stack + d.pendingAt, step);
-    d.pendingAt = static_cast<uint16_t>(d.pendingAt + step);
-    d.pendingCount = static_cast<uint16_t>(d.pendingCount - step);
-    delivered = step;
-  }
+  Output out{destination, count, d.delivered};
+  DeliverPending(d, out);
   Decoding decoding(d, context.io);
-  while (delivered < count && !d.ended) {
-    int code = decoding.Next();
-    if (code == kClear) {
-      decoding.Reset();
-      do
-        code = decoding.Next();
-      while (code == kClear);
-      if (code > kEndOfInformation)
-        return -1;
-    }
+  while (out.delivered < count && !d.ended) {
+    const int code = NextDataCode(decoding);
     if (code < 0)
       return -1;
     if (code == kEndOfInformation) {
       d.ended = true;
       break;
     }
-    const uint32_t at = base + static_cast<uint32_t>(delivered);
+    const uint32_t at = out.At();
     if (decoding.Previous() < 0) {
       // The first code after a reset is a single byte.
       if (code >= 256)
         return -1;
-      destination[delivered++] = static_cast<uint8_t>(code);
+      destination[out.delivered++] = static_cast<uint8_t>(code);
       decoding.Handled(code, at);
       continue;
     }
@@ -250,36 +303,11 @@ int32_t TifLzwDecode(TifContext& context, uint8_t* destination, size_t count) {
     // entry is the previous string and its own first byte.
     if (!decoding.AddEntry(d.table[code < nextCode ? code : decoding.Previous()].first))
       return -1;
-    TifLzwDecoder::Entry& entry = d.table[code];
-    const size_t length = entry.length;
-    const size_t room = count - delivered;
-    if (length <= room) {
-      uint8_t* out = destination + delivered;
-      // A string delivered earlier into this destination is copied from
-      // there; the KwKwK string is the previous one and its first byte.
-      if (length == 1) {
-        *out = entry.last;
-      } else if (entry.at >= base && entry.at + length <= at) {
-        CopyString(out, destination + (entry.at - base), length, room);
-      } else if (code == nextCode && entry.at >= base) {
-        CopyString(out, destination + (entry.at - base), length - 1, room);
-        out[length - 1] = entry.last;
-      } else {
-        ExpandString(d, code, out + length);
-      }
-      delivered += length;
-    } else {
-      ExpandString(d, code, d.stack + length);
-      std::memcpy(destination + delivered, d.stack, room);
-      d.pendingAt = static_cast<uint16_t>(room);
-      d.pendingCount = static_cast<uint16_t>(length - room);
-      delivered = count;
-    }
-    entry.at = at;
+    DeliverString(d, code, code == nextCode, out);
     decoding.Handled(code, at);
   }
-  d.delivered += static_cast<uint32_t>(delivered);
-  return static_cast<int32_t>(delivered);
+  d.delivered += static_cast<uint32_t>(out.delivered);
+  return static_cast<int32_t>(out.delivered);
 }
 
 void TifLzwDecodeEnd(TifContext& context) { context.lzwDecoder.reset(); }

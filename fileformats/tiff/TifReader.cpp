@@ -27,6 +27,9 @@ bool NoteStripFault(TifContext& context, uint32_t offset) {
   return context.refusal.Refuse(false, "A TIFF strip ends early or cannot be decoded.");
 }
 
+// Decoded bytes of a whole strip.
+uint64_t StripBytes(const TifReaderState& image) { return uint64_t{image.rowsPerStrip} * image.rowBytes; }
+
 // Whether the scan takes this IFD. One without NewSubfileType is the full
 // image; the scan passes over it for the other types (a reduced image or mask
 // may follow it).
@@ -84,7 +87,8 @@ bool ReadOffsetArray(TifContext& context, FileStream* file, const TifEntry& entr
   return true;
 }
 
-bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
+// Compression, size and predictor.
+bool ScanCoding(TifContext& context, const TifIfd& ifd) {
   TifReaderState& image = context.reader;
   image.compression = static_cast<uint16_t>(NumberOr(ifd, kTifTagCompression, kUncompressed));
   image.width = NumberOr(ifd, kTifTagImageWidth, 0);
@@ -100,6 +104,12 @@ bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
       return false;
     }
   }
+  return true;
+}
+
+// Samples, their bits and the bytes of a row.
+bool ScanSamples(TifContext& context, FileStream* file, const TifIfd& ifd) {
+  TifReaderState& image = context.reader;
   image.samplesPerPixel = static_cast<uint16_t>(NumberOr(ifd, kTifTagSamplesPerPixel, 1));
   uint32_t bits = 1;
   const int bitsEntry = TifFindEntry(ifd, kTifTagBitsPerSample);
@@ -112,14 +122,18 @@ bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
   if (rowBytes > kTifMaxStripBuffer)
     return context.refusal.Refuse(false, kStripTooLarge);
   image.rowBytes = static_cast<uint32_t>(rowBytes);
+  return true;
+}
 
+// Rows a strip, whether the strip is decoded row by row, planes and bit order.
+bool ScanStripLayout(TifContext& context, const TifIfd& ifd) {
+  TifReaderState& image = context.reader;
   uint32_t rowsPerStrip = NumberOr(ifd, kTifTagRowsPerStrip, 0);
   if (rowsPerStrip == 0 || rowsPerStrip > image.length)
     rowsPerStrip = image.length;
   image.rowsPerStrip = rowsPerStrip;
-  const uint64_t stripBytes = uint64_t{rowsPerStrip} * rowBytes;
   const bool oneStrip = rowsPerStrip == image.length;
-  if (oneStrip && image.compression == kLzw && stripBytes > kTifMaxLzwSingleStrip)
+  if (oneStrip && image.compression == kLzw && StripBytes(image) > kTifMaxLzwSingleStrip)
     return context.refusal.Refuse(false, kTifLzwStripTooLarge);
   // A compression-3 row need not start on a byte, so such strips are decoded
   // whole: a row-by-row restart at a byte offset could land inside a row.
@@ -128,8 +142,14 @@ bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
   if (image.samplesPerPixel > 1 && NumberOr(ifd, kTifTagPlanarConfiguration, 1) != 1)
     return context.refusal.Refuse(false, kTifSeparatePlanes);
   context.io.reverseBits = NumberOr(ifd, kTifTagFillOrder, 1) == 2;
+  return true;
+}
 
-  const uint32_t strips = (image.length + rowsPerStrip - 1) / rowsPerStrip;
+// StripOffsets (in sequential mode the first restart point), StripByteCounts
+// and the strip buffer of compressed strips.
+bool ReadStripTables(TifContext& context, FileStream* file, const TifIfd& ifd) {
+  TifReaderState& image = context.reader;
+  const uint32_t strips = (image.length + image.rowsPerStrip - 1) / image.rowsPerStrip;
   const int offsets = TifFindEntry(ifd, kTifTagStripOffsets);
   if (offsets < 0 || !ReadOffsetArray(context, file, ifd.entries[offsets], strips, image.stripOffsets))
     return context.refusal.Refuse(false, "The TIFF's StripOffsets are missing or unreadable.");
@@ -141,6 +161,7 @@ bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
   if (image.compression == kUncompressed || image.sequential)
     return true;
 
+  const uint64_t stripBytes = StripBytes(image);
   const int counts = TifFindEntry(ifd, kTifTagStripByteCounts);
   if (counts >= 0) {
     if (!ReadOffsetArray(context, file, ifd.entries[counts], strips, image.stripByteCounts))
@@ -158,6 +179,11 @@ bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
     return false;
   }
   return true;
+}
+
+bool ScanParameters(TifContext& context, FileStream* file, const TifIfd& ifd) {
+  return ScanCoding(context, ifd) && ScanSamples(context, file, ifd) && ScanStripLayout(context, ifd) &&
+         ReadStripTables(context, file, ifd);
 }
 
 // Decodes strip `strip` into the strip buffer unless it is there already.

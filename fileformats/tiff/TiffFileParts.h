@@ -15,6 +15,7 @@
 #include "fileformats/tiff/TifContext.h"
 #include "fileformats/tiff/TifDirectory.h"
 #include "fileformats/tiff/TifReader.h"
+#include "fileformats/tiff/TifWriter.h"
 #include "imagecore/base/FileStream.h"
 
 namespace tifffile {
@@ -85,6 +86,21 @@ class IfdTags {
   FileStream* file_;
   uint32_t type_;
   uint32_t page_;
+};
+
+// Tag writes into the IFD of one subfile type; each true when written.
+struct TagWriter {
+  TifContext& context;
+  FileStream* file;
+  uint32_t type;
+
+  bool Set(uint16_t tag, const void* data, size_t bytes) const {
+    return TifSetTag(context, file, type, tag, data, static_cast<uint32_t>(bytes), 0) == 1;
+  }
+  // A text with its zero; true without one.
+  bool SetText(uint16_t tag, const char* text) const {
+    return !text || Set(tag, text, std::strlen(text) + 1);
+  }
 };
 
 inline int16_t ClampResolution(uint32_t dotsPerInch) {

@@ -24,6 +24,46 @@
 
 using namespace tifffile;
 
+namespace {
+
+// The caption, its zero, and a second zero when that makes the length odd;
+// empty without a caption, so that no Software tag is written.
+std::string SoftwareCaption() {
+  std::string caption = GetAppCaption();
+  if (caption.empty())
+    return caption;
+  caption.push_back('\0');
+  if (caption.size() % 2)
+    caption.push_back('\0');
+  return caption;
+}
+
+// Size, resolution and samples.
+bool SetGeometryTags(const TagWriter& tags, const RasterSubimage& picture, const RasterFileInfo& info) {
+  const uint32_t width = static_cast<uint32_t>(picture.width);
+  const uint32_t height = static_cast<uint32_t>(picture.rows);
+  const uint32_t xResolution[2] = {static_cast<uint32_t>(std::max<int16_t>(info.xResolution, 0)), 1};
+  const uint32_t yResolution[2] = {static_cast<uint32_t>(std::max<int16_t>(info.yResolution, 0)), 1};
+  const uint16_t inch = 2;
+  const uint16_t samples = picture.bitsPerPixel == 24 ? 3 : 1;
+  const uint16_t bits[3] = {static_cast<uint16_t>(picture.bitsPerPixel == 1 ? 1 : 8), 8, 8};
+  return tags.Set(kTifTagImageWidth, &width, 4) && tags.Set(kTifTagImageLength, &height, 4) &&
+         tags.Set(kTifTagXResolution, xResolution, 8) && tags.Set(kTifTagYResolution, yResolution, 8) &&
+         tags.Set(kTifTagResolutionUnit, &inch, 2) && tags.Set(kTifTagSamplesPerPixel, &samples, 2) &&
+         tags.Set(kTifTagBitsPerSample, bits, 2 * samples);
+}
+
+// 256 entries of 16 bits: all reds, then all greens, then all blues.
+bool SetColorMap(const TagWriter& tags, const PaletteRecord& palette) {
+  uint16_t map[3 * 256];
+  for (int entry = 0; entry < 256; ++entry)
+    for (int channel = 0; channel < 3; ++channel)
+      map[channel * 256 + entry] = static_cast<uint16_t>(palette.colors[entry][channel] * 257);
+  return tags.Set(kTifTagColorMap, map, sizeof map);
+}
+
+}  // namespace
+
 int16_t SDXTiffImageDocFile::BeginWrite(RasterJob& job) {
   const RasterSubimage& picture = job.header;
   // Rows wider than one writer call are refused here, clearly; Exif TIFF
@@ -45,68 +85,46 @@ int16_t SDXTiffImageDocFile::BeginWrite(RasterJob& job) {
 }
 
 int16_t SDXTiffImageDocFile::SetTags(RasterJob& job) {
-  TifContext& tif = *tif_;
-  FileStream* file = job.stream;
-  const RasterSubimage& picture = job.subimages[job.current];
-  const RasterFileInfo& info = *job.info;
   subfileType_ = kTifFullImage;
   page_ = 0;
-  auto set = [&](uint16_t tag, const void* data, size_t bytes) {
-    return TifSetTag(tif, file, subfileType_, tag, data, static_cast<uint32_t>(bytes), 0) == 1;
-  };
-  auto setText = [&](uint16_t tag, const char* text) {
-    return !text || set(tag, text, std::strlen(text) + 1);
-  };
-  const uint32_t width = static_cast<uint32_t>(picture.width);
-  const uint32_t height = static_cast<uint32_t>(picture.rows);
-  const uint32_t xResolution[2] = {static_cast<uint32_t>(std::max<int16_t>(info.xResolution, 0)), 1};
-  const uint32_t yResolution[2] = {static_cast<uint32_t>(std::max<int16_t>(info.yResolution, 0)), 1};
-  const uint16_t inch = 2;
-  const bool rgb = picture.bitsPerPixel == 24;
-  const bool palette = info.kindToWrite == kRasterPalette;
-  const uint16_t samples = rgb ? 3 : 1;
-  const uint16_t bits[3] = {static_cast<uint16_t>(picture.bitsPerPixel == 1 ? 1 : 8), 8, 8};
-  // The caption, its zero, and a second zero when that makes the length odd;
-  // no caption, no Software tag.
-  std::string caption = GetAppCaption();
-  const bool captioned = !caption.empty();
-  caption.push_back('\0');
-  if (caption.size() % 2)
-    caption.push_back('\0');
-  // The orientation the picture was taken in; its pixels are stored unturned.
-  uint32_t orientation = 0;
-  const TagEntry* orientationEntry = GetProperty(kPropOrientation);
-  const bool oriented = orientationEntry && orientationEntry->GetInteger(orientation) == kTagOk &&
-                        orientation >= 1 && orientation <= 8;
-  const uint16_t orientationValue = static_cast<uint16_t>(orientation);
+  const TagWriter tags{*tif_, job.stream, subfileType_};
+  const RasterSubimage& picture = job.subimages[job.current];
+  const RasterFileInfo& info = *job.info;
+  const std::string caption = SoftwareCaption();
   const uint16_t uncompressed = 1;
-  const uint16_t photometric = rgb ? kPhotometricRgb : palette ? kPhotometricPalette
-                                                               : kPhotometricBlackIsZero;
-  const uint32_t rowsPerStrip =
-      std::clamp<uint32_t>(kStripTarget / static_cast<uint32_t>(picture.rowBytes), 1, height);
-  bool ok = set(kTifTagImageWidth, &width, 4) && set(kTifTagImageLength, &height, 4) &&
-            set(kTifTagXResolution, xResolution, 8) && set(kTifTagYResolution, yResolution, 8) &&
-            set(kTifTagResolutionUnit, &inch, 2) && set(kTifTagSamplesPerPixel, &samples, 2) &&
-            set(kTifTagBitsPerSample, bits, 2 * samples) &&
-            (!captioned || set(kTifTagSoftware, caption.data(), caption.size())) &&
-            set(kTifTagCompression, &uncompressed, 2) &&
-            setText(kTifTagImageDescription, TextOf(GetProperty(kPropImageDescription))) &&
-            setText(kTifTagMake, TextOf(GetProperty(kPropMake))) &&
-            setText(kTifTagModel, TextOf(GetProperty(kPropModel))) &&
-            set(kTifTagPhotometric, &photometric, 2) &&
-            (!oriented || set(kTifTagOrientation, &orientationValue, 2));
-  if (ok && palette) {
-    uint16_t map[3 * 256];
-    for (int entry = 0; entry < 256; ++entry)
-      for (int channel = 0; channel < 3; ++channel)
-        map[channel * 256 + entry] = static_cast<uint16_t>(info.palette.colors[entry][channel] * 257);
-    ok = set(kTifTagColorMap, map, sizeof map);
-  }
-  ok = ok && set(kTifTagRowsPerStrip, &rowsPerStrip, 4) &&
-       setText(kTifTagSoftware, TextOf(GetProperty(kPropSoftware))) &&
-       setText(kTifTagDateTime, TextOf(GetProperty(kPropDateTime)));
+  const uint32_t rowsPerStrip = std::clamp<uint32_t>(kStripTarget / static_cast<uint32_t>(picture.rowBytes), 1,
+                                                     static_cast<uint32_t>(picture.rows));
+  const bool ok = SetGeometryTags(tags, picture, info) &&
+                  (caption.empty() || tags.Set(kTifTagSoftware, caption.data(), caption.size())) &&
+                  tags.Set(kTifTagCompression, &uncompressed, 2) &&
+                  tags.SetText(kTifTagImageDescription, TextOf(GetProperty(kPropImageDescription))) &&
+                  tags.SetText(kTifTagMake, TextOf(GetProperty(kPropMake))) &&
+                  tags.SetText(kTifTagModel, TextOf(GetProperty(kPropModel))) &&
+                  SetAppearanceTags(tags, picture, info) && tags.Set(kTifTagRowsPerStrip, &rowsPerStrip, 4) &&
+                  tags.SetText(kTifTagSoftware, TextOf(GetProperty(kPropSoftware))) &&
+                  tags.SetText(kTifTagDateTime, TextOf(GetProperty(kPropDateTime)));
   rowsPerBand_ = static_cast<int16_t>(rowsPerStrip);
   return ok ? 0 : kRasterWriteFailed;
+}
+
+bool SDXTiffImageDocFile::SetAppearanceTags(const TagWriter& tags, const RasterSubimage& picture,
+                                            const RasterFileInfo& info) {
+  const bool palette = info.kindToWrite == kRasterPalette;
+  const uint16_t photometric = picture.bitsPerPixel == 24 ? kPhotometricRgb
+                               : palette                  ? kPhotometricPalette
+                                                          : kPhotometricBlackIsZero;
+  const uint16_t orientation = OrientationToWrite();
+  return tags.Set(kTifTagPhotometric, &photometric, 2) &&
+         (orientation == 0 || tags.Set(kTifTagOrientation, &orientation, 2)) &&
+         (!palette || SetColorMap(tags, info.palette));
+}
+
+uint16_t SDXTiffImageDocFile::OrientationToWrite() {
+  // The orientation the picture was taken in; its pixels are stored unturned.
+  uint32_t orientation = 0;
+  const TagEntry* entry = GetProperty(kPropOrientation);
+  const bool oriented = entry && entry->GetInteger(orientation) == kTagOk && orientation >= 1 && orientation <= 8;
+  return oriented ? static_cast<uint16_t>(orientation) : uint16_t{0};
 }
 
 int16_t SDXTiffImageDocFile::WriteExifStructure(RasterJob& job) {
