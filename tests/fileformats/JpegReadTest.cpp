@@ -165,8 +165,9 @@ TEST(JpegReadTest, HostileFilesGiveErrorsWithTheirReasonNotPictures) {
     auto target = MakeImage(kImageRgb, file->GetWidth(), file->GetHeight());
     EXPECT_EQ(c.imageError == 0 ? kStatusOk : kStatusWrongType, file->ReadImage(*target, nullptr));
     EXPECT_EQ(c.imageError, file->GetLastError());
-    if (c.imageError != 0)
+    if (c.imageError != 0) {
       EXPECT_THAT(file->GetErrorReason(), testing::HasSubstr(c.reason));
+    }
   }
 }
 
