@@ -152,6 +152,19 @@ TEST(JpegReadTest, HostileFilesGiveErrorsWithTheirReasonNotPictures) {
     cases.push_back({"width beyond 32767", bytes, 5, 0, "32767"});
   }
   cases.push_back({"four components", LibjpegFile(4, JCS_CMYK, false), 5, 0, "4 colour components"});
+  {
+    // The last scan of a progressive picture 1,000 times more: libjpeg only
+    // warns of a scan that refines nothing new, so the scan count ends it.
+    const Bytes progressive = LibjpegFile(3, JCS_RGB, true);
+    size_t lastScan = progressive.size() - 2;
+    while (lastScan > 0 && !(progressive[lastScan] == 0xFF && progressive[lastScan + 1] == 0xDA))
+      --lastScan;
+    Bytes bytes(progressive.begin(), progressive.end() - 2);
+    for (int i = 0; i < 1000; ++i)
+      bytes.insert(bytes.end(), progressive.begin() + static_cast<ptrdiff_t>(lastScan), progressive.end() - 2);
+    bytes.insert(bytes.end(), {0xFF, 0xD9});
+    cases.push_back({"more than 1000 scans", bytes, 0, 4, "more scans"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto file = JpegOver(c.bytes);
