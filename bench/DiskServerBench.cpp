@@ -2,8 +2,8 @@
 // the 160 x 160 thumbnails of every picture through the background pass, for
 // 640 x 480, 1600 x 1200 and 4000 x 3000 pictures with and without embedded
 // 160 x 120 thumbnails; the watcher's latency from a new file to its added
-// notice; and the process's CPU time while the watcher waits with nothing
-// changing. SNAPDECK_BENCH_COUNT sets the pictures per folder (1000); with
+// notice, in a small folder and in one of 10,000 small files; and the
+// process's CPU time while the watcher waits with nothing changing. SNAPDECK_BENCH_COUNT sets the pictures per folder (1000); with
 // SNAPDECK_BENCH_DUMP the folders are made there (disk-<w>x<h>[-exif]/) and
 // kept, so bench/compare_diskserver.sh can run other tools on them.
 #include <benchmark/benchmark.h>
@@ -139,7 +139,16 @@ BENCHMARK(BM_Thumbnails)->ArgsProduct({{640}, {480}, {0, 1}})->ArgsProduct({{160
     ->ArgsProduct({{4000}, {3000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 std::atomic<int> added{0};
-void OnAdded(TextString*, CatalogHandle) { added.fetch_add(1); }
+void OnAdded(TextString*, CatalogHandle) {
+  added.fetch_add(1);
+  added.notify_all();
+}
+
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // From writing a new picture into a watched folder to its added notice; the
 // watcher waits one settle interval (20 ms here) to see the file complete.
@@ -158,18 +167,52 @@ void BM_WatcherLatency(benchmark::State& state) {
   for (auto _ : state) {
     const int before = added.load();
     WriteWholeFile(folder / ("N" + std::to_string(written++) + ".JPG"), content);
-    while (added.load() == before)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    added.wait(before);
   }
   server.DoneWithCatalog(0);
 }
 BENCHMARK(BM_WatcherLatency)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-double ProcessCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+// The same latency in a folder of 10,000 small files, pictures (arg 1) or
+// files no class reads (arg 0, pending); the new picture's name sorts last,
+// so the watcher's check for new files looks up every name before it. The
+// settle interval is 5 ms here. The watcher runs at idle priority, so on a
+// busy machine the time waits for a free processor; the counter cpu_ms (the
+// process's CPU per new file, nearly all the watcher's) shows its work.
+void BM_NewFileInLargeFolder(benchmark::State& state) {
+  SetUpOnce();
+  DiskCatalog::SetPollInterval(std::chrono::milliseconds(5));
+  const int count = int(state.range(0));
+  const bool pictures = state.range(1) != 0;
+  TempFolder folder;
+  const std::vector<uint8_t> bytes = Jpeg(16, 16, false);
+  const std::string picture(bytes.begin(), bytes.end());
+  auto name = [](const char* pattern, int i) {
+    char text[32];
+    std::snprintf(text, sizeof text, pattern, i);
+    return std::string(text);
+  };
+  for (int i = 0; i < count; ++i)
+    WriteWholeFile(folder / name(pictures ? "P%05d.JPG" : "T%05d.TXT", i), pictures ? picture : "text");
+  DiskCatalogServer server;
+  server.SetAddedCallback(OnAdded);
+  Scan(server, folder.Path(), 0);
+  server.GenerateThumbnails(0, 1);
+  while (!(server.FindCatalog(0)->Flags() & Catalog::kWatcherRunning))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int written = count;
+  const double start = ProcessCpuMs();
+  for (auto _ : state) {
+    const int before = added.load();
+    WriteWholeFile(folder / name("P%05d.JPG", written++), picture);
+    added.wait(before);
+  }
+  state.counters["cpu_ms"] = (ProcessCpuMs() - start) / double(state.iterations());
+  server.DoneWithCatalog(0);
 }
+BENCHMARK(BM_NewFileInLargeFolder)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond)
+    ->Iterations(10)->UseRealTime();
 
 // The CPU the process spends in a second while a watcher waits on a folder of
 // 1000 pictures in which nothing changes (the counter cpu_ms; the goal is 0).

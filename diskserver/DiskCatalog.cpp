@@ -234,7 +234,7 @@ int DiskCatalog::CheckChangedFiles() {
     if (Stopping())
       return kChangeNone;
     lastKey_ = record.key;
-    if (RefreshImage(record.key, std::move(fresh), now))
+    if (RefreshImage(record.key, std::move(fresh), record.path, now))
       return kChangeModified;
   }
   return kChangeNone;
@@ -280,7 +280,7 @@ int DiskCatalog::CheckNewFiles() {
     if (diskserver::IsHiddenName(entry.name) || entry.kind != platform::EntryKind::File)
       continue;
     const std::string path = Location() == "/" ? "/" + entry.name : Location() + "/" + entry.name;
-    if (HasImageWithPath(path) || IsPending(path))
+    if (FindImageByPath(path) != kNoImageKey || IsPending(path))
       continue;
     std::unique_ptr<SDXDocumentFile> fresh = OpenSettled(path, diskserver::StampOf(entry));
     if (!fresh)

@@ -292,8 +292,11 @@ CatalogResult DiskCatalogServer::ReloadImage(ImageKey key, TextString* path) {
   Catalog* catalog = CatalogOfImage(key);
   if (!catalog || !path)
     return CatalogOk;
+  FileStamp stamp;
+  if (!diskserver::GetFileStamp(path->Text(), stamp))
+    return CatalogOk;
   if (std::unique_ptr<SDXDocumentFile> picture{OpenPictureFile(path->Text())})
-    catalog->ReplaceReader(key, std::move(picture));
+    catalog->ReplaceReader(key, std::move(picture), path->Text(), stamp);
   return CatalogOk;
 }
 

@@ -43,6 +43,8 @@ class DiskCatalogServer : public CatalogServer {
   CatalogResult ImageDelete(ImageKey key) override;
   // Protected: the owner has no write bit.
   CatalogResult ImageIsProtected(ImageKey key, bool* out) override;
+  // Gives the picture an object read from the file at path, which it stands
+  // for from now on (stamp included); 0 in every case.
   CatalogResult ReloadImage(ImageKey key, TextString* path) override;
   CatalogResult ImageProperty(ImageKey key, int32_t kind, TextString* out, TextString* format) override;
   CatalogResult ImageProtect(ImageKey key, int32_t protect) override;

@@ -8,6 +8,18 @@
 #include "imagecore/base/TextString.h"
 #include "imagecore/image/Image.h"
 
+namespace {
+
+// Room for one more element, growing geometrically, so that a push_back
+// after it cannot fail.
+template <class Vector>
+void ReserveOneMore(Vector& vector) {
+  if (vector.size() == vector.capacity())
+    vector.reserve(std::max<size_t>(64, vector.capacity() * 2));
+}
+
+}  // namespace
+
 Catalog::Catalog(CatalogHandle handle, std::string location, CatalogServer* server)
     : handle_(handle), location_(std::move(location)), server_(server) {}
 
@@ -21,13 +33,12 @@ ImageKey Catalog::AddImage(std::unique_ptr<SDXDocumentFile> file, std::string pa
   const ImageKey key = MakeImageKey(handle_, serial);
   try {
     auto item = MakeItem(key, std::move(file), std::move(path), stamp);
+    ReserveOneMore(keys_);
+    ReserveOneMore(items_);
+    if (!item->Path().empty())
+      keysByPath_.emplace(item->Path(), key);
     keys_.push_back(key);
-    try {
-      items_.push_back(std::move(item));
-    } catch (const std::bad_alloc&) {
-      keys_.pop_back();
-      throw;
-    }
+    items_.push_back(std::move(item));
   } catch (const std::bad_alloc&) {
     return kNoImageKey;
   }
@@ -61,11 +72,22 @@ bool Catalog::RemoveImage(ImageKey key) {
     // The object cannot wait for the host: it stays with its item.
     return false;
   }
+  UnindexLocked(**item);
   items_.erase(item);
   keys_.erase(std::find(keys_.begin(), keys_.end(), key));
   usedSerials_.reset(key & 0xFFFF);
   queue_.erase(std::remove(queue_.begin(), queue_.end(), key), queue_.end());
   return true;
+}
+
+void Catalog::UnindexLocked(const CatalogImage& item) {
+  auto [first, last] = keysByPath_.equal_range(item.Path());
+  for (; first != last; ++first) {
+    if (first->second == item.Key()) {
+      keysByPath_.erase(first);
+      return;
+    }
+  }
 }
 
 void Catalog::Suspend() { SetFlag(kStop); }
@@ -130,11 +152,9 @@ Image* Catalog::MakeThumbnail(ImageKey key, bool make) {
   return thumbnail;
 }
 
-void Catalog::ReplaceReader(ImageKey key, std::unique_ptr<SDXDocumentFile> file) {
+void Catalog::ReplaceReader(ImageKey key, std::unique_ptr<SDXDocumentFile> file, std::string path, FileStamp stamp) {
   Suspend();
-  std::string path;
-  FileStamp stamp;
-  if (ImageFile(key, path, stamp) && RefreshImage(key, std::move(file), stamp)) {
+  if (RefreshImage(key, std::move(file), std::move(path), stamp)) {
     std::lock_guard lock(mutex_);
     try {
       queue_.push_back(key);
@@ -145,15 +165,27 @@ void Catalog::ReplaceReader(ImageKey key, std::unique_ptr<SDXDocumentFile> file)
   Resume();
 }
 
-bool Catalog::RefreshImage(ImageKey key, std::unique_ptr<SDXDocumentFile> file, FileStamp stamp) {
+bool Catalog::RefreshImage(ImageKey key, std::unique_ptr<SDXDocumentFile> file, std::string path, FileStamp stamp) {
   std::lock_guard lock(mutex_);
   CatalogImage* item = FindImageLocked(key);
   if (!item)
     return false;
+  const bool moves = path != item->Path();
   try {
     retired_.push_back(nullptr);
   } catch (const std::bad_alloc&) {
     return false;
+  }
+  try {
+    if (moves && !path.empty())
+      keysByPath_.emplace(path, key);
+  } catch (const std::bad_alloc&) {
+    retired_.pop_back();
+    return false;
+  }
+  if (moves) {
+    UnindexLocked(*item);
+    item->SetPath(std::move(path));
   }
   retired_.back() = item->SetReader(std::move(file));
   item->SetStamp(stamp);
@@ -164,9 +196,10 @@ bool Catalog::RefreshImage(ImageKey key, std::unique_ptr<SDXDocumentFile> file, 
   return true;
 }
 
-bool Catalog::HasImageWithPath(const std::string& path) const {
+ImageKey Catalog::FindImageByPath(const std::string& path) const {
   std::lock_guard lock(mutex_);
-  return std::any_of(items_.begin(), items_.end(), [&](const auto& item) { return item->Path() == path; });
+  const auto found = keysByPath_.find(path);
+  return found == keysByPath_.end() ? kNoImageKey : found->second;
 }
 
 std::vector<Catalog::ImageRecord> Catalog::ImageRecords() const {
@@ -180,13 +213,16 @@ std::vector<Catalog::ImageRecord> Catalog::ImageRecords() const {
 
 std::vector<PendingFile> Catalog::PendingFiles() const {
   std::lock_guard lock(mutex_);
-  return pending_;
+  std::vector<PendingFile> files;
+  files.reserve(pending_.size());
+  for (const auto& [path, stamp] : pending_)
+    files.push_back({path, stamp});
+  return files;
 }
 
 void Catalog::RemovePending(const std::string& path) {
   std::lock_guard lock(mutex_);
-  pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](const PendingFile& p) { return p.path == path; }),
-                 pending_.end());
+  pending_.erase(path);
 }
 
 bool Catalog::ImageFile(ImageKey key, std::string& path, FileStamp& stamp) const {
@@ -202,14 +238,14 @@ bool Catalog::ImageFile(ImageKey key, std::string& path, FileStamp& stamp) const
 void Catalog::AddPending(std::string path, FileStamp stamp) {
   std::lock_guard lock(mutex_);
   try {
-    pending_.push_back({std::move(path), stamp});
+    pending_.insert_or_assign(std::move(path), stamp);
   } catch (const std::bad_alloc&) {
   }
 }
 
 bool Catalog::IsPending(const std::string& path) const {
   std::lock_guard lock(mutex_);
-  return std::any_of(pending_.begin(), pending_.end(), [&](const PendingFile& p) { return p.path == path; });
+  return pending_.contains(path);
 }
 
 int32_t Catalog::PendingCount() const {

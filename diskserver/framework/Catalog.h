@@ -16,9 +16,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -82,10 +84,15 @@ class Catalog {
   // Host-thread: the cached thumbnail; with `make`, a missing one is made
   // now with the threads stopped. Null when the key is unknown.
   Image* MakeThumbnail(ImageKey key, bool make);
-  // Host-thread: gives the picture a new image-file object.
-  void ReplaceReader(ImageKey key, std::unique_ptr<SDXDocumentFile> file);
+  // Host-thread: gives the picture a new image-file object, read from the
+  // file at `path` (a path other than the picture's moves it there).
+  void ReplaceReader(ImageKey key, std::unique_ptr<SDXDocumentFile> file, std::string path, FileStamp stamp);
   // The item's path and stamp; false when the key is unknown.
   bool ImageFile(ImageKey key, std::string& path, FileStamp& stamp) const;
+  // The key of a picture with the path (compared exactly; any one of them
+  // when a list named the file twice), or kNoImageKey.
+  ImageKey FindImageByPath(const std::string& path) const;
+  // A path already pending takes the new stamp.
   void AddPending(std::string path, FileStamp stamp);
   bool IsPending(const std::string& path) const;
   int32_t PendingCount() const;
@@ -112,12 +119,11 @@ class Catalog {
   // The picture's object now carries its thumbnail: the item keeps it, and
   // the picture leaves the queue.
   void KeepFileThumbnail(ImageKey key);
-  // Gives the picture a new image-file object read from its changed file;
-  // the old one and a thumbnail made from it wait for the host's next call.
-  // False when the key is unknown.
-  bool RefreshImage(ImageKey key, std::unique_ptr<SDXDocumentFile> file, FileStamp stamp);
-  // Whether a picture has the path (compared exactly).
-  bool HasImageWithPath(const std::string& path) const;
+  // Gives the picture a new image-file object read from the file at `path`
+  // (its own, changed, or another it moves to); the old object and a
+  // thumbnail made from it wait for the host's next call. False when the key
+  // is unknown or memory is short.
+  bool RefreshImage(ImageKey key, std::unique_ptr<SDXDocumentFile> file, std::string path, FileStamp stamp);
   // The items' keys, paths and stamps at this moment.
   struct ImageRecord {
     ImageKey key;
@@ -152,6 +158,8 @@ class Catalog {
 
  private:
   bool NextSerial(uint16_t& serial);
+  // Drops the item's entry from the path index.
+  void UnindexLocked(const CatalogImage& item);
 
   CatalogHandle handle_;
   std::string location_;
@@ -161,7 +169,10 @@ class Catalog {
 
   // Under mutex_.
   std::vector<ImageKey> keys_;
-  std::vector<PendingFile> pending_;
+  // The items' paths (those with one), kept in step with every add, removal
+  // and move, so the watcher's passes look a name up at once.
+  std::unordered_multimap<std::string, ImageKey> keysByPath_;
+  std::map<std::string, FileStamp> pending_;  // by path
   std::deque<ImageKey> queue_;
   std::bitset<65536> usedSerials_;
   uint32_t serial_ = 0;

@@ -32,6 +32,7 @@ class CatalogImage {
   ImageKey Key() const { return key_; }
   SDXDocumentFile* File() const { return file_.get(); }
   const std::string& Path() const { return path_; }
+  void SetPath(std::string path) { path_ = std::move(path); }
   const FileStamp& Stamp() const { return stamp_; }
   void SetStamp(const FileStamp& stamp) { stamp_ = stamp; }
 

@@ -45,6 +45,17 @@ class DiskCatalogThreadTest : public disktest::DiskServerTest {
       std::this_thread::sleep_for(5ms);
     ASSERT_TRUE(catalog->Flags() & Catalog::kWatcherRunning);
   }
+  // Watches a folder of A.JPG and B.JPG and deletes B.JPG; its path once
+  // the deleted notice came.
+  std::string WatchAndDeleteB() {
+    Write("A.JPG", disktest::JpegBytes());
+    const std::string b = Write("B.JPG", disktest::JpegBytes());
+    EXPECT_EQ(CatalogOk, Scan(0));
+    Watch(0);
+    std::filesystem::remove(b);
+    EXPECT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().deleted.empty(); }));
+    return b;
+  }
   // Lets the watcher make a few more passes, so a second notice would come.
   static void LetTheWatcherLookAgain() { std::this_thread::sleep_for(300ms); }
 };
@@ -79,12 +90,8 @@ TEST_F(DiskCatalogThreadTest, TheBackgroundPassMakesEveryMissingThumbnail) {
 }
 
 TEST_F(DiskCatalogThreadTest, ADeletedFileGivesExactlyOneDeletedNotice) {
-  Write("A.JPG", disktest::JpegBytes());
-  const std::string b = Write("B.JPG", disktest::JpegBytes());
-  ASSERT_EQ(CatalogOk, Scan(0));
-  Watch(0);
-  std::filesystem::remove(b);
-  ASSERT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().deleted.empty(); }));
+  WatchAndDeleteB();
+  ASSERT_FALSE(HasFailure());
   LetTheWatcherLookAgain();
   std::lock_guard lock(Notices::Instance().mutex);
   EXPECT_EQ(std::vector<ImageKey>{0x00000001}, Notices::Instance().deleted);
@@ -119,6 +126,21 @@ TEST_F(DiskCatalogThreadTest, AfterTheHostDeletedAPictureANewFileIsStillSeen) {
   std::lock_guard lock(Notices::Instance().mutex);
   EXPECT_EQ(1u, Notices::Instance().Total());
   EXPECT_EQ((std::vector<ImageKey>{0x00000001, 0x00000002}), Keys(0));
+}
+
+TEST_F(DiskCatalogThreadTest, AFileDeletedAndMadeAgainUnderItsNameIsAddedAgain) {
+  const std::string b = WatchAndDeleteB();
+  ASSERT_FALSE(HasFailure());
+  Write("B.JPG", disktest::JpegBytes(32, 24));
+  ASSERT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().added.empty(); }));
+  LetTheWatcherLookAgain();
+  std::lock_guard lock(Notices::Instance().mutex);
+  EXPECT_EQ(std::vector<ImageKey>{0x00000001}, Notices::Instance().deleted);
+  ASSERT_EQ(1u, Notices::Instance().added.size());
+  EXPECT_EQ(b, Notices::Instance().added[0].first);
+  EXPECT_EQ(2u, Notices::Instance().Total());
+  EXPECT_EQ((std::vector<ImageKey>{0x00000000, 0x00000002}), Keys(0));
+  EXPECT_EQ(0x00000002u, server_.FindCatalog(0)->FindImageByPath(b));
 }
 
 TEST_F(DiskCatalogThreadTest, ARenameInOneStepGivesOneAddedNoticeAndNoDeletedOne) {
