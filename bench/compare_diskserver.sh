@@ -51,4 +51,10 @@ done
 printf 'watcher latency %.1f ms (settle interval 20 ms); idle CPU %s ms a second\n' \
   "$(ours BM_WatcherLatency/iterations:20/real_time)" \
   "$(jq -r '.benchmarks[] | select(.name | startswith("BM_IdleWatcherCpu")) | .cpu_ms' "$work/ours.json")"
+large() {  # "<ms> ms (watcher CPU <ms> ms)" of a new file among 10,000 pictures (1) or other files (0)
+  jq -r --arg n "BM_NewFileInLargeFolder/10000/$1/iterations:10/real_time" \
+    '.benchmarks[] | select(.name == $n) | "\(.real_time | floor) ms (watcher CPU \(.cpu_ms | floor) ms)"' \
+    "$work/ours.json"
+}
+echo "a new file among 10,000 pictures: $(large 1); among 10,000 other files: $(large 0)"
 echo "Goal: ours/vips and ours/magick below 1; idle CPU 0."
