@@ -166,7 +166,10 @@ void BM_WatcherLatency(benchmark::State& state) {
   int written = 0;
   for (auto _ : state) {
     const int before = added.load();
-    WriteWholeFile(folder / ("N" + std::to_string(written++) + ".JPG"), content);
+    std::string name = "N";  // built in steps: gcc 12 warns falsely on "N" + to_string
+    name += std::to_string(written++);
+    name += ".JPG";
+    WriteWholeFile(folder / name, content);
     added.wait(before);
   }
   server.DoneWithCatalog(0);
