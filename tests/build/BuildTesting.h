@@ -1,6 +1,6 @@
 #pragma once
-// What the tests of the build tree and the install share: running a tool and
-// looking at what the loader and the machine hive make of the result.
+// What the tests of the build tree and the install share: what the loader and
+// the machine hive make of the result.
 
 #include <gtest/gtest.h>
 
@@ -11,32 +11,17 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "RunTool.h"
 
 namespace build_test {
 
 inline const std::string kBuildDir = SNAPDECK_BUILD_DIR;
 inline const std::string kCatalogServers = "Software\\Vistrel\\Catalog Servers";
 
-// Runs `command` through the shell; its output (stdout and stderr) goes to
-// `output`. True when it exits with 0.
-inline bool RunCommand(const std::string& command, std::string* output = nullptr) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe)
-    return false;
-  std::string text;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-    text.append(buffer, n);
-  const int status = pclose(pipe);
-  if (output)
-    *output = text;
-  return status == 0;
-}
-
 // Where the loader finds each libsnapdeck_platform.so that `binary` needs.
 inline std::vector<std::filesystem::path> PlatformsOf(const std::string& binary) {
   std::string listing;
-  EXPECT_TRUE(RunCommand("ldd '" + binary + "'", &listing)) << listing;
+  EXPECT_TRUE(RunTool("ldd '" + binary + "'", &listing)) << listing;
   std::vector<std::filesystem::path> found;
   size_t at = 0;
   while ((at = listing.find("libsnapdeck_platform.so => ", at)) != std::string::npos) {

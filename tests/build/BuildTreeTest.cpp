@@ -26,7 +26,7 @@ TEST(BuildTree, EveryShippedBinaryFindsThePlatformOnceInLib) {
 TEST(BuildTree, ThePlatformDoesNotLinkGio) {
   for (const char* binary : {"lib/libsnapdeck_platform.so", "bin/camsim", "lib/libSnaplink32.so"}) {
     std::string listing;
-    ASSERT_TRUE(RunCommand("ldd '" + kBuildDir + "/" + binary + "'", &listing)) << listing;
+    ASSERT_TRUE(RunTool("ldd '" + kBuildDir + "/" + binary + "'", &listing)) << listing;
     for (const char* library : {"libgio-2.0", "libgobject-2.0", "libglib-2.0"})
       EXPECT_EQ(listing.find(library), std::string::npos) << binary << " links " << library << ":\n" << listing;
   }

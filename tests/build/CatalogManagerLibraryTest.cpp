@@ -26,7 +26,7 @@ TEST(CatalogManagerLibrary, TheDynamicSymbolTableHoldsTheManagerFunctionsAlone) 
       "SDCS_SetAddedCallback", "SDCS_SetDeletedCallback", "SDCS_SetModifiedCallback", "SDCS_SetPhotoDevice",
       "SDCS_ThumbnailImage"};
   std::string listing;
-  ASSERT_TRUE(RunCommand("nm -D --defined-only '" + kBuildDir + "/lib/libSDXCatalogServer.so'", &listing))
+  ASSERT_TRUE(RunTool("nm -D --defined-only '" + kBuildDir + "/lib/libSDXCatalogServer.so'", &listing))
       << listing;
   std::istringstream lines(listing);
   std::set<std::string> exported;

@@ -20,7 +20,7 @@ class Install : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string log;
-    ASSERT_TRUE(RunCommand("DESTDIR='" + destdir_.Path() + "' '" CMAKE_COMMAND "' --install '" + kBuildDir +
+    ASSERT_TRUE(RunTool("DESTDIR='" + destdir_.Path() + "' '" CMAKE_COMMAND "' --install '" + kBuildDir +
                                "' --prefix '" + kPrefix + "'",
                            &log))
         << log;

@@ -13,7 +13,7 @@ namespace {
 using namespace build_test;
 
 bool WriteHive(const std::string& hive, const std::string& libdir, const std::string& servers, std::string* log) {
-  return RunCommand("'" CMAKE_COMMAND "' -DSNAPDECK_HIVE='" + hive + "' -DSNAPDECK_LIBDIR='" + libdir +
+  return RunTool("'" CMAKE_COMMAND "' -DSNAPDECK_HIVE='" + hive + "' -DSNAPDECK_LIBDIR='" + libdir +
                         "' -DSNAPDECK_SERVERS='" + servers + "' -P '" SNAPDECK_SOURCE_DIR "/cmake/WriteMachineHive.cmake'",
                     log);
 }

@@ -60,7 +60,7 @@ TEST_P(PluginModule, TheMachineHiveListsItWithItsType) {
 
 TEST_P(PluginModule, TheDynamicSymbolTableHoldsTheEntryPointsAndFactoriesAlone) {
   std::string listing;
-  ASSERT_TRUE(RunCommand("nm -D -C --defined-only '" + kBuildDir + "/lib/" + GetParam().file + "'", &listing))
+  ASSERT_TRUE(RunTool("nm -D -C --defined-only '" + kBuildDir + "/lib/" + GetParam().file + "'", &listing))
       << listing;
   std::istringstream lines(listing);
   std::set<std::string> names;

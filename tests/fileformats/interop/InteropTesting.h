@@ -12,6 +12,7 @@
 
 #include "imagecore/image/Image.h"
 #include "imagecore/pixels/Palette.h"
+#include "RunTool.h"
 
 namespace interop {
 
@@ -25,24 +26,8 @@ inline constexpr char kTiffinfo[] = "/usr/bin/tiffinfo";
 
 inline bool HaveTool(const char* path) { return std::filesystem::exists(path); }
 
-// Which streams of a command RunTool keeps.
-enum class Streams { kOutputAndErrors, kOutputOnly };
-
-// Runs `command` through the shell; true when it exited with 0. `output`,
-// when given, receives what it printed.
-inline bool RunTool(const std::string& command, std::string* output = nullptr,
-                    Streams streams = Streams::kOutputAndErrors) {
-  FILE* pipe = popen((streams == Streams::kOutputAndErrors ? command + " 2>&1" : command).c_str(), "r");
-  if (!pipe)
-    return false;
-  std::string text;
-  char buffer[4096];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    text.append(buffer, got);
-  if (output)
-    *output = std::move(text);
-  return pclose(pipe) == 0;
-}
+using ::RunTool;
+using ::Streams;
 
 // The picture as 8-bit red, green, blue triples, through its kind and palette.
 inline std::vector<uint8_t> RgbPixels(Image& image) {
