@@ -8,7 +8,7 @@
 
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/SDXDocumentFile.h"
-#include "framework/IdleClient.h"
+#include "framework/drawing/IdleClient.h"
 #include "framework/app/FrameworkStrings.h"
 #include "framework/app/SharedInstanceRegistry.h"
 #include "framework/app/WxPresenters.h"

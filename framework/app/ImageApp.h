@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/ZoomSteps.h"
+#include "framework/drawing/ZoomSteps.h"
 #include "framework/app/AppHooks.h"
 #include "framework/app/FrameworkApp.h"
 

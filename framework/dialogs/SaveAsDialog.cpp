@@ -10,7 +10,7 @@
 
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/SDXDocumentFile.h"
-#include "framework/CenterWindowHandle.h"
+#include "framework/drawing/CenterWindowHandle.h"
 #include "framework/app/FrameworkApp.h"
 #include "framework/app/FrameworkStrings.h"
 #include "framework/dialogs/FileDialogText.h"

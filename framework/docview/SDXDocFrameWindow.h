@@ -8,7 +8,7 @@
 #include <wx/docview.h>
 #include <wx/panel.h>
 
-#include "framework/IdleClient.h"
+#include "framework/drawing/IdleClient.h"
 #include "imagecore/base/ShortRect.h"
 
 class wxNotebook;

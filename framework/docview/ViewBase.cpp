@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "framework/BufferedScreenDevice.h"
+#include "framework/drawing/BufferedScreenDevice.h"
 #include "framework/app/FrameworkApp.h"
 #include "framework/docview/SDXAppFrameWindow.h"
 #include "framework/docview/SDXDocFrameWindow.h"

@@ -18,9 +18,9 @@
 
 #include <cstdint>
 
-#include "framework/DeviceContext.h"
-#include "framework/IdleClient.h"
-#include "framework/ShortPoint.h"
+#include "framework/drawing/DeviceContext.h"
+#include "framework/drawing/IdleClient.h"
+#include "framework/drawing/ShortPoint.h"
 #include "framework/docview/ScrollRules.h"
 #include "imagecore/base/ShortRect.h"
 

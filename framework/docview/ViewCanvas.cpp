@@ -4,7 +4,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
-#include "framework/WxDeviceContext.h"
+#include "framework/drawing/WxDeviceContext.h"
 #include "framework/docview/ViewBase.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
-#include "framework/FeedbackCanvas.h"
-#include "framework/SurfaceDeviceContext.h"
+#include "framework/drawing/FeedbackCanvas.h"
+#include "framework/drawing/SurfaceDeviceContext.h"
 
 class ViewBase;
 

@@ -3,7 +3,7 @@
 #include "AppTesting.h"
 #include <wx/display.h>
 
-#include "framework/ZoomSteps.h"
+#include "framework/drawing/ZoomSteps.h"
 #include "framework/app/WindowPos.h"
 #include "imagecore/tmm/Tmm.h"
 #include "platform/Ticks.h"

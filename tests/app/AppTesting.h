@@ -21,7 +21,7 @@
 
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/SDXImageDocFile.h"
-#include "framework/DrawingDevice.h"
+#include "framework/drawing/DrawingDevice.h"
 #include "framework/app/ImageApp.h"
 #include "framework/dialogs/SaveAsDialog.h"
 #include "framework/docview/FrameworkDocument.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/SurfaceDeviceContext.h"
+#include "framework/drawing/SurfaceDeviceContext.h"
 #include "imagecore/image/CopyImage.h"
 #include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/ImageTestImages.h"

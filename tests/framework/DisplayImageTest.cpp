@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "imagecore/ImageTestImages.h"
-#include "framework/DeviceThumbnailCanvas.h"
-#include "framework/DisplayImage.h"
-#include "framework/RecordingDeviceContext.h"
-#include "framework/ScreenDevice.h"
+#include "framework/drawing/DeviceThumbnailCanvas.h"
+#include "framework/drawing/DisplayImage.h"
+#include "framework/drawing/RecordingDeviceContext.h"
+#include "framework/drawing/ScreenDevice.h"
 
 namespace {
 

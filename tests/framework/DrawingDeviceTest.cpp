@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "DeviceTesting.h"
-#include "framework/BufferedScreenDevice.h"
-#include "framework/DisplayImage.h"
-#include "framework/PrinterDevice.h"
-#include "framework/RecordingDeviceContext.h"
-#include "framework/StandardPalette.h"
-#include "framework/SurfaceDeviceContext.h"
+#include "framework/drawing/BufferedScreenDevice.h"
+#include "framework/drawing/DisplayImage.h"
+#include "framework/drawing/PrinterDevice.h"
+#include "framework/drawing/RecordingDeviceContext.h"
+#include "framework/drawing/StandardPalette.h"
+#include "framework/drawing/SurfaceDeviceContext.h"
 #include "imagecore/tmm/TiledImage.h"
 #include "imagecore/TmmTesting.h"
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "DeviceTesting.h"
-#include "framework/RasterOpPainter.h"
-#include "framework/StripePattern.h"
-#include "framework/SurfaceDeviceContext.h"
-#include "framework/XorShapes.h"
+#include "framework/drawing/RasterOpPainter.h"
+#include "framework/drawing/StripePattern.h"
+#include "framework/drawing/SurfaceDeviceContext.h"
+#include "framework/drawing/XorShapes.h"
 
 namespace {
 

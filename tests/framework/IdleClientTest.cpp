@@ -1,4 +1,4 @@
-#include "framework/IdleClient.h"
+#include "framework/drawing/IdleClient.h"
 
 #include <functional>
 #include <memory>

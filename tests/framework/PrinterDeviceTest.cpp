@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "DeviceTesting.h"
-#include "framework/PrinterDevice.h"
-#include "framework/RecordingDeviceContext.h"
+#include "framework/drawing/PrinterDevice.h"
+#include "framework/drawing/RecordingDeviceContext.h"
 #include "imagecore/base/AppHelpers.h"
 #include "imagecore/base/TextString.h"
 

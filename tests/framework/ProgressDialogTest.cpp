@@ -1,6 +1,6 @@
-#include "framework/ProgressDialog.h"
-#include "framework/ProgressDialogSink.h"
-#include "framework/PrintAbortSink.h"
+#include "framework/drawing/ProgressDialog.h"
+#include "framework/drawing/ProgressDialogSink.h"
+#include "framework/drawing/PrintAbortSink.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/CenterWindowHandle.h"
-#include "framework/IdleClient.h"
+#include "framework/drawing/CenterWindowHandle.h"
+#include "framework/drawing/IdleClient.h"
 #include "platform/Ticks.h"
 
 namespace {

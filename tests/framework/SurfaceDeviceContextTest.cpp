@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "DeviceTesting.h"
-#include "framework/RecordingDeviceContext.h"
-#include "framework/SurfaceDeviceContext.h"
+#include "framework/drawing/RecordingDeviceContext.h"
+#include "framework/drawing/SurfaceDeviceContext.h"
 
 namespace {
 

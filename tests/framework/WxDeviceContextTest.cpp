@@ -13,10 +13,10 @@
 
 #include "DeviceTesting.h"
 #include "WxTestEnvironment.h"
-#include "framework/DisplayImage.h"
-#include "framework/ScreenDevice.h"
-#include "framework/SurfaceDeviceContext.h"
-#include "framework/WxDeviceContext.h"
+#include "framework/drawing/DisplayImage.h"
+#include "framework/drawing/ScreenDevice.h"
+#include "framework/drawing/SurfaceDeviceContext.h"
+#include "framework/drawing/WxDeviceContext.h"
 
 namespace {
 

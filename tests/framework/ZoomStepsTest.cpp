@@ -1,4 +1,4 @@
-#include "framework/ZoomSteps.h"
+#include "framework/drawing/ZoomSteps.h"
 
 #include <iterator>
 #include <vector>

@@ -1,8 +1,0 @@
-#include "framework/CenterWindowHandle.h"
-
-#include <wx/window.h>
-
-void CenterWindowHandle(wxWindow* window) {
-  if (window)
-    window->CentreOnParent(wxBOTH);
-}
