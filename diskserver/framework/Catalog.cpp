@@ -35,8 +35,14 @@ ImageKey Catalog::AddImage(std::unique_ptr<SDXDocumentFile> file, std::string pa
     auto item = MakeItem(key, std::move(file), std::move(path), stamp);
     ReserveOneMore(keys_);
     ReserveOneMore(items_);
-    if (!item->Path().empty())
-      keysByPath_.emplace(item->Path(), key);
+    itemsByKey_.emplace(key, item.get());
+    try {
+      if (!item->Path().empty())
+        keysByPath_.emplace(item->Path(), key);
+    } catch (const std::bad_alloc&) {
+      itemsByKey_.erase(key);
+      throw;
+    }
     keys_.push_back(key);
     items_.push_back(std::move(item));
   } catch (const std::bad_alloc&) {
@@ -63,9 +69,10 @@ bool Catalog::NextSerial(uint16_t& serial) {
 
 bool Catalog::RemoveImage(ImageKey key) {
   std::lock_guard lock(mutex_);
-  const auto item = std::find_if(items_.begin(), items_.end(), [&](const auto& i) { return i->Key() == key; });
-  if (item == items_.end())
+  const auto found = itemsByKey_.find(key);
+  if (found == itemsByKey_.end())
     return false;
+  const auto item = std::find_if(items_.begin(), items_.end(), [&](const auto& i) { return i.get() == found->second; });
   try {
     retired_.push_back((*item)->ReleaseReader());
   } catch (const std::bad_alloc&) {
@@ -73,6 +80,7 @@ bool Catalog::RemoveImage(ImageKey key) {
     return false;
   }
   UnindexLocked(**item);
+  itemsByKey_.erase(found);
   items_.erase(item);
   keys_.erase(std::find(keys_.begin(), keys_.end(), key));
   usedSerials_.reset(key & 0xFFFF);
@@ -326,8 +334,6 @@ void Catalog::ClearQueue() {
 }
 
 CatalogImage* Catalog::FindImageLocked(ImageKey key) const {
-  for (const auto& item : items_)
-    if (item->Key() == key)
-      return item.get();
-  return nullptr;
+  const auto found = itemsByKey_.find(key);
+  return found == itemsByKey_.end() ? nullptr : found->second;
 }

@@ -172,6 +172,9 @@ class Catalog {
   // The items' paths (those with one), kept in step with every add, removal
   // and move, so the watcher's passes look a name up at once.
   std::unordered_multimap<std::string, ImageKey> keysByPath_;
+  // The items by key, so the host's calls for one key cost the same in a
+  // folder of any size.
+  std::unordered_map<ImageKey, CatalogImage*> itemsByKey_;
   std::map<std::string, FileStamp> pending_;  // by path
   std::deque<ImageKey> queue_;
   std::bitset<65536> usedSerials_;
