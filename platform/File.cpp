@@ -74,21 +74,27 @@ int OpenFile(const std::string& path, FileAccess access, FileCreate create) {
     case FileCreate::CreateNew: flags |= O_CREAT | O_EXCL; break;
     case FileCreate::OpenAlways: flags |= O_CREAT; break;
   }
-  // The kernel lets root write anything; the read-only bit holds for everyone,
-  // and is tested before O_TRUNC could empty the file.
-  if (access != FileAccess::Read && create != FileCreate::CreateNew) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+  // Only regular files are opened: a device is never touched, and a FIFO or
+  // a socket would block the caller. The kernel lets root write anything; the
+  // read-only bit holds for everyone, and is tested before O_TRUNC could
+  // empty the file.
+  struct stat st {};
+  if (create != FileCreate::CreateNew && stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode))
+      return FailFd(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
+    if (access != FileAccess::Read && !(st.st_mode & S_IWUSR))
       return FailFd(EACCES);
   }
-  int fd = open(path.c_str(), flags, 0666);
+  // O_NONBLOCK keeps a FIFO put in the file's place meanwhile from blocking the open.
+  int fd = open(path.c_str(), flags | O_NONBLOCK, 0666);
   if (fd < 0)
-    return FailFd(errno, &path);
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    return FailFd(errno == ENXIO ? kNotRegularFile : errno, &path);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
     close(fd);
-    return FailFd(EISDIR);
+    return FailFd(err);
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

@@ -21,7 +21,9 @@ enum class FileCreate {
 };
 
 // Opens `path`; the descriptor, or -1. A file whose owner write bit is clear
-// is read-only: opening it for writing fails with 5 even for root.
+// is read-only: opening it for writing fails with 5 even for root. Only
+// regular files open: a folder, device, FIFO or socket fails at once with 5
+// (kNotRegularFile for the last three), never waiting for another process.
 int OpenFile(const std::string& path, FileAccess access,
              FileCreate create = FileCreate::OpenExisting);
 

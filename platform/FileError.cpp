@@ -42,7 +42,8 @@ uint32_t ErrorCodeFromErrno(int err, ExistsAs exists) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return kErrorAccessDenied;
+    case EISDIR:
+    case kNotRegularFile: return kErrorAccessDenied;
     case EBUSY:
     case ETXTBSY:
     case EWOULDBLOCK: return kErrorSharingViolation;
@@ -71,6 +72,8 @@ void SetLastFileError(FileError error) { t_lastError = error; }
 std::string ErrorText(uint32_t code, int sysErrno) {
   if (sysErrno == 0 && t_lastError.code == code)
     sysErrno = t_lastError.sysErrno;
+  if (sysErrno == kNotRegularFile)
+    return "Not a regular file";
   // strerrordesc_np gives the English text whatever the locale.
   if (const char* text = sysErrno ? strerrordesc_np(sysErrno) : nullptr)
     return text;

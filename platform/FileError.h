@@ -33,14 +33,19 @@ enum FileErrorCode : uint32_t {
 // asked not to replace an existing target.
 enum class ExistsAs { FileExists, AlreadyExists };
 
-// The code for an errno: ENOENT 2, ENOTDIR 3, EACCES/EPERM/EROFS/EISDIR 5,
+// The code for an errno: ENOENT 2, ENOTDIR 3, EACCES/EPERM/EROFS/EISDIR 5
+// (and kNotRegularFile),
 // EBUSY/ETXTBSY/EWOULDBLOCK 32, EEXIST 80 or 183, ENOSPC/EDQUOT 112,
 // ENAMETOOLONG 206, and 31 for anything without a closer code. 0 gives 0.
 uint32_t ErrorCodeFromErrno(int err, ExistsAs exists = ExistsAs::FileExists);
 
+// Stands in the errno field where no errno says what went wrong: the path
+// names a device, FIFO or socket, which is neither read nor replaced (code 5).
+inline constexpr int kNotRegularFile = -1;
+
 struct FileError {
   uint32_t code = kErrorNone;
-  int sysErrno = 0;  // the errno behind the code; 0 when it came from elsewhere
+  int sysErrno = 0;  // the errno behind the code (or kNotRegularFile); 0 when it came from elsewhere
 };
 
 // The last failure of a file function on this thread. Successful calls leave
@@ -49,7 +54,7 @@ FileError LastFileError();
 void SetLastFileError(FileError error);
 
 // A short English text for the code: the system's description of `sysErrno`
-// when given; with 0, of the errno of this thread's last failure when that
+// when given ("Not a regular file" for kNotRegularFile); with 0, of the errno of this thread's last failure when that
 // failure had this code; else a text of the code's own.
 std::string ErrorText(uint32_t code, int sysErrno = 0);
 

@@ -98,7 +98,7 @@ bool SafeReplace::Begin(const std::string& target, const std::string& prefix) {
   if (stat(resolved.c_str(), &st) == 0) {
     // Only regular files; the read-only bit holds for root too.
     if (!S_ISREG(st.st_mode))
-      return Refuse(S_ISDIR(st.st_mode) ? EISDIR : EACCES, resolved);
+      return Refuse(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile, resolved);
     if (!(st.st_mode & S_IWUSR) || faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0)
       return Refuse(EACCES, resolved);
     replacing_ = true;

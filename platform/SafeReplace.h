@@ -13,7 +13,7 @@
 // runs; a later save in that folder removes such files whose process is gone.
 //
 // Only regular files are replaced: a folder, device, FIFO or socket target is
-// refused at once with 5, and never opened.
+// refused at once with 5 ("Not a regular file" but for a folder), and never opened.
 
 #include <cstddef>
 #include <string>

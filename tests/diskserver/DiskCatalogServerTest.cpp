@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -136,6 +137,23 @@ TEST_F(DiskServerTest, ACatalogFromAListSkipsWhatDoesNotRead) {
   none.Add(&second);
   EXPECT_EQ(CatalogOk, server_.CreateCatalogFromList(&none, 4));
   EXPECT_EQ(nullptr, server_.FindCatalog(4));
+}
+
+TEST_F(DiskServerTest, AFifoInTheListIsSkippedWithoutWaitingForAWriter) {
+  const std::string a = Write("A.JPG", disktest::JpegBytes());
+  const std::string fifo = folder_ / "x.jpg";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  TextString first(a.c_str()), second(fifo.c_str());
+  PtrArray paths;
+  paths.Add(&first);
+  paths.Add(&second);
+  // An open that waited for a writer would never return: the alarm ends the child.
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        _exit(server_.CreateCatalogFromList(&paths, 3) == CatalogOk && server_.NumberOfImages(3) == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DiskServerTest, RefreshRebuildsFromTheTopFolderUnderTheSameHandle) {

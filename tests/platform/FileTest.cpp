@@ -101,6 +101,29 @@ TEST_F(FileTest, OpenFailuresGiveTheirCodes) {
   }
 }
 
+TEST_F(FileTest, OnlyRegularFilesOpenAndAFifoNeverBlocks) {
+  const std::string fifo = dir / "x.jpg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A blocking open would wait for a writer for ever: the alarm ends the child.
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        for (FileAccess access : {FileAccess::Read, FileAccess::Write, FileAccess::ReadWrite})
+          for (FileCreate create : {FileCreate::OpenExisting, FileCreate::OpenAlways, FileCreate::CreateAlways})
+            if (OpenFile(fifo, access, create) != -1 || LastFileError().code != kErrorAccessDenied ||
+                ErrorText(LastFileError().code) != "Not a regular file")
+              _exit(1);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  struct stat st {};
+  ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is left as it was";
+  const int null = OpenFile("/dev/null", FileAccess::Read);
+  EXPECT_EQ(null, -1) << "a device is not opened";
+  EXPECT_EQ(LastFileError().sysErrno, kNotRegularFile);
+}
+
 TEST_F(FileTest, ReadOnlyIsTheOwnerWriteBitAndHoldsForEveryone) {
   std::string path = dir / "photo.jpg";
   WriteWholeFile(path, "keep");

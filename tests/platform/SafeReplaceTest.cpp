@@ -291,11 +291,11 @@ TEST_F(SafeReplaceTest, TargetKindsAreReplacedOrRefusedAtOnce) {
       {"link loop", link("target"), (int)kErrorCannotResolveName, "symbolic links", ""},
       {"folder", folder, (int)kErrorAccessDenied, "directory", ""},
       {"link to a folder", linkVia("sub", folder), (int)kErrorAccessDenied, "directory", ""},
-      {"FIFO", fifo, (int)kErrorAccessDenied, "denied", ""},
-      {"link to a FIFO", linkVia("pipe", fifo), (int)kErrorAccessDenied, "denied", ""},
-      {"socket", socket, (int)kErrorAccessDenied, "denied", ""},
-      {"device node", device, (int)kErrorAccessDenied, "denied", ""},
-      {"link to a device node", linkVia("node", device), (int)kErrorAccessDenied, "denied", ""},
+      {"FIFO", fifo, (int)kErrorAccessDenied, "Not a regular file", ""},
+      {"link to a FIFO", linkVia("pipe", fifo), (int)kErrorAccessDenied, "Not a regular file", ""},
+      {"socket", socket, (int)kErrorAccessDenied, "Not a regular file", ""},
+      {"device node", device, (int)kErrorAccessDenied, "Not a regular file", ""},
+      {"link to a device node", linkVia("node", device), (int)kErrorAccessDenied, "Not a regular file", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
