@@ -114,7 +114,13 @@ bool SafeReplace::Begin(const std::string& target, const std::string& prefix) {
   const std::string folder = ParentFolder(resolved);
   RemoveAbandonedSaveTemps(folder, prefix);
   prefix_ = prefix;
+  // Locked from the start, so the sweep of another save never takes it once
+  // it is named.
   fd_ = OpenUnnamed(folder);
+  if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+    close(fd_);
+    fd_ = -1;
+  }
   if (fd_ < 0 && !OpenNamedTemp(folder))
     return false;
   target_ = resolved;
@@ -194,10 +200,11 @@ bool SafeReplace::Commit() {
 
 void SafeReplace::Discard() {
   const FileError kept = LastFileError();
-  if (fd_ >= 0)
-    CloseFile(fd_);
+  // Removed while still locked.
   if (!tempPath_.empty())
     DeleteFile(tempPath_);
+  if (fd_ >= 0)
+    CloseFile(fd_);
   fd_ = -1;
   tempPath_.clear();
   target_.clear();

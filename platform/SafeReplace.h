@@ -9,8 +9,9 @@
 //
 // Where the file system allows it the temporary file has no name until the
 // end (O_TMPFILE), so a process killed in the middle leaves nothing behind.
-// Elsewhere it is named "<prefix><pid>-XXXXXX.tmp" and locked while the save
-// runs; a later save in that folder removes such files whose process is gone.
+// Elsewhere it is named "<prefix><pid>-XXXXXX.tmp". Either file is locked
+// (flock) from its creation until it holds the target name or is removed; a
+// later save in that folder removes the named ones that no process locks.
 //
 // Only regular files are replaced: a folder, device, FIFO or socket target is
 // refused at once with 5 ("Not a regular file" but for a folder), and never opened.

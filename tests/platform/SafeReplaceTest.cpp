@@ -208,6 +208,52 @@ TEST_F(SafeReplaceTest, ProcessKilledInTheMiddleOfASaveLeavesTheOldFileAndNoTemp
   }
 }
 
+// Each save's sweep of abandoned temporary files must never take the
+// temporary file of a save running beside it.
+TEST_F(SafeReplaceTest, FourProcessesSavingIntoOneFolderNeverFail) {
+  constexpr int kProcesses = 4;
+  constexpr int kSaves = 500;
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
+    if (named)
+      InjectNoUnnamedFiles();
+    else if (!UnnamedFilesWork())
+      continue;
+    // The children start together: each waits until all are forked.
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    pid_t children[kProcesses];
+    for (int p = 0; p < kProcesses; ++p) {
+      children[p] = fork();
+      ASSERT_GE(children[p], 0);
+      if (children[p] == 0) {
+        close(gate[1]);
+        char go;
+        if (read(gate[0], &go, 1) != 0)
+          _exit(255);
+        const std::string path = dir / ("picture" + std::to_string(p) + ".jpg");
+        int failures = 0;
+        for (int i = 0; i < kSaves; ++i) {
+          const std::string content = std::to_string(p) + ":" + std::to_string(i);
+          if (WriteFileAtomic(path, content.data(), content.size()) != 0 || ReadWholeFile(path) != content)
+            ++failures;
+        }
+        _exit(std::min(failures, 254));
+      }
+    }
+    close(gate[0]);
+    close(gate[1]);  // end of file: all may start
+    for (int p = 0; p < kProcesses; ++p) {
+      int status = 0;
+      ASSERT_EQ(waitpid(children[p], &status, 0), children[p]);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "failed saves of process " << p;
+    }
+    EXPECT_EQ(dir.Listing(), "picture.jpg picture0.jpg picture1.jpg picture2.jpg picture3.jpg")
+        << "no temporary file left";
+  }
+}
+
 TEST_F(SafeReplaceTest, ALaterSaveRemovesOnlyAbandonedTemporaryFilesOfItsPrefix) {
   // A live save of another process holds its file locked.
   const std::string live = dir / "SDX77-liveAA.tmp";
