@@ -15,6 +15,7 @@
 #include "framework/clipboard/ClipboardOwner.h"
 #include "framework/dialogs/OpenImageDialog.h"
 #include "framework/docview/SDXAppFrameWindow.h"
+#include "framework/docview/PendingDocumentFile.h"
 #include "framework/docview/SDXDocFrameWindow.h"
 #include "framework/settings/RecentFileList.h"
 #include "framework/settings/RegistrySection.h"
@@ -148,8 +149,7 @@ void FrameworkApp::ExitInstance() {
   if (docManager_) {
     SaveRecentFiles();
     docManager_->Clear(true);
-    delete docManager_;
-    docManager_ = nullptr;
+    docManager_.reset();
   }
   templates_.clear();
   OnAppExit();
@@ -191,7 +191,7 @@ void FrameworkApp::ParseCommandLineInfo() {
 }
 
 void FrameworkApp::LoadProfileSettings() {
-  docManager_ = new FrameworkDocManager(*this);
+  docManager_ = std::make_unique<FrameworkDocManager>(*this);
   docManager_->Initialize();
   const RegistrySection key("Software", GetRegistryCompany(), GetAppName().utf8_str().data(),
                             framework::kRecentFileSection, nullptr);
@@ -226,7 +226,7 @@ std::vector<std::string> FrameworkApp::RecentFiles() const {
 bool FrameworkApp::LateInitialize() {
   if (!RegisterFileFormats())
     return false;
-  clipboardOwner_ = nullptr;
+  clipboardOwner_.reset();
   return true;
 }
 
@@ -303,10 +303,11 @@ void FrameworkApp::UpdateAllDocuments() {
     doc->UpdateAllViews();
 }
 
-wxDocument* FrameworkApp::OpenWithTemplate(wxDocTemplate* documentTemplate, SDXDocumentFile* file) {
+wxDocument* FrameworkApp::OpenWithTemplate(wxDocTemplate* documentTemplate, std::unique_ptr<SDXDocumentFile> file) {
   TextString name;
   file->GetFileName(name);
   const wxString path = FromText(name.Text());
+  const PendingDocumentFile pending(std::move(file));
   wxDocument* doc = documentTemplate->CreateDocument(path, 0);
   if (!doc)
     return nullptr;
@@ -321,45 +322,38 @@ wxDocument* FrameworkApp::OpenWithTemplate(wxDocTemplate* documentTemplate, SDXD
   return doc;
 }
 
-wxDocument* FrameworkApp::OpenImageDocFile(SDXDocumentFile* file, uint32_t kind) {
+wxDocument* FrameworkApp::OpenImageDocFile(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) {
   ProgressScope progress(ProgressSink::Current());
   progress.SetRange(0, 2);
   CloseSplash(1);
-  if (file->ReadInfo(ProgressSink::Current()) != 0) {
-    delete file;
+  if (file->ReadInfo(ProgressSink::Current()) != 0)
     return nullptr;
-  }
   if (file->GetFile() && file->GetFile()->GetPath()) {
     if (wxDocument* open = FindOpenDocument(FromText(file->GetFile()->GetPath()->Text()), kind)) {
       if (wxView* view = open->GetFirstView()) {
         if (auto* frame = dynamic_cast<SDXDocFrameWindow*>(view->GetFrame()))
           frame->ActivateFrame();
       }
-      delete file;
       return open;
     }
   }
   wxDocTemplate* documentTemplate = FindTemplateByKind(kind);
-  if (!documentTemplate) {
-    delete file;
+  if (!documentTemplate)
     return nullptr;
-  }
-  SetPendingDocumentFile(file);
   progress.SetPosition(1);
-  wxDocument* doc = OpenWithTemplate(documentTemplate, file);
-  if (doc) {
+  wxDocument* doc = OpenWithTemplate(documentTemplate, std::move(file));
+  if (doc)
     progress.Finish();
-  } else if (GetPendingDocumentFile() == file) {
-    SetPendingDocumentFile(nullptr);
-    delete file;
-  }
   return doc;
 }
 
 wxDocument* FrameworkApp::OpenImagePath(const PathName& path) {
   DiskFile stream(path);
-  SDXDocumentFile* file = CreateImageDocFileForFile(stream, 0xFFFF0000u, true, true);
-  return file ? OpenImageDocFile(file, file->GetFormatId()) : nullptr;
+  std::unique_ptr<SDXDocumentFile> file(CreateImageDocFileForFile(stream, 0xFFFF0000u, true, true));
+  if (!file)
+    return nullptr;
+  const FileFormatId kind = file->GetFormatId();
+  return OpenImageDocFile(std::move(file), kind);
 }
 
 wxDocument* FrameworkApp::OpenDocumentFile(const wxString& name) {
@@ -379,25 +373,11 @@ wxDocument* FrameworkApp::OpenDocumentFile(const wxString& name) {
 
 wxDocument* FrameworkApp::OpenThroughDialog() {
   CloseSplash(1);
-  SDXDocumentFile* file = nullptr;
-  {
-    OpenImageDialog dialog;
-    file = dialog.Run(0xFFFF0000u);
-  }
+  std::unique_ptr<SDXDocumentFile> file = OpenImageDialog().Run(0xFFFF0000u);
   if (!file)
     return nullptr;
   wxDocTemplate* documentTemplate = FindTemplateByKind(file->GetFormatId());
-  if (!documentTemplate) {
-    delete file;
-    return nullptr;
-  }
-  SetPendingDocumentFile(file);
-  wxDocument* doc = OpenWithTemplate(documentTemplate, file);
-  if (!doc && GetPendingDocumentFile() == file) {
-    SetPendingDocumentFile(nullptr);
-    delete file;
-  }
-  return doc;
+  return documentTemplate ? OpenWithTemplate(documentTemplate, std::move(file)) : nullptr;
 }
 
 wxDocument* FrameworkApp::NewDocument(uint32_t kind) {
@@ -455,18 +435,17 @@ void FrameworkApp::SetClipboardOwner(ClipboardOwner* owner, bool keepClipboard) 
   changingOwner_ = true;
   if (!keepClipboard)
     EmptyClipboardOfMainWindow();
-  if (clipboardOwner_ && clipboardOwner_ != owner) {
-    ClipboardOwner* old = clipboardOwner_;
-    clipboardOwner_ = nullptr;
-    old->Release();
-    delete old;
+  if (clipboardOwner_.get() != owner) {
+    // Out of the member before it releases, so nothing reaches it meanwhile.
+    if (std::unique_ptr<ClipboardOwner> old = std::move(clipboardOwner_))
+      old->Release();
+    clipboardOwner_.reset(owner);
   }
-  clipboardOwner_ = owner;
   changingOwner_ = false;
 }
 
 void FrameworkApp::ClipboardTakenElsewhere(ClipboardOwner* owner) {
-  if (changingOwner_ || clipboardOwner_ != owner)
+  if (changingOwner_ || clipboardOwner_.get() != owner)
     return;
   // The clipboard code is still at work on the data it gave up: the owner
   // goes once it has returned, unless another has come meanwhile.

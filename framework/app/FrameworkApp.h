@@ -67,9 +67,9 @@ class FrameworkApp : public wxApp {
   // Registers the file formats and clears the clipboard owner; false fails start-up.
   virtual bool LateInitialize();
   virtual int OnAppExit() { return 1; }
-  // Takes the object over: opens it as a document of the kind, or activates the
-  // document already open on its path. Null when no document came.
-  virtual wxDocument* OpenImageDocFile(SDXDocumentFile* file, uint32_t kind);
+  // Opens the object as a document of the kind, or activates the document
+  // already open on its path. Null when no document came.
+  virtual wxDocument* OpenImageDocFile(std::unique_ptr<SDXDocumentFile> file, uint32_t kind);
   virtual wxDocument* OpenImagePath(const PathName& path);
   virtual wxDocument* NewDocument(uint32_t kind);
   virtual int NewImageDocument(int32_t first, int32_t second);
@@ -77,8 +77,10 @@ class FrameworkApp : public wxApp {
   virtual void ShowSplash() {}
   virtual void CloseSplash(int /*flag*/) {}
   virtual void ShowAboutBox() {}
+  // Takes the owner (null drops the current one); the owner calls it from
+  // ClipboardOwner::TakeOwnership with itself.
   virtual void SetClipboardOwner(ClipboardOwner* owner, bool keepClipboard);
-  virtual ClipboardOwner* GetClipboardOwner() const { return clipboardOwner_; }
+  virtual ClipboardOwner* GetClipboardOwner() const { return clipboardOwner_.get(); }
   // Another program took the clipboard from the owner: the application
   // drops it without emptying the clipboard.
   void ClipboardTakenElsewhere(ClipboardOwner* owner);
@@ -128,7 +130,7 @@ class FrameworkApp : public wxApp {
   // The first document of the kind's template whose path equals the text exactly.
   wxDocument* FindOpenDocument(const wxString& path, uint32_t kind) const;
   void UpdateAllDocuments();
-  wxDocManager* DocManager() const { return docManager_; }
+  wxDocManager* DocManager() const { return docManager_.get(); }
 
   // --- splash, status bar, folders
   void SetSplash(int flag) { splashShowing_ = flag; }
@@ -160,16 +162,17 @@ class FrameworkApp : public wxApp {
   int splashShowing_ = 0;
 
  private:
-  // Opens a document through the template on the object's file name.
-  wxDocument* OpenWithTemplate(wxDocTemplate* documentTemplate, SDXDocumentFile* file);
+  // Opens a document through the template on the object's file name; the
+  // document takes the object, which is freed when none came.
+  wxDocument* OpenWithTemplate(wxDocTemplate* documentTemplate, std::unique_ptr<SDXDocumentFile> file);
   void SaveRecentFiles();
 
   TextString title_;
-  ClipboardOwner* clipboardOwner_ = nullptr;
+  std::unique_ptr<ClipboardOwner> clipboardOwner_;
   std::string programDir_;
   TextString currentFolder_;
   std::vector<TemplateKindEntry> templates_;
-  wxDocManager* docManager_ = nullptr;
+  std::unique_ptr<wxDocManager> docManager_;
   std::unique_ptr<framework::InstanceRegistry> instances_;
   wxString commandLineFile_;
   wxPrintData printData_;

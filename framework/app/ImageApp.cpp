@@ -67,7 +67,7 @@ bool ImageApp::StartTiledMemory() {
 }
 
 bool ImageApp::CreateImageCommands() {
-  commandRegistry_ = nullptr;
+  commandRegistry_.reset();
   return true;
 }
 
@@ -76,8 +76,7 @@ void ImageApp::DestroyImageCommands() {
     return;
   commandRegistry_->DeleteCommands();
   commandRegistry_->FreeNodes();
-  delete commandRegistry_;
-  commandRegistry_ = nullptr;
+  commandRegistry_.reset();
 }
 
 ImageCommand* ImageApp::FindImageCommand(uint32_t commandId, int32_t* alternate, int32_t* nameId) {
@@ -85,14 +84,11 @@ ImageCommand* ImageApp::FindImageCommand(uint32_t commandId, int32_t* alternate,
 }
 
 bool ImageApp::CreateToolManager() {
-  toolManager_ = nullptr;
+  toolManager_.reset();
   return true;
 }
 
-void ImageApp::DestroyToolManager() {
-  delete toolManager_;
-  toolManager_ = nullptr;
-}
+void ImageApp::DestroyToolManager() { toolManager_.reset(); }
 
 bool ImageApp::SetUpZoomSteps() {
   static constexpr ZoomRatio kRatios[] = {{8, 1}, {7, 1}, {6, 1}, {5, 1}, {4, 1}, {3, 1}, {2, 1}, {1, 1},

@@ -39,10 +39,10 @@ class ImageApp : public FrameworkApp {
   virtual bool CreateImageCommands();
   virtual void DestroyImageCommands();
   ImageCommand* FindImageCommand(uint32_t commandId, int32_t* alternate, int32_t* nameId);
-  CommandRegistry* GetCommandRegistry() const { return commandRegistry_; }
+  CommandRegistry* GetCommandRegistry() const { return commandRegistry_.get(); }
   virtual bool CreateToolManager();
   virtual void DestroyToolManager();
-  ToolManager* GetToolManager() const { return toolManager_; }
+  ToolManager* GetToolManager() const { return toolManager_.get(); }
   // The fifteen ratios 8:1 to 1:8; doubling off in mode 0, on in mode 1,
   // zooming about the centre.
   virtual bool SetUpZoomSteps();
@@ -67,10 +67,13 @@ class ImageApp : public FrameworkApp {
   RgbColour secondColour{255, 255, 255};
 
  protected:
-  CommandRegistry* commandRegistry_ = nullptr;
-  ToolManager* toolManager_ = nullptr;
+  // What CreateImageCommands and CreateToolManager made.
+  void SetCommandRegistry(std::unique_ptr<CommandRegistry> registry) { commandRegistry_ = std::move(registry); }
+  void SetToolManager(std::unique_ptr<ToolManager> tools) { toolManager_ = std::move(tools); }
 
  private:
+  std::unique_ptr<CommandRegistry> commandRegistry_;
+  std::unique_ptr<ToolManager> toolManager_;
   ZoomSteps zoomSteps_;
   std::unique_ptr<std::vector<FilterHistoryEntry>> filterHistory_;
   int16_t filterHistoryMaximum_ = 0;

@@ -70,8 +70,7 @@ void ImageClipboard::Release() {
     announced_->RenderAllAndDetach();
     announced_ = nullptr;
   }
-  delete held_;
-  held_ = nullptr;
+  held_.reset();
 }
 
 void ImageClipboard::DataObjectGone(ImageDataObject* object) {
@@ -104,30 +103,32 @@ bool ImageClipboard::Render(const std::string& format, std::vector<uint8_t>& dat
   return format == framework::kPngFormat && framework::RenderPng(bmp, data);
 }
 
+namespace {
+
+// A new copy of the image; null with the status when it cannot be made.
+std::unique_ptr<TiledImage> CopyOf(Image& image, int& status) {
+  std::unique_ptr<TiledImage> copy(new (std::nothrow) TiledImage);
+  status = copy ? copy->CopyFrom(image, nullptr) : kStatusNoMemory;
+  if (status != kStatusOk)
+    copy.reset();
+  return copy;
+}
+
+}  // namespace
+
 int ImageClipboard::SetImage(Image& image) {
-  delete held_;
-  held_ = new (std::nothrow) TiledImage;
+  held_.reset();
+  int status = kStatusOk;
+  held_ = CopyOf(image, status);
   if (!held_)
-    return kStatusNoMemory;
-  const int status = held_->CopyFrom(image, nullptr);
-  if (status != kStatusOk) {
-    delete held_;
-    held_ = nullptr;
     return status;
-  }
   TakeOwnership();
   return kStatusOk;
 }
 
-TiledImage* ImageClipboard::CopyHeldImage() const {
-  if (!held_)
-    return nullptr;
-  auto* copy = new (std::nothrow) TiledImage;
-  if (copy && copy->CopyFrom(*held_, nullptr) != kStatusOk) {
-    delete copy;
-    copy = nullptr;
-  }
-  return copy;
+std::unique_ptr<TiledImage> ImageClipboard::CopyHeldImage() const {
+  int status = kStatusOk;
+  return held_ ? CopyOf(*held_, status) : nullptr;
 }
 
 int ImageClipboard::Paste() {
@@ -137,15 +138,11 @@ int ImageClipboard::Paste() {
     return result;
   wxCustomDataObject data(format);
   if (wxTheClipboard->IsSupported(format) && wxTheClipboard->GetData(data)) {
-    auto* image = new (std::nothrow) TiledImage;
+    std::unique_ptr<TiledImage> image(new (std::nothrow) TiledImage);
     result = image ? framework::ReadPastedBmp(static_cast<const uint8_t*>(data.GetData()), data.GetSize(), *image)
                    : kStatusNoMemory;
-    if (result == kStatusOk) {
-      delete held_;
-      held_ = image;
-    } else {
-      delete image;
-    }
+    if (result == kStatusOk)
+      held_ = std::move(image);
   }
   wxTheClipboard->Close();
   if (result == kStatusOk) {

@@ -4,6 +4,8 @@
 // when someone pastes. A paste inside the program takes the private image;
 // a paste of another program's bitmap reads "image/bmp" into a new one.
 
+#include <memory>
+
 #include "framework/clipboard/ClipboardOwner.h"
 
 class Image;
@@ -27,15 +29,15 @@ class ImageClipboard : public ClipboardOwner {
 
   // Holds a copy of the image and takes ownership; an ImageStatus.
   int SetImage(Image& image);
-  TiledImage* HeldImage() const { return held_; }
-  // A new copy of the held image, or null; the caller owns it.
-  TiledImage* CopyHeldImage() const;
+  TiledImage* HeldImage() const { return held_.get(); }
+  // A new copy of the held image, or null.
+  std::unique_ptr<TiledImage> CopyHeldImage() const;
 
   // The clipboard gave the announced data object up (another program took it).
   void DataObjectGone(ImageDataObject* object);
 
  private:
-  TiledImage* held_ = nullptr;
+  std::unique_ptr<TiledImage> held_;
   ImageDataObject* announced_ = nullptr;
 };
 

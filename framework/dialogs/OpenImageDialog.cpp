@@ -37,11 +37,11 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-SDXDocumentFile* FileFor(const std::string& path, uint32_t mask) {
+std::unique_ptr<SDXDocumentFile> FileFor(const std::string& path, uint32_t mask) {
   if (!IsRegularFile(path))
     return nullptr;
   DiskFile stream(PathName(path.c_str()));
-  return CreateImageDocFileForFile(stream, mask, true, true);
+  return std::unique_ptr<SDXDocumentFile>(CreateImageDocFileForFile(stream, mask, true, true));
 }
 
 // The preview area reduced to a centred square, inset by 2 pixels.
@@ -74,13 +74,12 @@ OpenImageDialog* OpenImageDialog::Current() { return g_current; }
 
 void OpenImageDialog::DiscardFile() {
   decoder_->Stop();
-  delete file_;
-  file_ = nullptr;
+  file_.reset();
   previewShown_ = false;
   decodeTried_ = false;
 }
 
-SDXDocumentFile* OpenImageDialog::Run(uint32_t formatMask) {
+std::unique_ptr<SDXDocumentFile> OpenImageDialog::Run(uint32_t formatMask) {
   std::unique_ptr<FileFormatList> formats(ListFileFormats(formatMask));
   if (!formats)
     return nullptr;
@@ -142,9 +141,7 @@ SDXDocumentFile* OpenImageDialog::Run(uint32_t formatMask) {
   preview_ = nullptr;
   if (wxWindow* top = app ? app->GetTopWindow() : nullptr)
     top->Update();
-  SDXDocumentFile* result = result_;
-  result_ = nullptr;
-  return result;
+  return std::move(result_);
 }
 
 void OpenImageDialog::SelectPath(const std::string& path) {
@@ -181,8 +178,7 @@ bool OpenImageDialog::Finish() {
     return false;
   }
   decoder_->Stop();
-  result_ = file_;
-  file_ = nullptr;
+  result_ = std::move(file_);
   if (FrameworkApp* app = FrameworkApp::Instance())
     app->SetCurrentFolder(chosen.c_str());
   return true;
@@ -219,5 +215,5 @@ void OpenImageDialog::PaintPreview() {
   device.Detach();
   const FileFormatId id = file_->GetFormatId();
   if (!previewShown_ && !decodeTried_ && !file_->GetThumbnail() && id >= 0x10000 && id <= 0x1FFFF)
-    decodeTried_ = decoder_->Start(static_cast<SDXImageDocFile*>(file_));
+    decodeTried_ = decoder_->Start(static_cast<SDXImageDocFile*>(file_.get()));
 }

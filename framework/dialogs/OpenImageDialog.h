@@ -17,7 +17,6 @@
 
 class SDXDocumentFile;
 class wxDialog;
-
 class wxPanel;
 
 class OpenImageDialog {
@@ -36,7 +35,7 @@ class OpenImageDialog {
   // The object of the chosen file, or null (cancelled, or "Unknown file type
   // or invalid file format" shown). The chosen file's folder becomes the
   // application's current folder.
-  SDXDocumentFile* Run(uint32_t formatMask);
+  std::unique_ptr<SDXDocumentFile> Run(uint32_t formatMask);
 
   // The dialog being shown, or null.
   static OpenImageDialog* Current();
@@ -48,7 +47,7 @@ class OpenImageDialog {
   void Cancel();
 
   // The object made for the selection, or null.
-  SDXDocumentFile* SelectionFile() const { return file_; }
+  SDXDocumentFile* SelectionFile() const { return file_.get(); }
   const std::string& CurrentPath() const { return currentPath_; }
   // Whether the preview square shows a thumbnail.
   bool PreviewShown() const { return previewShown_; }
@@ -64,13 +63,13 @@ class OpenImageDialog {
 
   std::string currentPath_;
   wxTimer timer_;
-  SDXDocumentFile* file_ = nullptr;
+  std::unique_ptr<SDXDocumentFile> file_;
   uint32_t formatMask_ = 0;
   std::unique_ptr<framework::PreviewDecoder> decoder_;
   wxDialog* window_ = nullptr;
   wxFileCtrl* files_ = nullptr;
   wxPanel* preview_ = nullptr;
-  SDXDocumentFile* result_ = nullptr;
+  std::unique_ptr<SDXDocumentFile> result_;
   bool previewShown_ = false;
   bool decodeTried_ = false;  // a decode of the current file was started
 };

@@ -32,14 +32,13 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 SaveAsDialog::~SaveAsDialog() {
-  delete file_;
   if (g_current == this)
     g_current = nullptr;
 }
 
 SaveAsDialog* SaveAsDialog::Current() { return g_current; }
 
-SDXDocumentFile* SaveAsDialog::Run(FrameworkDocument* document) {
+std::unique_ptr<SDXDocumentFile> SaveAsDialog::Run(FrameworkDocument* document) {
   formats_.reset(ListFileFormats(formatMask_));
   if (!formats_ || formats_->GetCount() == 0)
     return nullptr;
@@ -94,18 +93,14 @@ SDXDocumentFile* SaveAsDialog::Run(FrameworkDocument* document) {
   formats_.reset();
   if (wxWindow* top = app ? app->GetTopWindow() : nullptr)
     top->Update();
-  SDXDocumentFile* result = nullptr;
-  if (answer == wxID_OK && file_) {
-    DiskFile stream(PathName(chosenPath_.c_str()));
-    if (file_->SetFile(&stream)) {
-      result = file_;
-      file_ = nullptr;
-      if (app)
-        app->SetCurrentFolder(chosenPath_.c_str());
-    }
-  }
-  delete file_;
-  file_ = nullptr;
+  std::unique_ptr<SDXDocumentFile> result = std::move(file_);
+  if (answer != wxID_OK || !result)
+    return nullptr;
+  DiskFile stream(PathName(chosenPath_.c_str()));
+  if (!result->SetFile(&stream))
+    return nullptr;
+  if (app)
+    app->SetCurrentFolder(chosenPath_.c_str());
   return result;
 }
 
@@ -115,9 +110,8 @@ void SaveAsDialog::TakeType(int index) {
   const FileFormatId id = formats_->GetIdAt(static_cast<int16_t>(index));
   defaultExtension_ = formats_->GetExtensionAt(static_cast<int16_t>(index));
   if (!file_ || file_->GetFormatId() != id) {
-    if (SDXDocumentFile* made = CreateImageDocFileOfType(nullptr, id)) {
-      delete file_;
-      file_ = made;
+    if (std::unique_ptr<SDXDocumentFile> made{CreateImageDocFileOfType(nullptr, id)}) {
+      file_ = std::move(made);
       std::vector<std::string> known;
       for (int16_t i = 0; i < formats_->GetCount(); ++i)
         known.push_back(formats_->GetExtensionAt(i));

@@ -15,7 +15,6 @@ class FrameworkDocument;
 class SDXDocumentFile;
 class wxDialog;
 
-
 class SaveAsDialog {
  public:
   SaveAsDialog() = default;
@@ -26,7 +25,7 @@ class SaveAsDialog {
   // Formats offered: those the mask admits (0x10000 for image documents).
   void SetFormatMask(uint32_t mask) { formatMask_ = mask; }
   // The object of the chosen type bound to the chosen file, or null.
-  SDXDocumentFile* Run(FrameworkDocument* document);
+  std::unique_ptr<SDXDocumentFile> Run(FrameworkDocument* document);
 
   // The dialog being shown, or null.
   static SaveAsDialog* Current();
@@ -41,7 +40,7 @@ class SaveAsDialog {
   void Confirm();
   void Cancel();
   int CurrentType() const { return currentType_; }
-  SDXDocumentFile* TypeFile() const { return file_; }
+  SDXDocumentFile* TypeFile() const { return file_.get(); }
 
  protected:
   // Called once the window exists; nothing in the base.
@@ -51,7 +50,7 @@ class SaveAsDialog {
   void TakeType(int index);
   bool Finish();
 
-  SDXDocumentFile* file_ = nullptr;
+  std::unique_ptr<SDXDocumentFile> file_;
   uint32_t formatMask_ = 0;
   std::unique_ptr<FileFormatList> formats_;
   int currentType_ = 0;

@@ -9,6 +9,7 @@
 #include "framework/app/FrameworkApp.h"
 #include "framework/app/FrameworkStrings.h"
 #include "framework/dialogs/SaveAsDialog.h"
+#include "framework/docview/PendingDocumentFile.h"
 #include "imagecore/base/AppHelpers.h"
 #include "imagecore/base/FileStream.h"
 #include "imagecore/base/PathName.h"
@@ -20,7 +21,7 @@ constexpr int32_t kErrorCannotWrite = 7;
 constexpr int32_t kErrorTemplateSize = 13;
 }  // namespace
 
-FrameworkDocument::~FrameworkDocument() { delete docFile_; }
+FrameworkDocument::~FrameworkDocument() = default;
 
 bool FrameworkDocument::CloseDocument() {
   OnCloseDocument();
@@ -29,7 +30,7 @@ bool FrameworkDocument::CloseDocument() {
 
 int32_t FrameworkDocument::SaveToDocFile(SDXDocumentFile*) { return 0; }
 
-SaveAsDialog* FrameworkDocument::CreateSaveAsDialog() { return nullptr; }
+std::unique_ptr<SaveAsDialog> FrameworkDocument::CreateSaveAsDialog() { return nullptr; }
 
 void FrameworkDocument::SetDisplayName(const TextString& name) {
   displayName_ = name;
@@ -44,16 +45,17 @@ wxString FrameworkDocument::GetUserReadableName() const {
 }
 
 bool FrameworkDocument::OnOpenDocument(const wxString& path) {
-  SDXDocumentFile* file = GetPendingDocumentFile();
-  if (!file)
+  SDXDocumentFile* pending = GetPendingDocumentFile();
+  if (!pending)
     return false;
   TextString name;
-  file->GetFileName(name);
+  pending->GetFileName(name);
   if (strcasecmp(path.utf8_str().data(), name.Text()) != 0)
     return false;
-  delete docFile_;
-  docFile_ = file;
-  SetPendingDocumentFile(nullptr);
+  std::unique_ptr<SDXDocumentFile> file = PendingDocumentFile::Take();
+  if (!file)
+    return false;
+  docFile_ = std::move(file);
   if (!LoadFromDocFile())
     return false;
   const PathName* bound = docFile_->GetFile() ? docFile_->GetFile()->GetPath() : nullptr;
@@ -94,9 +96,9 @@ bool FrameworkDocument::OnSaveModified() {
 bool FrameworkDocument::SaveCommand() {
   if (untitledNumber_ != 0)
     return SaveAsCommand();
-  const int32_t error = SaveToDocFile(docFile_);
+  const int32_t error = SaveToDocFile(docFile_.get());
   if (error != 0) {
-    ReportSaveFailure(error, docFile_, false);
+    ReportSaveFailure(error, docFile_.get(), false);
     return false;
   }
   Modify(false);
@@ -104,25 +106,21 @@ bool FrameworkDocument::SaveCommand() {
 }
 
 bool FrameworkDocument::SaveAsCommand() {
-  SaveAsDialog* dialog = CreateSaveAsDialog();
-  if (!dialog)
-    return false;
-  SDXDocumentFile* file = dialog->Run(this);
-  delete dialog;
+  std::unique_ptr<SDXDocumentFile> file;
+  if (std::unique_ptr<SaveAsDialog> dialog = CreateSaveAsDialog())
+    file = dialog->Run(this);
   if (!file)
     return false;
-  const int32_t error = SaveToDocFile(file);
+  const int32_t error = SaveToDocFile(file.get());
   if (error != 0) {
-    ReportSaveFailure(error, file, true);
-    delete file;
+    ReportSaveFailure(error, file.get(), true);
     return false;
   }
-  delete docFile_;
-  docFile_ = file;
+  docFile_ = std::move(file);
   untitledNumber_ = 0;
   Modify(false);
   TextString name;
-  file->GetFileName(name);
+  docFile_->GetFileName(name);
   SetFilename(wxString::FromUTF8(name.Text()), false);
   SetDisplayName(name);
   if (FrameworkApp* app = FrameworkApp::Instance())

@@ -7,6 +7,7 @@
 #include <wx/docview.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "imagecore/base/TextString.h"
 
@@ -28,13 +29,13 @@ class FrameworkDocument : public wxDocument {
   virtual int32_t SaveToDocFile(SDXDocumentFile* file);
   // A new Save As dialog, or null when the document cannot be saved under
   // another name.
-  virtual SaveAsDialog* CreateSaveAsDialog();
+  virtual std::unique_ptr<SaveAsDialog> CreateSaveAsDialog();
   virtual const TextString& GetDisplayName() const { return displayName_; }
   virtual void SetDisplayName(const TextString& name);
   virtual int16_t NextUntitledNumber() = 0;
   virtual const char* GetBaseName() const = 0;
 
-  SDXDocumentFile* GetDocFile() const { return docFile_; }
+  SDXDocumentFile* GetDocFile() const { return docFile_.get(); }
   int16_t UntitledNumber() const { return untitledNumber_; }
   void SetModified(bool modified) { Modify(modified); }
   void UpdateAllViews() { wxDocument::UpdateAllViews(nullptr, nullptr); }
@@ -60,7 +61,7 @@ class FrameworkDocument : public wxDocument {
   // Shows "Cannot save file.  " with the detail for the error.
   void ReportSaveFailure(int32_t error, SDXDocumentFile* file, bool newFile);
 
-  SDXDocumentFile* docFile_ = nullptr;
+  std::unique_ptr<SDXDocumentFile> docFile_;
   int16_t untitledNumber_ = -1;
   TextString displayName_;
 };

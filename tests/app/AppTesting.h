@@ -100,8 +100,8 @@ class PictureDocument : public FrameworkDocument {
     file->SetImageInfo(&image);
     return file->WriteImage(image, nullptr) == kStatusOk ? 0 : file->GetLastError();
   }
-  SaveAsDialog* CreateSaveAsDialog() override {
-    auto* dialog = new SaveAsDialog;
+  std::unique_ptr<SaveAsDialog> CreateSaveAsDialog() override {
+    auto dialog = std::make_unique<SaveAsDialog>();
     dialog->SetFormatMask(0x10000);
     return dialog;
   }
@@ -216,11 +216,11 @@ class TestImageApp : public ImageApp {
     return ImageApp::OnAppExit();
   }
   bool CreateImageCommands() override {
-    commandRegistry_ = new LoggingCommandRegistry;
+    SetCommandRegistry(std::make_unique<LoggingCommandRegistry>());
     return true;
   }
   bool CreateToolManager() override {
-    toolManager_ = new LoggingToolManager;
+    SetToolManager(std::make_unique<LoggingToolManager>());
     return true;
   }
   std::string SpillFolder() const override { return spillFolder_; }

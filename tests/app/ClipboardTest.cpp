@@ -55,7 +55,7 @@ TEST_F(Clipboard, CopiedPictureReachesThePasteOfAnotherOwner) {
   EXPECT_TRUE(PumpUntil([] { return IsDibOnClipboard(); }));
 
   // A paste inside the program takes the held image.
-  std::unique_ptr<TiledImage> held(copy->CopyHeldImage());
+  std::unique_ptr<TiledImage> held = copy->CopyHeldImage();
   ASSERT_TRUE(held);
   const ShortRect all(0, 0, 33, 21);
   EXPECT_EQ(PixelsOf(*held, all), PixelsOf(*picture_, all));

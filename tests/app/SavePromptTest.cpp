@@ -204,11 +204,11 @@ TEST_F(SavePrompts, APictureWithoutADiskPathIsUntitled) {
   auto* written = static_cast<SDXImageDocFile*>(writer.get());
   ASSERT_EQ(written->SetImageInfo(picture.get()), 1);
   ASSERT_EQ(written->WriteImage(*picture, nullptr), kStatusOk);
-  SDXDocumentFile* camera = CreateImageDocFileOfType(writer->GetFile(), kFileFormatBmp);
+  std::unique_ptr<SDXDocumentFile> camera(CreateImageDocFileOfType(writer->GetFile(), kFileFormatBmp));
   ASSERT_NE(camera, nullptr);
   camera->SetName(TextString("PIC00001.BMP"));
 
-  auto* doc = static_cast<PictureDocument*>(App().OpenImageDocFile(camera, kFileFormatBmp));
+  auto* doc = static_cast<PictureDocument*>(App().OpenImageDocFile(std::move(camera), kFileFormatBmp));
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->UntitledNumber(), 1);
   EXPECT_STREQ(doc->GetDisplayName().Text(), "PIC00001.BMP");
