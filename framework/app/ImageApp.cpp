@@ -110,25 +110,18 @@ bool ImageApp::CreateFilterHistory(int16_t maximum) {
 
 void ImageApp::DestroyFilterHistory() { filterHistory_.reset(); }
 
-void ImageApp::AddFilterToHistory(uint32_t commandId, int32_t first, int32_t second) {
+void ImageApp::AddFilterToHistory(uint32_t commandId, int32_t nameId, std::vector<uint8_t> params) {
   if (!filterHistory_)
     return;
   if (!filterHistory_->empty() && static_cast<int>(filterHistory_->size()) >= filterHistoryMaximum_)
     filterHistory_->erase(filterHistory_->begin());
-  filterHistory_->push_back({commandId, first, second});
+  filterHistory_->push_back({commandId, nameId, std::move(params)});
 }
 
-bool ImageApp::GetFilterHistoryEntry(int index, uint32_t* commandId, int32_t* first, int32_t* second) const {
-  if (!filterHistory_ || index < 0 || index >= GetFilterHistoryCount())
-    return false;
-  const FilterHistoryEntry& entry = (*filterHistory_)[index];
-  if (commandId)
-    *commandId = entry.commandId;
-  if (first)
-    *first = entry.first;
-  if (second)
-    *second = entry.second;
-  return true;
+const FilterHistoryEntry* ImageApp::GetFilterHistoryEntry(int index) const {
+  if (index < 0 || index >= GetFilterHistoryCount())
+    return nullptr;
+  return &(*filterHistory_)[static_cast<size_t>(index)];
 }
 
 int ImageApp::GetFilterHistoryCount() const {
@@ -138,7 +131,7 @@ int ImageApp::GetFilterHistoryCount() const {
 void ImageApp::PromoteFilterHistoryEntry(int index) {
   if (!filterHistory_ || index < 0 || index >= GetFilterHistoryCount())
     return;
-  const FilterHistoryEntry entry = (*filterHistory_)[index];
+  FilterHistoryEntry entry = std::move((*filterHistory_)[index]);
   filterHistory_->erase(filterHistory_->begin() + index);
-  filterHistory_->push_back(entry);
+  filterHistory_->push_back(std::move(entry));
 }

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "framework/drawing/ZoomSteps.h"
-#include "framework/app/AppHooks.h"
+#include "framework/hooks/AppHooks.h"
 #include "framework/app/FrameworkApp.h"
 
+// A remembered command with its own copy of the parameters it ran with.
 struct FilterHistoryEntry {
   uint32_t commandId;
-  int32_t first;
-  int32_t second;
+  int32_t nameId;               // string id of the command's name
+  std::vector<uint8_t> params;  // empty for a command without parameters
 };
 
 struct RgbColour {
@@ -58,8 +59,10 @@ class ImageApp : public FrameworkApp {
   // Recently applied filters, oldest first.
   bool CreateFilterHistory(int16_t maximum);
   void DestroyFilterHistory();
-  void AddFilterToHistory(uint32_t commandId, int32_t first, int32_t second);
-  bool GetFilterHistoryEntry(int index, uint32_t* commandId, int32_t* first, int32_t* second) const;
+  // Drops the oldest entry beyond the room.
+  void AddFilterToHistory(uint32_t commandId, int32_t nameId, std::vector<uint8_t> params);
+  // Null when the index is out of range.
+  const FilterHistoryEntry* GetFilterHistoryEntry(int index) const;
   int GetFilterHistoryCount() const;
   void PromoteFilterHistoryEntry(int index);
 

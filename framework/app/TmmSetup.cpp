@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "framework/app/AppHooks.h"
+#include "framework/hooks/AppHooks.h"
 #include "imagecore/base/AppHelpers.h"
 #include "imagecore/tmm/Tmm.h"
 #include "imagecore/tmm/TmmSpillFile.h"

@@ -43,23 +43,33 @@ TEST(AppStart, ShutsDownInOrder) {
 TEST(AppStart, FilterHistoryKeepsTheMostRecent) {
   TestImageApp& app = App();
   ASSERT_TRUE(app.CreateFilterHistory(4));
-  for (uint32_t id = 1; id <= 6; ++id)
-    app.AddFilterToHistory(id, static_cast<int32_t>(id * 10), static_cast<int32_t>(id * 100));
+  for (uint32_t id = 1; id <= 6; ++id) {
+    std::vector<uint8_t> params(id % 2 ? 0 : 4, static_cast<uint8_t>(id));
+    app.AddFilterToHistory(id, static_cast<int32_t>(id * 10), std::move(params));
+  }
   ASSERT_EQ(app.GetFilterHistoryCount(), 4);
-  uint32_t id = 0;
-  int32_t first = 0;
-  ASSERT_TRUE(app.GetFilterHistoryEntry(0, &id, &first, nullptr));
-  EXPECT_EQ(id, 3u);
-  EXPECT_EQ(first, 30);
-  app.PromoteFilterHistoryEntry(0);
-  ASSERT_TRUE(app.GetFilterHistoryEntry(3, &id, nullptr, nullptr));
-  EXPECT_EQ(id, 3u);
-  ASSERT_TRUE(app.GetFilterHistoryEntry(0, &id, nullptr, nullptr));
-  EXPECT_EQ(id, 4u);
-  EXPECT_FALSE(app.GetFilterHistoryEntry(4, &id, nullptr, nullptr));
-  EXPECT_FALSE(app.GetFilterHistoryEntry(-1, &id, nullptr, nullptr));
+  const FilterHistoryEntry* oldest = app.GetFilterHistoryEntry(0);
+  ASSERT_NE(oldest, nullptr);
+  EXPECT_EQ(oldest->commandId, 3u);
+  EXPECT_EQ(oldest->nameId, 30);
+  EXPECT_TRUE(oldest->params.empty());
+  const FilterHistoryEntry* second = app.GetFilterHistoryEntry(1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->params, (std::vector<uint8_t>{4, 4, 4, 4}));
+
+  // Promoting moves the entry with its parameters to the most recent place.
+  app.PromoteFilterHistoryEntry(1);
+  const FilterHistoryEntry* newest = app.GetFilterHistoryEntry(3);
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->commandId, 4u);
+  EXPECT_EQ(newest->nameId, 40);
+  EXPECT_EQ(newest->params, (std::vector<uint8_t>{4, 4, 4, 4}));
+  EXPECT_EQ(app.GetFilterHistoryEntry(1)->commandId, 5u);
+  EXPECT_EQ(app.GetFilterHistoryEntry(4), nullptr);
+  EXPECT_EQ(app.GetFilterHistoryEntry(-1), nullptr);
   app.DestroyFilterHistory();
   EXPECT_EQ(app.GetFilterHistoryCount(), 0);
+  EXPECT_EQ(app.GetFilterHistoryEntry(0), nullptr);
 }
 
 TEST(AppStart, ClosingSavesTheWindowPlacement) {

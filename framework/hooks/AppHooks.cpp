@@ -1,4 +1,4 @@
-#include "framework/app/AppHooks.h"
+#include "framework/hooks/AppHooks.h"
 
 namespace {
 UndoTrimHandler g_handler = nullptr;  // interface thread only

@@ -1,0 +1,26 @@
+#pragma once
+// A floating piece of picture: the document's base image, a lifted
+// selection, a pasted picture or a command's floating result. Its image is
+// normally a TiledImage, whose clone shares pages until either writes.
+
+#include <memory>
+
+#include "editor/core/undo/FloatingItem.h"
+#include "imagecore/image/Image.h"
+
+class FloatingBitmapItem : public FloatingItem {
+ public:
+  // Takes the image (null allowed).
+  explicit FloatingBitmapItem(std::unique_ptr<Image> image);
+
+  // Null when the image cannot be cloned.
+  std::unique_ptr<FloatingItem> Clone() const override;
+
+  Image* GetImage() const { return image_.get(); }
+
+ private:
+  // The other's place, flags and id with the given image.
+  FloatingBitmapItem(const FloatingBitmapItem& other, std::unique_ptr<Image> image);
+
+  std::unique_ptr<Image> image_;
+};
