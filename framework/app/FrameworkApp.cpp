@@ -117,7 +117,7 @@ bool FrameworkApp::OnInit() {
   SetTopWindow(frame);
   imagecore::SetMainWindowHandle(frame);
   if (instances_ && instances_->IsFirst()) {
-    instances_->ServeRaiseRequests([this] { CallAfter([this] { RaiseMainWindow(); }); });
+    instances_->ServeRaiseRequests(raiseHandOff_.Poster([this] { RaiseMainWindow(); }));
   }
   if (ShouldRestoreWindow())
     PlaceMainWindow();

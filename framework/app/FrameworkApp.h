@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "framework/app/InstanceRegistry.h"
+#include "framework/app/InterfaceThread.h"
 #include "framework/app/WindowPos.h"
 #include "imagecore/base/PathName.h"
 #include "imagecore/base/TextString.h"
@@ -174,6 +175,7 @@ class FrameworkApp : public wxApp {
   std::vector<TemplateKindEntry> templates_;
   std::unique_ptr<wxDocManager> docManager_;
   std::unique_ptr<framework::InstanceRegistry> instances_;
+  framework::InterfaceHandOff raiseHandOff_;
   wxString commandLineFile_;
   wxPrintData printData_;
   uint64_t ownerGeneration_ = 0;  // counts owner changes

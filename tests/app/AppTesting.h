@@ -71,12 +71,21 @@ class LoggingToolManager : public ToolManager {
   ~LoggingToolManager() override { ExitLog().push_back(SpillFileExists() ? "tools (tmm running)" : "tools"); }
 };
 
+// What the first instance runs on its serving thread for a raise request.
+inline std::function<void()>& RaiseRequest() {
+  static std::function<void()> request;
+  return request;
+}
+
 // The count of running instances inside this process.
 class LoggingInstanceRegistry : public framework::InstanceRegistry {
  public:
   bool Enter() override { return true; }
   bool IsFirst() const override { return true; }
-  bool ServeRaiseRequests(std::function<void()>) override { return true; }
+  bool ServeRaiseRequests(std::function<void()> onRaise) override {
+    RaiseRequest() = std::move(onRaise);
+    return true;
+  }
   bool AskFirstToRaise() override { return false; }
   void Leave() override { ExitLog().push_back("counter"); }
 };
@@ -229,6 +238,11 @@ class TestImageApp : public ImageApp {
     SetSplash(0);
   }
   std::vector<int> splashCloses;
+  void RaiseMainWindow() override {
+    raisedOn.push_back(std::this_thread::get_id());
+    ImageApp::RaiseMainWindow();
+  }
+  std::vector<std::thread::id> raisedOn;
   std::unique_ptr<framework::InstanceRegistry> MakeInstanceRegistry() override {
     return std::make_unique<LoggingInstanceRegistry>();
   }
