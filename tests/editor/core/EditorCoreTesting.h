@@ -1,11 +1,22 @@
 #pragma once
-// Shared helpers of the editor core tests.
+// Shared helpers of the editor core tests: undo entries and items; for the
+// mask tests, Tmm running, tiled pictures made from a function, point lists,
+// and masks drawn as text ('#' 255, '.' 0, '?' other).
 
+#include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/core/undo/FloatingItem.h"
 #include "editor/core/undo/UndoEntry.h"
+#include "framework/drawing/ShortPoint.h"
+#include "imagecore/ImageTestImages.h"
+#include "imagecore/TmmTesting.h"
+#include "imagecore/base/PtrArray.h"
+#include "imagecore/image/ConvertedView.h"
+#include "imagecore/tmm/TiledImage.h"
 
 namespace editortest {
 
@@ -35,6 +46,64 @@ class UnclonableItem : public FloatingItem {
  public:
   UnclonableItem() : FloatingItem(kBitmap) {}
   std::unique_ptr<FloatingItem> Clone() const override { return nullptr; }
+};
+
+// Points and the PtrArray of pointers to them that the renderers take.
+class PointList {
+ public:
+  PointList(std::initializer_list<ShortPoint> points) : points_(points) {
+    for (ShortPoint& point : points_)
+      array_.Append(&point);
+  }
+  const PtrArray& Array() const { return array_; }
+
+ private:
+  std::vector<ShortPoint> points_;
+  PtrArray array_;
+};
+
+// A bilevel picture's mask is read in bytes through a grey view.
+inline std::vector<std::string> MaskArt(Image& image) {
+  ConvertedView grey;
+  if (image.Type() == kImageBilevel) {
+    EXPECT_EQ(grey.Attach(image, kImageGrey, nullptr, kDitherNone), kStatusOk);
+  }
+  const std::vector<uint8_t> mask =
+      imagetest::ReadAll(image.Type() == kImageBilevel ? grey : image, kFormatMask);
+  std::vector<std::string> art;
+  for (int y = 0; y < image.Height(); ++y) {
+    std::string row;
+    for (int x = 0; x < image.Width(); ++x) {
+      const uint8_t b = mask[size_t(y) * image.Width() + x];
+      row += b == 255 ? '#' : b == 0 ? '.' : '?';
+    }
+    art.push_back(row);
+  }
+  return art;
+}
+
+class MaskTest : public tmmtest::TmmTest {
+ protected:
+  void SetUp() override {
+    TmmTest::SetUp();
+    Start(64 * 1024);
+  }
+
+  // A tiled picture of the type filled from the function, without a selection.
+  static std::unique_ptr<TiledImage> MakePicture(ImageType type, int width, int height,
+                                                 const imagetest::PixelFunction& pixel,
+                                                 const Palette* palette = nullptr) {
+    auto pixels = imagetest::MakeImage(type, width, height, pixel, palette);
+    auto image = std::make_unique<TiledImage>();
+    EXPECT_TRUE(pixels);
+    if (pixels) {
+      EXPECT_EQ(image->CopyFrom(*pixels, nullptr), kStatusOk);
+    }
+    return image;
+  }
+  static std::unique_ptr<TiledImage> MakeBlank(int width, int height) {
+    return MakePicture(kImageGrey, width, height, [](int, int, int) { return 255; });
+  }
 };
 
 }  // namespace editortest

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "MaskTesting.h"
+#include "editor/core/EditorCoreTesting.h"
 #include "editor/core/masks/MagicWandRegion.h"
 
-using masktest::MaskArt;
-using masktest::PointList;
+using editortest::MaskArt;
+using editortest::PointList;
 
 namespace {
 
-class MagicWandRegionTest : public masktest::MaskTest {};
+class MagicWandRegionTest : public editortest::MaskTest {};
 
 using Art = std::vector<std::string>;
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "MaskTesting.h"
+#include "editor/core/EditorCoreTesting.h"
 #include "editor/core/masks/MaskRenderer.h"
 
-using masktest::MaskArt;
-using masktest::PointList;
+using editortest::MaskArt;
+using editortest::PointList;
 
 namespace {
 
-class MaskRendererTest : public masktest::MaskTest {};
+class MaskRendererTest : public editortest::MaskTest {};
 
 using Art = std::vector<std::string>;
 
