@@ -139,7 +139,7 @@ bool Thumbnail(const char* path) {
   auto& file = static_cast<SDXJPEGImageDocFile&>(*object);
   DiskFile disk{PathName(path)};
   file.SetFile(&disk);
-  return file.ReadReducedThumbnail(160, 160, nullptr) == 0 && file.GetThumbnail();
+  return file.ReadReducedThumbnail(160, 160, nullptr) != nullptr;
 }
 
 bool Rotate(const char* path, const char* out, int quality) {

@@ -126,7 +126,7 @@ void BM_Thumbnail160(benchmark::State& state) {
   for (auto _ : state) {
     SDXJPEGImageDocFile file;
     file.SetFile(stream.get());
-    if (file.ReadReducedThumbnail(160, 160, nullptr) != 0 || !file.GetThumbnail())
+    if (!file.ReadReducedThumbnail(160, 160, nullptr))
       state.SkipWithError("thumbnail failed");
   }
 }

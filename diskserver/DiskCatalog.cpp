@@ -138,8 +138,8 @@ bool DiskCatalog::DecodeWithWorker(ImageKey key, SDXImageDocFile& picture) {
   return !Stopping();
 }
 
-void DiskCatalog::ThumbnailMade(SDXImageDocFile* file) {
-  PublishThumbnail(jobKey_, file ? CopyOfThumbnail(*file) : nullptr);
+void DiskCatalog::ThumbnailMade(std::unique_ptr<Image> thumbnail) {
+  PublishThumbnail(jobKey_, std::move(thumbnail));
   SetFlag(kJobDone);
   Wake();
 }
@@ -154,7 +154,7 @@ void DiskCatalog::MakeMissingThumbnails() {
     if (!picture || MakeThumbnail(record.key, false))
       continue;
     if (!picture->GetThumbnail())  // one the object has stays: the host may hold it
-      PreviewWorker::MakeThumbnail(*picture, nullptr);
+      picture->SetThumbnail(PreviewWorker::MakeThumbnail(*picture, nullptr).release());
     KeepFileThumbnail(record.key);
   }
   ClearFlag(kThumbnailWork);

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "diskserver/framework/Catalog.h"
-#include "imagecore/worker/PreviewWorker.h"
+#include "fileformats/worker/PreviewWorker.h"
 
 class SDXImageDocFile;
 
@@ -57,7 +57,7 @@ class DiskCatalog : public Catalog {
     ~ThumbnailWorker() override { Stop(); }
 
    protected:
-    void OnFinished(SDXImageDocFile* file) override { owner_.ThumbnailMade(file); }
+    void OnFinished(std::unique_ptr<Image> thumbnail) override { owner_.ThumbnailMade(std::move(thumbnail)); }
 
    private:
     DiskCatalog& owner_;
@@ -70,7 +70,7 @@ class DiskCatalog : public Catalog {
   // pass must stop.
   bool DecodeWithWorker(ImageKey key, SDXImageDocFile& picture);
   // On the worker's thread.
-  void ThumbnailMade(SDXImageDocFile* file);
+  void ThumbnailMade(std::unique_ptr<Image> thumbnail);
   void WatchLoop();
   int CheckChangedFiles();
   int RetryPendingFiles();

@@ -17,7 +17,7 @@
 #include "fileformats/jpeg/SDXJFIFTemplateImageDocFile.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
-#include "imagecore/worker/PreviewWorker.h"
+#include "fileformats/worker/PreviewWorker.h"
 
 #ifdef SNAPDECK_DISK_DIALOGS
 #include "diskserver/gui/DiskServerDialogs.h"

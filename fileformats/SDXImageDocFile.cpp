@@ -231,33 +231,48 @@ int32_t SDXImageDocFile::MakeThumbnail(Image& source, int32_t) {
 }
 
 int32_t SDXImageDocFile::ReadFullImageAsThumbnail(ProgressSink* progress) {
-  const int32_t status = ReadInfo(progress);
-  if (status != kStatusOk)
-    return status;
-  // The picture is decoded into a reduction that keeps at most 96 x 96 box
-  // averages, seen in the picture's own kind, so no full-size copy is made.
-  const ImageType type =
-      colorKind_ == kImageGrey || colorKind_ == kImageBilevel ? kImageGrey : kImageRgb;
+  std::unique_ptr<Image> thumbnail = ReadReducedThumbnail(kFullImageThumbnailSide, kFullImageThumbnailSide, progress);
+  if (!thumbnail)
+    return StatusOf(static_cast<EImageError>(lastError_));
+  SetThumbnail(thumbnail.release());
+  return kStatusOk;
+}
+
+std::unique_ptr<Image> SDXImageDocFile::ReadReducedThumbnail(int16_t maxWidth, int16_t maxHeight,
+                                                             ProgressSink* progress) {
+  if (ReadInfo(progress) != kStatusOk)
+    return nullptr;
+  const ImageType type = colorKind_ == kImageGrey || colorKind_ == kImageBilevel ? kImageGrey : kImageRgb;
   ReductionImage reduction;
   ConvertedView view;
-  if (reduction.Setup(type, width_, height_, 0, 96, 96) != kStatusOk ||
-      view.Attach(reduction, static_cast<ImageType>(colorKind_), palette_, kDitherDiffusion) != kStatusOk)
-    return SetError(kImageErrorNoMemory);
-  const int32_t read = ReadImage(view, nullptr);
-  if (read != kStatusOk)
-    return read;
+  if (reduction.Setup(type, width_, height_, 0, maxWidth, maxHeight) != kStatusOk ||
+      view.Attach(reduction, static_cast<ImageType>(colorKind_), palette_, kDitherDiffusion) != kStatusOk) {
+    SetError(kImageErrorNoMemory);
+    return nullptr;
+  }
+  if (ReadImage(view, progress) != kStatusOk)
+    return nullptr;
+  return TakeReducedImage(reduction);
+}
 
-  const PixelFormat format = type == kImageRgb ? kFormatThreeChannels : kFormatOneChannel;
+std::unique_ptr<Image> SDXImageDocFile::TakeReducedImage(ReductionImage& reduction) {
   const int16_t width = reduction.ReducedWidth();
   const int16_t height = reduction.ReducedHeight();
   const int32_t rowBytes = reduction.ReducedRowBytes();
-  std::unique_ptr<GlobalMemoryImage> thumbnail(new (std::nothrow) GlobalMemoryImage);
+  std::unique_ptr<GlobalMemoryImage> image(new (std::nothrow) GlobalMemoryImage);
   std::unique_ptr<uint8_t[]> pixels = imagecore::AllocateBytes(int64_t{rowBytes} * height);
+  if (!image || !pixels) {
+    SetError(kImageErrorNoMemory);
+    return nullptr;
+  }
   const ShortRect all(0, 0, width, height);
-  if (!thumbnail || !pixels || thumbnail->Create(type, width, height, nullptr) != kStatusOk ||
-      reduction.CopyOut(pixels.get(), rowBytes, all, format, 1) != kStatusOk ||
-      thumbnail->WriteRect(pixels.get(), rowBytes, all, format, 1, false) != kStatusOk)
-    return SetError(kImageErrorNoMemory);
-  SetThumbnail(thumbnail.release());
-  return SetError(kImageErrorNone);
+  const ImageType type = reduction.Type();
+  if (image->Create(type, width, height, nullptr) != kStatusOk ||
+      reduction.CopyOut(pixels.get(), rowBytes, all, 0, 1) != kStatusOk ||
+      image->WriteRect(pixels.get(), rowBytes, all, 0, 1, false) != kStatusOk) {
+    SetError(kImageErrorThumbnailCreate);
+    return nullptr;
+  }
+  SetError(kImageErrorNone);
+  return image;
 }

@@ -11,6 +11,7 @@
 // answers so that a message can say what is wrong with the file.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "fileformats/ImageError.h"
@@ -18,10 +19,11 @@
 #include "fileformats/RefusalNote.h"
 #include "fileformats/SDXDocumentFile.h"
 #include "imagecore/base/PictureLimits.h"
+#include "imagecore/image/Image.h"
 
-class Image;
 class Palette;
 class ProgressSink;
+class ReductionImage;
 class TagEntry;
 class TagList;
 
@@ -43,7 +45,8 @@ class SDXImageDocFile : public SDXDocumentFile {
   // fits both sides.
   void FitThumbnailRect(ShortRect& rect) override;
 
-  // Decodes the whole picture into a thumbnail of at most 96 x 96.
+  // Decodes the whole picture into the object's thumbnail, at most
+  // kFullImageThumbnailSide both ways (ReadReducedThumbnail).
   virtual int32_t ReadFullImageAsThumbnail(ProgressSink* progress);
   // Writes the picture's rows into `target`, which the caller made with the
   // picture's size and a suitable type. `progress` may be null.
@@ -84,6 +87,14 @@ class SDXImageDocFile : public SDXDocumentFile {
   virtual int32_t SetError(EImageError error);
   // The format's reading of size, colour kind, palette and resolution.
   virtual int32_t DoReadInfo(ProgressSink* progress) = 0;
+  // A thumbnail of at most maxWidth x maxHeight decoded from the whole
+  // picture, for the caller to own; the object keeps no thumbnail of it.
+  // The base reads the picture in its own kind into a reduction that keeps
+  // only box averages, so no full-size copy is made; a format may decode
+  // smaller to begin with. Null when the read fails or is cancelled
+  // (GetLastError says why).
+  virtual std::unique_ptr<Image> ReadReducedThumbnail(int16_t maxWidth, int16_t maxHeight,
+                                                      ProgressSink* progress);
 
   bool IsInfoRead() const { return infoRead_ != 0; }
   // Why the last operation failed: the reason a format gave for its refusal,
@@ -97,6 +108,8 @@ class SDXImageDocFile : public SDXDocumentFile {
   // The status an error folds into.
   static int32_t StatusOf(EImageError error);
 
+  static constexpr int16_t kFullImageThumbnailSide = 96;
+
  protected:
   // Takes `palette` over; the previous one is deleted.
   void SetPalette(Palette* palette);
@@ -109,6 +122,9 @@ class SDXImageDocFile : public SDXDocumentFile {
   // noted: a side below 1 is a damaged file, one too large an intact file we
   // cannot hold.
   EImageError RefuseSize(imagecore::SizeFault fault);
+  // The averages `reduction` holds as a new image of their own; null and the
+  // error set when it cannot be made.
+  std::unique_ptr<Image> TakeReducedImage(ReductionImage& reduction);
 
   int16_t width_ = 0;
   int16_t height_ = 0;

@@ -25,8 +25,6 @@ inline constexpr uint8_t kExifIdentifier[6] = {'E', 'x', 'i', 'f', 0, 0};
 inline constexpr uint8_t kJfxxIdentifier[6] = {'J', 'F', 'X', 'X', 0, 0x10};
 inline constexpr size_t kThumbnailScan = 1024;
 inline constexpr uint32_t kOpenSafeCreate = kOpenCreate | kOpenSafeSave | kOpenWrite;
-// The bound of the thumbnails made from the whole picture.
-inline constexpr int16_t kFullImageThumbnailSide = 96;
 
 // A JFIF density outside 16..4096 dots is no real resolution.
 inline int16_t ResolutionOf(unsigned density) {

@@ -121,43 +121,25 @@ void SDXJPEGImageDocFile::SetDecodeScale(int denominator) {
   decodeScale_ = denominator == 2 || denominator == 4 || denominator == 8 ? denominator : 1;
 }
 
-int32_t SDXJPEGImageDocFile::ReadFullImageAsThumbnail(ProgressSink* progress) {
-  return ReadReducedThumbnail(kFullImageThumbnailSide, kFullImageThumbnailSide, progress);
-}
-
-int32_t SDXJPEGImageDocFile::ReadReducedThumbnail(int16_t maxWidth, int16_t maxHeight, ProgressSink* progress) {
-  if (const int32_t status = ReadInfo(progress); status != kStatusOk)
-    return status;
+std::unique_ptr<Image> SDXJPEGImageDocFile::ReadReducedThumbnail(int16_t maxWidth, int16_t maxHeight,
+                                                                 ProgressSink* progress) {
+  if (ReadInfo(progress) != kStatusOk)
+    return nullptr;
   const int denominator = DctScaleForBox(width_, height_, maxWidth, maxHeight);
   int scaledWidth = 0;
   int scaledHeight = 0;
   ScaledSize(width_, height_, denominator, scaledWidth, scaledHeight);
   ReductionImage reduction;
-  const ImageType type = static_cast<ImageType>(colorKind_);
-  if (reduction.Setup(type, static_cast<int16_t>(scaledWidth), static_cast<int16_t>(scaledHeight), 0, maxWidth,
-                      maxHeight) != kStatusOk)
-    return SetError(kImageErrorNoMemory);
+  if (reduction.Setup(static_cast<ImageType>(colorKind_), static_cast<int16_t>(scaledWidth),
+                      static_cast<int16_t>(scaledHeight), 0, maxWidth, maxHeight) != kStatusOk) {
+    SetError(kImageErrorNoMemory);
+    return nullptr;
+  }
   const int32_t kept = decodeScale_;
   decodeScale_ = denominator;
   const int32_t status = ReadImage(reduction, progress);
   decodeScale_ = kept;
   if (status != kStatusOk)
-    return status;
-
-  auto thumbnail = std::unique_ptr<GlobalMemoryImage>(new (std::nothrow) GlobalMemoryImage);
-  if (!thumbnail)
-    return SetError(kImageErrorNoMemory);
-  if (thumbnail->Create(type, reduction.ReducedWidth(), reduction.ReducedHeight(), nullptr) != kStatusOk)
-    return SetError(kImageErrorThumbnailCreate);
-  const int32_t rowBytes = reduction.ReducedRowBytes();
-  std::unique_ptr<uint8_t[]> pixels(
-      new (std::nothrow) uint8_t[static_cast<size_t>(rowBytes) * static_cast<size_t>(reduction.ReducedHeight())]);
-  if (!pixels)
-    return SetError(kImageErrorNoMemory);
-  const ShortRect all = thumbnail->Bounds();
-  if (reduction.CopyOut(pixels.get(), rowBytes, all, 0, 1) != kStatusOk ||
-      thumbnail->WriteRect(pixels.get(), rowBytes, all, 0, 1, false) != kStatusOk)
-    return SetError(kImageErrorThumbnailCreate);
-  SetThumbnail(thumbnail.release());
-  return SetError(kImageErrorNone);
+    return nullptr;
+  return TakeReducedImage(reduction);
 }

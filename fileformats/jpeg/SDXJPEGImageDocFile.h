@@ -66,8 +66,10 @@ class SDXJPEGImageDocFile : public SDXImageDocFile {
   int32_t SetProperty(PropertyKey key, uint16_t type, uint32_t count, const void* value,
                       int32_t reserved) override;
   int32_t DoReadInfo(ProgressSink* progress) override;
-  // The 96 x 96 thumbnail through ReadReducedThumbnail.
-  int32_t ReadFullImageAsThumbnail(ProgressSink* progress) override;
+  // A DCT-scaled decode into a reduction that box-averages the rows as they
+  // come; never holds the full picture.
+  std::unique_ptr<Image> ReadReducedThumbnail(int16_t maxWidth, int16_t maxHeight,
+                                              ProgressSink* progress) override;
 
   // Decodes the picture at the stream's position into `target`.
   virtual int32_t ReadImageData(Image& target, ProgressSink* progress);
@@ -120,10 +122,6 @@ class SDXJPEGImageDocFile : public SDXImageDocFile {
   static int DctScaleForBox(int width, int height, int boxWidth, int boxHeight);
   static void ScaledSize(int width, int height, int denominator, int& scaledWidth, int& scaledHeight);
   void SetDecodeScale(int denominator);
-  // Makes the thumbnail, at most maxWidth x maxHeight, from the picture
-  // itself: a DCT-scaled decode into a reduction image that box-averages the
-  // rows as they come. Never holds the full picture.
-  int32_t ReadReducedThumbnail(int16_t maxWidth, int16_t maxHeight, ProgressSink* progress);
 
  protected:
   // Size, colour kind and resolution of a header.

@@ -56,7 +56,10 @@ ShortRect PreviewSquare(const wxSize& size) {
 }  // namespace
 
 OpenImageDialog::OpenImageDialog() {
-  decoder_ = framework::MakePreviewDecoder([this] {
+  // A stopped run delivers nothing, so the thumbnail belongs to file_.
+  decoder_ = framework::MakePreviewDecoder([this](std::unique_ptr<Image> thumbnail) {
+    if (file_ && thumbnail)
+      file_->SetThumbnail(thumbnail.release());
     if (preview_)
       preview_->Refresh();
   });

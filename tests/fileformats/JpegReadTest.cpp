@@ -272,11 +272,18 @@ TEST(JpegReadTest, ThumbnailFromThePictureAveragesAScaledDecode) {
   } const cases[] = {{160, 160, 120}, {96, 96, 72}, {2000, 1280, 960}};
   for (const Case& c : cases) {
     auto file = JpegOver(bytes);
-    const int32_t status = c.box == 96 ? file->ReadFullImageAsThumbnail(nullptr)
-                                       : file->ReadReducedThumbnail(c.box, c.box, nullptr);
-    ASSERT_EQ(kStatusOk, status) << file->GetLastError();
-    Image* thumbnail = file->GetThumbnail();
-    ASSERT_NE(nullptr, thumbnail);
+    std::unique_ptr<Image> made;
+    if (c.box == 96) {
+      ASSERT_EQ(kStatusOk, file->ReadFullImageAsThumbnail(nullptr)) << file->GetLastError();
+    } else {
+      made = file->ReadReducedThumbnail(c.box, c.box, nullptr);
+    }
+    Image* thumbnail = c.box == 96 ? file->GetThumbnail() : made.get();
+    ASSERT_NE(nullptr, thumbnail) << file->GetLastError();
+    // A reduced thumbnail is the caller's: the object keeps none.
+    if (made) {
+      EXPECT_EQ(nullptr, file->GetThumbnail());
+    }
     ASSERT_EQ(c.width, thumbnail->Width()) << c.box;
     ASSERT_EQ(c.height, thumbnail->Height()) << c.box;
     EXPECT_EQ(1280, file->GetWidth());
@@ -308,7 +315,7 @@ TEST(JpegReadTest, ProgressivePictureBeyondTheMemoryBudgetIsRefusedWith2) {
       bytes[at + 1] = static_cast<uint8_t>(c.side);
     }
     auto file = JpegOver(bytes);
-    EXPECT_EQ(c.error == 2 ? kStatusNoMemory : kStatusWrongType, file->ReadReducedThumbnail(160, 160, nullptr));
+    EXPECT_EQ(nullptr, file->ReadReducedThumbnail(160, 160, nullptr));
     EXPECT_EQ(c.error, file->GetLastError()) << c.side;
   }
 }

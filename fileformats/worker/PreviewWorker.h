@@ -1,8 +1,10 @@
 #pragma once
 // Decodes one picture file into a thumbnail of at most 160 x 160 on a thread
-// of its own. The owner derives from it and is told through OnFinished, on
-// the worker's thread, when a run ends in any way. One worker runs in the
-// module at a time (a module-wide busy flag).
+// of its own. The owner derives from it and receives the thumbnail through
+// OnFinished, on the worker's thread, when a run ends in any way; the file
+// object keeps none. One worker runs in the module at a time (a module-wide
+// busy flag). It knows no format: each image-file class decodes its own
+// reduced thumbnail.
 //
 // Owners call Stop in their own destructor: OnFinished belongs to the derived
 // object, which must outlive the run. The worker never makes a tiled image:
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include "imagecore/base/Progress.h"
+#include "imagecore/image/Image.h"
 
 class SDXImageDocFile;
 
@@ -42,7 +45,8 @@ class PreviewWorker {
   // Stops a run still going.
   virtual ~PreviewWorker();
 
-  // Starts decoding `file` (borrowed; it must outlive the run). 0 and nothing
+  // Starts decoding `file` (borrowed; it must outlive the run, and nothing
+  // else may use it meanwhile: the run reads through it). 0 and nothing
   // started while any worker of the module runs or when the file's
   // description cannot be read; else 1.
   int Start(SDXImageDocFile* file);
@@ -52,10 +56,10 @@ class PreviewWorker {
   bool IsRunning() const { return running_.load(); }
   bool IsStopped() const { return stopped_.load(); }
 
-  // Makes the thumbnail of `file` on the calling thread and hands it to the
-  // file; `cancel` (or null) is polled while decoding. An ImageStatus; the
-  // file keeps no new thumbnail on failure or cancel.
-  static int32_t MakeThumbnail(SDXImageDocFile& file, ProgressSink* cancel);
+  // Makes the thumbnail of `file` on the calling thread; `cancel` (or null)
+  // is polled while decoding. Null on failure (the file's GetLastError says
+  // why) or cancel.
+  static std::unique_ptr<Image> MakeThumbnail(SDXImageDocFile& file, ProgressSink* cancel);
 
   // Whether a worker of the module runs. The module's worker state is made
   // on the first call of these static operations: an object with static
@@ -68,9 +72,9 @@ class PreviewWorker {
   static void WakeWaiters();
 
  protected:
-  // Called on the worker's thread when a run ends, with or without a new
-  // thumbnail.
-  virtual void OnFinished(SDXImageDocFile* file) = 0;
+  // Called on the worker's thread when a run ends: the thumbnail, now the
+  // owner's, or null when the decode failed or was cancelled.
+  virtual void OnFinished(std::unique_ptr<Image> thumbnail) = 0;
 
  private:
   void Run(PreviewCancelSink* cancel);

@@ -1,19 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
-#include <mutex>
+#include <latch>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "fileformats/JpegTesting.h"
 #include "fileformats/bmp/BMPImageDocFile.h"
-#include "imagecore/worker/PreviewWorker.h"
+#include "fileformats/worker/PreviewWorker.h"
 
 namespace {
 
 using jpegtest::Bytes;
 
-// Counts the runs that ended.
+// Keeps the thumbnails of the runs that ended.
 class CountingWorker : public PreviewWorker {
  public:
   ~CountingWorker() override { Stop(); }
@@ -26,11 +29,14 @@ class CountingWorker : public PreviewWorker {
     }
     Stop();
   }
+  // The last run's thumbnail; read after the run was joined.
+  Image* Thumbnail() const { return thumbnail_.get(); }
 
  protected:
-  void OnFinished(SDXImageDocFile*) override {
+  void OnFinished(std::unique_ptr<Image> thumbnail) override {
     {
       std::lock_guard lock(mutex_);
+      thumbnail_ = std::move(thumbnail);
       finished_.fetch_add(1);
     }
     ended_.notify_all();
@@ -40,6 +46,60 @@ class CountingWorker : public PreviewWorker {
   std::atomic<int> finished_{0};
   std::mutex mutex_;
   std::condition_variable ended_;
+  std::unique_ptr<Image> thumbnail_;
+};
+
+// A picture whose thumbnail decode stops midway: it tells `entered` and
+// then waits until the test lets it go or the worker cancels, polling the
+// cancel as a decoder does between its bands. It then answers a 4 x 4
+// thumbnail, or null when `failOnCancel` is set and the run was cancelled.
+class GatedFile : public SDXImageDocFile {
+ public:
+  explicit GatedFile(bool failOnCancel = true) : failOnCancel_(failOnCancel) {}
+  SDXDocumentFile* Clone() const override { return nullptr; }
+  int32_t ReadImage(Image&, ProgressSink*) override { return SetError(kImageErrorUnsupported); }
+  int32_t WriteImage(Image&, ProgressSink*) override { return SetError(kImageErrorUnsupported); }
+  int32_t DoReadInfo(ProgressSink*) override {
+    width_ = 640;
+    height_ = 480;
+    return SetError(kImageErrorNone);
+  }
+
+  std::unique_ptr<Image> ReadReducedThumbnail(int16_t, int16_t, ProgressSink* progress) override {
+    entered_.count_down();
+    const bool cancelled = WaitForLetGoOrCancel(progress);
+    if (cancelled && failOnCancel_) {
+      SetError(kImageErrorCancelled);
+      return nullptr;
+    }
+    return jpegtest::MakeImage(kImageRgb, 4, 4);
+  }
+
+  void WaitEntered() { entered_.wait(); }
+  void LetGo() {
+    {
+      std::lock_guard lock(mutex_);
+      letGo_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  bool WaitForLetGoOrCancel(ProgressSink* progress) {
+    std::unique_lock lock(mutex_);
+    while (!letGo_) {
+      if (progress && progress->IsCancelled())
+        return true;
+      changed_.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  const bool failOnCancel_;
+  std::latch entered_{1};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool letGo_ = false;
 };
 
 Bytes BmpBytes(Image& image) {
@@ -71,7 +131,7 @@ struct SizeCase {
 
 class PreviewSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
-TEST_P(PreviewSizeTest, RunMakesAThumbnailThatFits160) {
+TEST_P(PreviewSizeTest, RunHandsBackAThumbnailThatFits160AndLeavesTheFileWithout) {
   const SizeCase& c = GetParam();
   auto image = jpegtest::MakeImage(c.type, c.width, c.height);
   std::unique_ptr<SDXImageDocFile> file;
@@ -82,11 +142,12 @@ TEST_P(PreviewSizeTest, RunMakesAThumbnailThatFits160) {
   CountingWorker worker;
   ASSERT_EQ(1, worker.Start(file.get()));
   worker.WaitFinished(1);
-  Image* thumbnail = file->GetThumbnail();
+  Image* thumbnail = worker.Thumbnail();
   ASSERT_NE(nullptr, thumbnail);
   EXPECT_EQ(c.thumbWidth, thumbnail->Width());
   EXPECT_EQ(c.thumbHeight, thumbnail->Height());
   EXPECT_EQ(c.thumbType, thumbnail->Type());
+  EXPECT_EQ(nullptr, file->GetThumbnail());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,20 +157,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"JpegGrey", true, kImageGrey, 640, 480, 160, 120, kImageGrey},
                       SizeCase{"Bmp1600x1200", false, kImageRgb, 1600, 1200, 160, 120, kImageRgb},
                       SizeCase{"Bmp100x80", false, kImageRgb, 100, 80, 100, 80, kImageRgb},
-                      SizeCase{"BmpGrey", false, kImageGrey, 300, 600, 80, 160, kImageGrey}),
+                      SizeCase{"BmpGrey", false, kImageGrey, 300, 600, 80, 160, kImageGrey},
+                      SizeCase{"BmpBilevel", false, kImageBilevel, 320, 200, 160, 100, kImageGrey}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PreviewWorkerTest, ASecondStartWhileAWorkerRunsIsRefused) {
-  auto image = jpegtest::MakeImage(kImageRgb, 3000, 2000);
-  auto first = BmpOver(BmpBytes(*image));
-  auto second = BmpOver(BmpBytes(*image));
+  GatedFile first;
+  GatedFile second;
   CountingWorker a;
   CountingWorker b;
-  ASSERT_EQ(1, a.Start(first.get()));
-  EXPECT_EQ(0, b.Start(second.get()));
-  a.Stop();
+  ASSERT_EQ(1, a.Start(&first));
+  first.WaitEntered();
+  EXPECT_TRUE(PreviewWorker::IsModuleBusy());
+  EXPECT_EQ(0, b.Start(&second));
+  first.LetGo();
+  a.WaitFinished(1);
+  EXPECT_NE(nullptr, a.Thumbnail());
   EXPECT_EQ(0, b.Finished());
   EXPECT_FALSE(PreviewWorker::IsModuleBusy());
+  // Once the first has ended the module takes the next.
+  ASSERT_EQ(1, b.Start(&second));
+  second.LetGo();
+  b.WaitFinished(1);
 }
 
 TEST(PreviewWorkerTest, AFileWhoseDescriptionDoesNotReadIsRefused) {
@@ -119,18 +188,21 @@ TEST(PreviewWorkerTest, AFileWhoseDescriptionDoesNotReadIsRefused) {
   EXPECT_FALSE(PreviewWorker::IsModuleBusy());
 }
 
-TEST(PreviewWorkerTest, StopInTheMiddleOfADecodeLeavesNoThumbnail) {
-  auto image = jpegtest::MakeImage(kImageRgb, 4000, 3000);
-  const Bytes bmp = BmpBytes(*image);
-  for (int round = 0; round < 3; ++round) {
-    auto file = BmpOver(bmp);
+// Stop in the middle of a decode returns after the thread has left, and no
+// thumbnail comes back, also when the decoder finished its picture after the
+// cancel (the worker drops it then).
+TEST(PreviewWorkerTest, StopInTheMiddleOfADecodeHandsBackNoThumbnail) {
+  for (const bool failOnCancel : {true, false}) {
+    GatedFile file(failOnCancel);
     CountingWorker worker;
-    ASSERT_EQ(1, worker.Start(file.get()));
+    ASSERT_EQ(1, worker.Start(&file));
+    file.WaitEntered();
     worker.Stop();
     EXPECT_FALSE(worker.IsRunning());
     EXPECT_TRUE(worker.IsStopped());
     EXPECT_EQ(1, worker.Finished());
-    EXPECT_EQ(nullptr, file->GetThumbnail());
+    EXPECT_EQ(nullptr, worker.Thumbnail()) << failOnCancel;
+    EXPECT_FALSE(PreviewWorker::IsModuleBusy());
   }
 }
 
@@ -144,13 +216,16 @@ TEST(PreviewWorkerTest, StopOfAWorkerThatNeverStartedReturnsAtOnce) {
 TEST(PreviewWorkerTest, TheSecondStopWaitsForTheSecondRun) {
   auto image = jpegtest::MakeImage(kImageRgb, 640, 480);
   auto file = jpegtest::JpegOver(jpegtest::Encode(*image));
+  GatedFile gated;
   CountingWorker worker;
   ASSERT_EQ(1, worker.Start(file.get()));
   worker.Stop();
-  file->SetThumbnail(nullptr);
-  ASSERT_EQ(1, worker.Start(file.get()));
-  worker.WaitFinished(2);
-  EXPECT_NE(nullptr, file->GetThumbnail());
+  ASSERT_EQ(1, worker.Start(&gated));
+  gated.WaitEntered();
+  EXPECT_TRUE(worker.IsRunning());
+  // The second stop cancels the second run and returns after it ended.
+  worker.Stop();
+  EXPECT_EQ(2, worker.Finished());
   EXPECT_FALSE(worker.IsRunning());
 }
 
