@@ -1,52 +1,43 @@
 #include "framework/dialogs/PreviewDecoder.h"
 
-#include <wx/app.h>
-
 #include "fileformats/worker/PreviewWorker.h"
+#include "framework/app/InterfaceThread.h"
 
 namespace framework {
 
 namespace {
 
+using Thumbnail = std::unique_ptr<Image>;
+
 class WorkerPreviewDecoder : public PreviewDecoder, private PreviewWorker {
  public:
-  explicit WorkerPreviewDecoder(std::function<void(std::unique_ptr<Image>)> finished)
-      : finished_(std::move(finished)) {}
+  explicit WorkerPreviewDecoder(std::function<void(Thumbnail)> finished) : finished_(std::move(finished)) {}
   ~WorkerPreviewDecoder() override { Stop(); }
 
   bool Start(SDXImageDocFile* file) override {
     // The previous run's thread has left OnFinished once Running is false.
     if (!file || Running())
       return false;
-    run_ = std::make_shared<bool>(true);
+    run_ = std::make_unique<InterfaceHandOff>();
+    deliver_ = run_->ResultPoster<Thumbnail>([this](Thumbnail&& thumbnail) { finished_(std::move(thumbnail)); });
     return PreviewWorker::Start(file) == 1;
   }
-  // The run is joined before its token goes false.
+  // The run is joined before its hand-off goes, so what it queued is dropped.
   void Stop() override {
     PreviewWorker::Stop();
-    if (run_)
-      *run_ = false;
+    run_.reset();
   }
   bool Running() const override { return IsRunning(); }
 
  private:
-  // On the worker's thread: only queues the hand-off for the interface
-  // thread, where the thumbnail is also freed when it is not taken.
-  void OnFinished(std::unique_ptr<Image> thumbnail) override {
-    if (!wxTheApp)
-      return;
-    // wx copies the call it queues; the thumbnail rides in a shared holder.
-    auto result = std::make_shared<std::unique_ptr<Image>>(std::move(thumbnail));
-    wxTheApp->CallAfter([run = run_, result, finished = finished_] {
-      if (*run)
-        finished(std::move(*result));
-    });
-  }
+  // On the worker's thread.
+  void OnFinished(Thumbnail thumbnail) override { deliver_(std::move(thumbnail)); }
 
-  std::function<void(std::unique_ptr<Image>)> finished_;
-  // The current run's token; on the interface thread only, read by the
-  // worker's thread before it ends the run.
-  std::shared_ptr<bool> run_;
+  std::function<void(Thumbnail)> finished_;
+  // The current run's hand-off and its poster; changed on the interface
+  // thread only while no run goes.
+  std::unique_ptr<InterfaceHandOff> run_;
+  std::function<void(Thumbnail)> deliver_;
 };
 
 }  // namespace
