@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "editor/core/filters/FilterTables.h"
 #include "imagecore/image/Image.h"
 
 int16_t FilterChain::KernelSize() {
@@ -23,17 +24,10 @@ int FilterChain::FilterGrayRows(uint8_t* target, const uint8_t* source, int16_t 
 
 int FilterChain::FilterRows(int pixelBytes, uint8_t* target, const uint8_t* source, int16_t columns,
                             int16_t rows, int32_t targetStride, int32_t sourceStride) {
-  const auto run = [pixelBytes](ImageFilter& filter, uint8_t* to, const uint8_t* from, int columns, int rows,
-                                int32_t toStride, int32_t fromStride) {
-    const auto c = static_cast<int16_t>(columns);
-    const auto r = static_cast<int16_t>(rows);
-    return pixelBytes == 1 ? filter.FilterGrayRows(to, from, c, r, toStride, fromStride)
-                           : filter.FilterRgbRows(to, from, c, r, toStride, fromStride);
-  };
   if (filters_.empty())
     return kStatusBadArgument;
   if (filters_.size() == 1)
-    return run(*filters_.front(), target, source, columns, rows, targetStride, sourceStride);
+    return filters::Run(*filters_.front(), pixelBytes, {target, source, columns, rows, targetStride, sourceStride});
 
   // Each filter's output shrinks by its kernel; the buffers keep the source's stride.
   const int grow = KernelSize() - 1;
@@ -50,8 +44,9 @@ int FilterChain::FilterRows(int pixelBytes, uint8_t* target, const uint8_t* sour
     height -= shrink;
     const bool last = i + 1 == filters_.size();
     uint8_t* to = last ? target : work[i % 2].get();
-    if (const int status = run(*filters_[i], to, from, width, height, last ? targetStride : sourceStride,
-                               sourceStride))
+    if (const int status =
+            filters::Run(*filters_[i], pixelBytes, {to, from, width, height, last ? targetStride : sourceStride,
+                                                    sourceStride}))
       return status;
     from = to;
   }

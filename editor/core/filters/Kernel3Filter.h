@@ -1,0 +1,30 @@
+#pragma once
+// A 3 x 3 weighted sum over each channel: nine weights in reading order
+// (above-left to below-right), saturated to a byte.
+
+#include <array>
+#include <cstdint>
+
+#include "editor/core/filters/FilterTables.h"
+#include "editor/core/filters/RowFilter.h"
+
+struct Kernel3Tables {
+  // The identity kernel: 1.0 in the centre.
+  Kernel3Tables();
+  void SetWeights(const std::array<double, 9>& weights);
+
+  std::array<filters::TapTable, 9> taps;
+};
+
+class Kernel3Filter : public RowFilter<Kernel3Filter> {
+ public:
+  Kernel3Filter() = default;
+  void SetWeights(const std::array<double, 9>& weights) { tables_.SetWeights(weights); }
+
+  int16_t KernelSize() override { return 3; }
+  template <int Channels>
+  int Rows(const filters::FilterRows& rows) const;
+
+ private:
+  Kernel3Tables tables_;
+};
