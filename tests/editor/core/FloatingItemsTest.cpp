@@ -5,18 +5,12 @@
 #include "editor/core/undo/FloatingTextItem.h"
 #include "editor/core/undo/ItemListUndoEntry.h"
 #include "editor/core/undo/UndoList.h"
-#include "imagecore/TmmTesting.h"
 #include "imagecore/tmm/TiledImage.h"
 
 namespace {
 
-class FloatingItemsTest : public tmmtest::TmmTest {
+class FloatingItemsTest : public editortest::TmmRunning {
  protected:
-  void SetUp() override {
-    TmmTest::SetUp();
-    Start(48 * 64);
-  }
-
   static std::unique_ptr<FloatingBitmapItem> BitmapItem(int16_t width, int16_t height, uint8_t value) {
     auto image = std::make_unique<TiledImage>();
     EXPECT_EQ(image->Create(kImageGrey, width, height, nullptr), kStatusOk);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/EditorCoreTesting.h"
 #include "editor/core/commands/CommandParams.h"
-#include "imagecore/TmmTesting.h"
 #include "imagecore/tmm/TiledImage.h"
 #include "platform/MessageBox.h"
 
@@ -147,13 +147,7 @@ TEST(ImageCommand, TheParameterBlockTravelsAsBytes) {
   EXPECT_EQ(command.GetParams(nullptr), 0);
 }
 
-class RunThroughViewTest : public tmmtest::TmmTest {
- protected:
-  void SetUp() override {
-    TmmTest::SetUp();
-    Start(48 * 64);
-  }
-};
+using RunThroughViewTest = editortest::TmmRunning;
 
 TEST_F(RunThroughViewTest, CopiesTheSelectedAreaAtItsPlace) {
   TiledImage view, destination;

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "editor/core/FilterTesting.h"
+#include "editor/core/EditorCoreTesting.h"
 #include "editor/core/filters/EdgeFilter.h"
 #include "editor/core/filters/FilterChain.h"
 #include "editor/core/filters/Kernel3Filter.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "editor/core/EditorCoreTesting.h"
 #include "editor/core/image/OverlayImage.h"
 #include "imagecore/ImageTestImages.h"
-#include "imagecore/TmmTesting.h"
 #include "imagecore/tmm/TiledImage.h"
 
 using imagetest::MakeImage;
@@ -12,11 +12,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class OverlayImageTest : public tmmtest::TmmTest {
+class OverlayImageTest : public editortest::TmmRunning {
  protected:
   void SetUp() override {
-    TmmTest::SetUp();
-    Start(48 * 64);
+    TmmRunning::SetUp();
     // An 8 x 6 grey base of value 10 x + y.
     base_ = MakeImage(kImageGrey, 8, 6, [](int x, int y, int) { return uint8_t(10 * x + y); });
   }

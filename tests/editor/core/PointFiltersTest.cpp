@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "editor/core/FilterTesting.h"
+#include "editor/core/EditorCoreTesting.h"
 #include "editor/core/filters/ColorBalanceFilter.h"
 #include "editor/core/filters/TableFilter.h"
 
