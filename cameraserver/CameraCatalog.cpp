@@ -169,7 +169,7 @@ int32_t CameraCatalog::IndexOfKey(ImageKey key) const {
   for (size_t index = 0; index < items_.size(); ++index)
     if (items_[index]->Key() == key)
       return static_cast<int32_t>(index);
-  return -1;
+  return kNoImageIndex;
 }
 
 void CameraCatalog::SetPictureName(CameraCatalogImage& item, const std::string& name) {

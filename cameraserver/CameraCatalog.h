@@ -45,7 +45,7 @@ class CameraCatalog : public Catalog {
   CameraCatalogImage* FindCameraImage(ImageKey key);
   SDXCameraImageDocFile* PictureOf(CameraCatalogImage& item);
   // The picture's index in the camera folder (its place in the key array);
-  // -1 when unknown.
+  // kNoImageIndex when unknown.
   int32_t IndexOfKey(ImageKey key) const;
   // Host-thread: the camera's name of the picture, which copies of its
   // document check before a download.

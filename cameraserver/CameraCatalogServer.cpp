@@ -298,7 +298,7 @@ CatalogResult CameraCatalogServer::ImageModeInfo(ImageKey key, bool* flash, bool
 
 int32_t CameraCatalogServer::ImageKeyToImageIndex(ImageKey key) {
   const auto* catalog = static_cast<const CameraCatalog*>(CatalogOfImage(key));
-  return catalog ? catalog->IndexOfKey(key) : -1;
+  return catalog ? catalog->IndexOfKey(key) : kNoImageIndex;
 }
 
 int32_t CameraCatalogServer::IsConnectionToDataLost() {

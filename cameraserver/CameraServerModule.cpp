@@ -1,7 +1,7 @@
 // The camera plug-in module: its application object, which makes the one
 // CameraCatalogServer and registers the formats that read camera pictures;
-// the photo-device hand-over and the two creation functions for a device of
-// the plug-in's own. The shared entry points call the server.
+// the photo-device hand-over, the picture index and the two creation functions
+// for a device of the plug-in's own. The shared entry points call the server.
 
 #include <memory>
 #include <new>
@@ -10,6 +10,7 @@
 #include "cameraserver/CameraCatalogServer.h"
 #include "cameraserver/CameraServerSetup.h"
 #include "cameraserver/CameraWorkerThread.h"
+#include "diskserver/framework/entry/CatalogEntryPoints.h"
 #include "diskserver/framework/entry/ModuleCatalogServer.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/exif/SDXExifImageDocFile.h"
@@ -18,8 +19,6 @@
 #include "fileformats/jpeg/SDXJFIFTemplateImageDocFile.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
-
-#define CAMERA_ENTRY extern "C" __attribute__((visibility("default")))
 
 namespace {
 
@@ -54,18 +53,19 @@ CameraServerApp theApp;
 CatalogServer* ModuleCatalogServer() { return theApp.Server(); }
 
 // Borrows the main program's device; null takes it away again.
-CAMERA_ENTRY void SetPhotoDevice(void* device) noexcept {
-  if (CameraCatalogServer* server = theApp.Server())
-    server->SetPhotoDevice(static_cast<PhotoDevice*>(device));
+void SetPhotoDevice(void* device) noexcept {
+  ForwardToServer<CatalogEntry::SetPhotoDevice>([&](CatalogServer& server) {
+    static_cast<CameraCatalogServer&>(server).SetPhotoDevice(static_cast<PhotoDevice*>(device));
+  });
 }
 
 // Not called by the system: a device of the plug-in's own, not connected;
 // null when memory is short.
-CAMERA_ENTRY PhotoDevice* CreatePhotoDevice() noexcept { return new (std::nothrow) PhotoDevice; }
+CATALOG_ENTRY PhotoDevice* CreatePhotoDevice() noexcept { return new (std::nothrow) PhotoDevice; }
 
-CAMERA_ENTRY void DestroyPhotoDevice(PhotoDevice* device) noexcept { delete device; }
+CATALOG_ENTRY void DestroyPhotoDevice(PhotoDevice* device) noexcept { delete device; }
 
-CAMERA_ENTRY int32_t ImageKeyToImageIndex(ImageKey key) noexcept {
-  CatalogServer* server = ModuleCatalogServer();
-  return server ? server->ImageKeyToImageIndex(key) : -1;
+int32_t ImageKeyToImageIndex(ImageKey key) noexcept {
+  return ForwardToServer<CatalogEntry::ImageKeyToImageIndex>(
+      [&](CatalogServer& server) { return server.ImageKeyToImageIndex(key); });
 }

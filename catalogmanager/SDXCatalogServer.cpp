@@ -5,95 +5,104 @@
 
 #include "catalogmanager/CatalogChooser.h"
 #include "catalogmanager/CatalogManagerApp.h"
+#include "diskserver/framework/CatalogEntryGuard.h"
 
 namespace {
 
-// `call` (server) on the plug-in that made the catalog, else `unknown`.
-template <typename Result, typename Call>
-Result ByHandle(CatalogHandle handle, Result unknown, Call call) {
-  CTypedCatalogHelper* server = TheCatalogManager().ServerOf(handle);
-  return server ? call(*server) : unknown;
+// `call` (server) on the plug-in that made the catalog, else the entry
+// point's unknown answer.
+template <CatalogEntry Entry, typename Call>
+CatalogEntryResult<Entry> ByHandle(CatalogHandle handle, Call call) {
+  return AnswerOrUnknown<Entry>([&]() -> CatalogEntryResult<Entry> {
+    CTypedCatalogHelper* server = TheCatalogManager().ServerOf(handle);
+    return server ? call(*server) : CatalogEntryTraits<Entry>::Unknown();
+  });
 }
 
 // `call` (server) on the plug-in of the catalog in the key's high 16 bits.
-template <typename Result, typename Call>
-Result ByKey(ImageKey key, Result unknown, Call call) {
-  CTypedCatalogHelper* server = TheCatalogManager().ServerOfKey(key);
-  return server ? call(*server) : unknown;
+template <CatalogEntry Entry, typename Call>
+CatalogEntryResult<Entry> ByKey(ImageKey key, Call call) {
+  return ByHandle<Entry>(CatalogOfKey(key), call);
 }
 
-constexpr CatalogResult kUnknown = CatalogNotAvailable;
+// `call` (server) on the server of that name, else `unknown` ().
+template <typename Call, typename Unknown>
+auto ByName(const char* where, TextString* serverName, Unknown unknown, Call call) {
+  return AnswerOrFallback(
+      where,
+      [&] {
+        CTypedCatalogHelper* server = TheCatalogManager().FindServer(serverName);
+        return server ? call(*server) : unknown();
+      },
+      unknown);
+}
+
+// `call` (server) on every server, in the registry's order.
+template <typename Call>
+void ToEvery(const char* where, Call call) {
+  AnswerOrFallback(
+      where,
+      [&] {
+        for (const auto& server : TheCatalogManager().Servers())
+          call(*server);
+      },
+      [] {});
+}
+
+// A new catalog through `create` (manager): its handle, else kNoCatalog.
+template <typename Create>
+CatalogHandle NewCatalog(const char* where, Create create) {
+  return AnswerOrFallback(where, [&] { return create(TheCatalogManager()); }, [] { return kNoCatalog; });
+}
 
 }  // namespace
 
+#define SDCS_FORWARD_Handle(name, result, parameters, arguments) \
+  result SDCS_##name parameters noexcept {                       \
+    return ByHandle<CatalogEntry::name>(handle, [&](CTypedCatalogHelper& server) { return server.name arguments; }); \
+  }
+#define SDCS_FORWARD_Key(name, result, parameters, arguments) \
+  result SDCS_##name parameters noexcept {                    \
+    return ByKey<CatalogEntry::name>(key, [&](CTypedCatalogHelper& server) { return server.name arguments; }); \
+  }
+#define SDCS_FORWARD_Own(name, result, parameters, arguments)
+#define SDCS_FORWARD(name, result, parameters, arguments, binding, side, route, unknown) \
+  SDCS_FORWARD_##route(name, result, parameters, arguments)
+
+CATALOG_ENTRY_POINTS(SDCS_FORWARD)
+
 CatalogHandle SDCS_CreateCatalog(int32_t flags, int32_t) noexcept {
-  return TheCatalogManager().CreateCatalog(flags, ChooseCatalogServer);
+  return NewCatalog("SDCS_CreateCatalog",
+                    [&](CatalogManagerApp& manager) { return manager.CreateCatalog(flags, ChooseCatalogServer); });
 }
 
 CatalogHandle SDCS_CreateSpecificCatalog(int32_t flags, TextString* serverName) noexcept {
-  CatalogManagerApp& manager = TheCatalogManager();
-  return manager.CreateOn(manager.FindServer(serverName), [&](CTypedCatalogHelper& server, CatalogHandle handle) {
-    return server.CreateCatalog(flags, handle);
+  return NewCatalog("SDCS_CreateSpecificCatalog", [&](CatalogManagerApp& manager) {
+    return manager.CreateOn(manager.FindServer(serverName), [&](CTypedCatalogHelper& server, CatalogHandle handle) {
+      return server.CreateCatalog(flags, handle);
+    });
   });
 }
 
 CatalogHandle SDCS_CreateSpecificCatalogOnLocation(TextString* location, TextString* serverName,
                                                    int32_t includeSubfolders) noexcept {
-  CatalogManagerApp& manager = TheCatalogManager();
-  return manager.CreateOn(manager.FindServer(serverName), [&](CTypedCatalogHelper& server, CatalogHandle handle) {
-    return server.CreateCatalogOnLocation(location, handle, includeSubfolders);
+  return NewCatalog("SDCS_CreateSpecificCatalogOnLocation", [&](CatalogManagerApp& manager) {
+    return manager.CreateOn(manager.FindServer(serverName), [&](CTypedCatalogHelper& server, CatalogHandle handle) {
+      return server.CreateCatalogOnLocation(location, handle, includeSubfolders);
+    });
   });
 }
 
 CatalogHandle SDCS_CreateSpecificCatalogFromList(PtrArray* paths, TextString* serverName) noexcept {
-  CatalogManagerApp& manager = TheCatalogManager();
-  return manager.CreateOn(manager.FindServer(serverName), [&](CTypedCatalogHelper& server, CatalogHandle handle) {
-    return server.CreateCatalogFromList(paths, handle);
+  return NewCatalog("SDCS_CreateSpecificCatalogFromList", [&](CatalogManagerApp& manager) {
+    return manager.CreateOn(manager.FindServer(serverName), [&](CTypedCatalogHelper& server, CatalogHandle handle) {
+      return server.CreateCatalogFromList(paths, handle);
+    });
   });
 }
 
-int32_t SDCS_NumberOfImages(CatalogHandle handle) noexcept {
-  return ByHandle(handle, 0, [&](CTypedCatalogHelper& server) { return server.NumberOfImages(handle); });
-}
-
-ImageKey* SDCS_ImageKeys(CatalogHandle handle) noexcept {
-  return ByHandle<ImageKey*>(handle, nullptr, [&](CTypedCatalogHelper& server) { return server.ImageKeys(handle); });
-}
-
-void SDCS_DoneWithCatalog(CatalogHandle handle) noexcept { TheCatalogManager().DoneWithCatalog(handle); }
-
-CatalogResult SDCS_CatalogIdentificationString(CatalogHandle handle, TextString* out) noexcept {
-  return ByHandle(handle, kUnknown,
-                  [&](CTypedCatalogHelper& server) { return server.CatalogIdentificationString(handle, out); });
-}
-
-CatalogResult SDCS_RefreshCatalog(CatalogHandle handle) noexcept {
-  return ByHandle(handle, kUnknown, [&](CTypedCatalogHelper& server) { return server.RefreshCatalog(handle); });
-}
-
-CatalogResult SDCS_GenerateThumbnails(CatalogHandle handle, int32_t background) noexcept {
-  return ByHandle(handle, kUnknown,
-                  [&](CTypedCatalogHelper& server) { return server.GenerateThumbnails(handle, background); });
-}
-
-SDXDocumentFile* SDCS_ImageDocFile(ImageKey key) noexcept {
-  return ByKey<SDXDocumentFile*>(key, nullptr, [&](CTypedCatalogHelper& server) { return server.ImageDocFile(key); });
-}
-
-CatalogResult SDCS_ImageFileName(ImageKey key, TextString* out) noexcept {
-  return ByKey(key, kUnknown, [&](CTypedCatalogHelper& server) { return server.ImageFileName(key, out); });
-}
-
-Image* SDCS_ThumbnailImage(ImageKey key, int32_t make) noexcept {
-  return ByKey<Image*>(key, nullptr, [&](CTypedCatalogHelper& server) { return server.ThumbnailImage(key, make); });
-}
-
-CatalogResult SDCS_ImageCreationTime(ImageKey key, int32_t* time) noexcept {
-  return ByKey(key, kUnknown, [&](CTypedCatalogHelper& server) { return server.ImageCreationTime(key, time); });
-}
-
-CatalogResult SDCS_ImageDelete(ImageKey key) noexcept {
-  return ByKey(key, kUnknown, [&](CTypedCatalogHelper& server) { return server.ImageDelete(key); });
+void SDCS_DoneWithCatalog(CatalogHandle handle) noexcept {
+  AnswerOrUnknown<CatalogEntry::DoneWithCatalog>([&] { TheCatalogManager().DoneWithCatalog(handle); });
 }
 
 CatalogResult SDCS_ImageDeleteMultiple(ImageKey* keys, int32_t count) noexcept {
@@ -101,75 +110,38 @@ CatalogResult SDCS_ImageDeleteMultiple(ImageKey* keys, int32_t count) noexcept {
     return CatalogNotAvailable;
   if (count == 0)
     return CatalogOk;
-  return ByKey(keys[0], kUnknown, [&](CTypedCatalogHelper& server) { return server.ImageDeleteMultiple(keys, count); });
-}
-
-CatalogResult SDCS_ImageIsProtected(ImageKey key, bool* out) noexcept {
-  return ByKey(key, kUnknown, [&](CTypedCatalogHelper& server) { return server.ImageIsProtected(key, out); });
-}
-
-CatalogResult SDCS_ImageProtect(ImageKey key, int32_t protect) noexcept {
-  return ByKey(key, kUnknown, [&](CTypedCatalogHelper& server) { return server.ImageProtect(key, protect); });
-}
-
-CatalogResult SDCS_ImageProperty(ImageKey key, ImagePropertyKind kind, TextString* out, TextString* format) noexcept {
-  return ByKey(key, kUnknown,
-               [&](CTypedCatalogHelper& server) { return server.ImageProperty(key, kind, out, format); });
-}
-
-void SDCS_ImageChanged(ImageKey key, void* argument) noexcept {
-  if (CTypedCatalogHelper* server = TheCatalogManager().ServerOfKey(key))
-    server->ImageChanged(key, argument);
-}
-
-CatalogResult SDCS_ImagePanoramaInfo(ImageKey key, int32_t* number, int32_t* direction) noexcept {
-  return ByKey(key, kUnknown,
-               [&](CTypedCatalogHelper& server) { return server.ImagePanoramaInfo(key, number, direction); });
-}
-
-CatalogResult SDCS_ImageModeInfo(ImageKey key, bool* flash, bool* macro, int16_t* quality) noexcept {
-  return ByKey(key, kUnknown,
-               [&](CTypedCatalogHelper& server) { return server.ImageModeInfo(key, flash, macro, quality); });
-}
-
-CatalogResult SDCS_ImageSequenceInfo(ImageKey key, int32_t* number) noexcept {
-  return ByKey(key, kUnknown, [&](CTypedCatalogHelper& server) { return server.ImageSequenceInfo(key, number); });
-}
-
-CatalogResult SDCS_ImageFileSize(ImageKey key, int32_t* bytes) noexcept {
-  return ByKey(key, kUnknown, [&](CTypedCatalogHelper& server) { return server.ImageFileSize(key, bytes); });
-}
-
-int32_t SDCS_ImageKeyToImageIndex(ImageKey key) noexcept {
-  return ByKey(key, -1, [&](CTypedCatalogHelper& server) { return server.ImageKeyToImageIndex(key); });
+  return ByKey<CatalogEntry::ImageDeleteMultiple>(
+      keys[0], [&](CTypedCatalogHelper& server) { return server.ImageDeleteMultiple(keys, count); });
 }
 
 void SDCS_SetPhotoDevice(PhotoDevice* device, TextString* serverName) noexcept {
-  if (CTypedCatalogHelper* server = TheCatalogManager().FindServer(serverName))
-    server->SetPhotoDevice(device);
+  ByName("SDCS_SetPhotoDevice", serverName, [] {},
+         [&](CTypedCatalogHelper& server) { server.SetPhotoDevice(device); });
 }
 
 CatalogResult SDCS_ConnectionToDataLost(TextString* serverName) noexcept {
-  CTypedCatalogHelper* server = TheCatalogManager().FindServer(serverName);
-  return server ? server->ConnectionToDataLost() : CatalogNotAvailable;
+  return ByName("SDCS_ConnectionToDataLost", serverName, [] { return CatalogResult{CatalogNotAvailable}; },
+                [](CTypedCatalogHelper& server) {
+                  if (!server.Binds(CatalogEntry::ConnectionToDataLost))
+                    return CatalogResult{CatalogNotAvailable};
+                  server.ConnectionToDataLost();
+                  return CatalogResult{CatalogOk};
+                });
 }
 
 int32_t SDCS_IsConnectionToDataLost(TextString* serverName) noexcept {
-  CTypedCatalogHelper* server = TheCatalogManager().FindServer(serverName);
-  return server ? (server->IsConnectionToDataLost() == 0 ? 1 : 0) : 1;
+  return ByName("SDCS_IsConnectionToDataLost", serverName, [] { return 1; },
+                [](CTypedCatalogHelper& server) { return server.IsConnectionToDataLost() == 0 ? 1 : 0; });
 }
 
 void SDCS_SetModifiedCallback(ImageModifiedCallback callback) noexcept {
-  for (const auto& server : TheCatalogManager().Servers())
-    server->SetModifiedCallback(callback);
+  ToEvery("SDCS_SetModifiedCallback", [&](CTypedCatalogHelper& server) { server.SetModifiedCallback(callback); });
 }
 
 void SDCS_SetDeletedCallback(ImageDeletedCallback callback) noexcept {
-  for (const auto& server : TheCatalogManager().Servers())
-    server->SetDeletedCallback(callback);
+  ToEvery("SDCS_SetDeletedCallback", [&](CTypedCatalogHelper& server) { server.SetDeletedCallback(callback); });
 }
 
 void SDCS_SetAddedCallback(ImageAddedCallback callback) noexcept {
-  for (const auto& server : TheCatalogManager().Servers())
-    server->SetAddedCallback(callback);
+  ToEvery("SDCS_SetAddedCallback", [&](CTypedCatalogHelper& server) { server.SetAddedCallback(callback); });
 }

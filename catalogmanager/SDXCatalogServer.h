@@ -4,8 +4,9 @@
 // about a picture to the plug-in of the catalog in the key's high 16 bits,
 // calls about a server to the first whose identification string equals the
 // name without regard to ASCII case. An unknown handle, key or name calls no
-// plug-in and answers the value given in brackets; a plug-in without the
-// entry point answers its default (catalogmanager/CTypedCatalogHelper.h).
+// plug-in and answers as said below; a plug-in without the entry point
+// answers its default (catalogmanager/CTypedCatalogHelper.h). A call that
+// throws answers the same (diskserver/framework/CatalogEntryGuard.h).
 //
 // The registry's plug-ins are loaded on the first call. Every function is
 // called on the program's interface thread.
@@ -29,38 +30,32 @@ SDCS_EXPORT CatalogHandle SDCS_CreateSpecificCatalogOnLocation(TextString* locat
                                                                int32_t includeSubfolders) noexcept;
 SDCS_EXPORT CatalogHandle SDCS_CreateSpecificCatalogFromList(PtrArray* paths, TextString* serverName) noexcept;
 
-// By catalog handle.
-SDCS_EXPORT int32_t SDCS_NumberOfImages(CatalogHandle handle) noexcept;                 // [0]
-SDCS_EXPORT ImageKey* SDCS_ImageKeys(CatalogHandle handle) noexcept;                    // [null]
-SDCS_EXPORT void SDCS_DoneWithCatalog(CatalogHandle handle) noexcept;                   // [nothing]
-SDCS_EXPORT CatalogResult SDCS_CatalogIdentificationString(CatalogHandle handle, TextString* out) noexcept;  // [11]
-SDCS_EXPORT CatalogResult SDCS_RefreshCatalog(CatalogHandle handle) noexcept;          // [11]
-SDCS_EXPORT CatalogResult SDCS_GenerateThumbnails(CatalogHandle handle, int32_t background) noexcept;  // [11]
+// By catalog handle or image key: the entry points of the interface's list
+// whose route is Handle or Key, each an SDCS_ function of the same name and
+// parameters (SDCS_NumberOfImages, SDCS_ImageFileSize, ...). For a handle or
+// key of no catalog they answer the entry point's unknown answer.
+#define SDCS_ROUTED_Handle(name, result, parameters) SDCS_EXPORT result SDCS_##name parameters noexcept;
+#define SDCS_ROUTED_Key SDCS_ROUTED_Handle
+#define SDCS_ROUTED_Own(name, result, parameters)
+#define SDCS_ROUTED(name, result, parameters, arguments, binding, side, route, unknown) \
+  SDCS_ROUTED_##route(name, result, parameters)
+CATALOG_ENTRY_POINTS(SDCS_ROUTED)
+#undef SDCS_ROUTED
+#undef SDCS_ROUTED_Own
+#undef SDCS_ROUTED_Key
+#undef SDCS_ROUTED_Handle
 
-// By image key. ImageDeleteMultiple routes by its first key; a null list or a
-// negative count answers 11 and a count of 0 answers CatalogOk, reading no key.
-SDCS_EXPORT SDXDocumentFile* SDCS_ImageDocFile(ImageKey key) noexcept;                 // [null]
-SDCS_EXPORT CatalogResult SDCS_ImageFileName(ImageKey key, TextString* out) noexcept;  // [11]
-SDCS_EXPORT Image* SDCS_ThumbnailImage(ImageKey key, int32_t make) noexcept;            // [null]
-SDCS_EXPORT CatalogResult SDCS_ImageCreationTime(ImageKey key, int32_t* time) noexcept;             // [11]
-SDCS_EXPORT CatalogResult SDCS_ImageDelete(ImageKey key) noexcept;                                  // [11]
-SDCS_EXPORT CatalogResult SDCS_ImageDeleteMultiple(ImageKey* keys, int32_t count) noexcept;         // [11]
-SDCS_EXPORT CatalogResult SDCS_ImageIsProtected(ImageKey key, bool* out) noexcept;                  // [11]
-SDCS_EXPORT CatalogResult SDCS_ImageProtect(ImageKey key, int32_t protect) noexcept;                // [11]
-SDCS_EXPORT CatalogResult SDCS_ImageProperty(ImageKey key, ImagePropertyKind kind, TextString* out,
-                                             TextString* format) noexcept;                          // [11]
-SDCS_EXPORT void SDCS_ImageChanged(ImageKey key, void* argument) noexcept;                          // [nothing]
-SDCS_EXPORT CatalogResult SDCS_ImagePanoramaInfo(ImageKey key, int32_t* number, int32_t* direction) noexcept;  // [11]
-SDCS_EXPORT CatalogResult SDCS_ImageModeInfo(ImageKey key, bool* flash, bool* macro, int16_t* quality) noexcept;  // [11]
-SDCS_EXPORT CatalogResult SDCS_ImageSequenceInfo(ImageKey key, int32_t* number) noexcept;           // [11]
-SDCS_EXPORT CatalogResult SDCS_ImageFileSize(ImageKey key, int32_t* bytes) noexcept;                // [11]
-SDCS_EXPORT int32_t SDCS_ImageKeyToImageIndex(ImageKey key) noexcept;                               // [-1]
+SDCS_EXPORT void SDCS_DoneWithCatalog(CatalogHandle handle) noexcept;  // [nothing]
+// Routes by its first key; a null list or a negative count answers
+// CatalogNotAvailable and a count of 0 answers CatalogOk, reading no key.
+SDCS_EXPORT CatalogResult SDCS_ImageDeleteMultiple(ImageKey* keys, int32_t count) noexcept;
 
 // By server name.
 // The server's SetPhotoDevice when its type is 16; otherwise nothing. The
 // program calls it with null before it deletes the device.
 SDCS_EXPORT void SDCS_SetPhotoDevice(PhotoDevice* device, TextString* serverName) noexcept;
-// CatalogOk once the plug-in was told; 11 for no such server or entry point.
+// CatalogOk once the plug-in was told; CatalogNotAvailable for no such
+// server or entry point.
 SDCS_EXPORT CatalogResult SDCS_ConnectionToDataLost(TextString* serverName) noexcept;
 // Non-zero while the connection is intact: 1 for no such server, 1 when the
 // plug-in answers 0 (intact), 0 when it answers non-zero (lost).

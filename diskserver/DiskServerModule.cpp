@@ -7,6 +7,7 @@
 
 #include "diskserver/DiskCatalogServer.h"
 #include "diskserver/DiskServerSetup.h"
+#include "diskserver/framework/entry/CatalogEntryPoints.h"
 #include "diskserver/framework/entry/ModuleCatalogServer.h"
 #include "diskserver/pict/SDXPictImageDocFile.h"
 #include "fileformats/FileFormatRegistry.h"
@@ -22,8 +23,6 @@
 #ifdef SNAPDECK_DISK_DIALOGS
 #include "diskserver/gui/DiskServerDialogs.h"
 #endif
-
-#define DISK_ENTRY extern "C" __attribute__((visibility("default")))
 
 namespace {
 
@@ -64,4 +63,4 @@ DiskServerApp theApp;
 CatalogServer* ModuleCatalogServer() { return theApp.Server(); }
 
 // The disk plug-in ignores the host's notice of a changed picture.
-DISK_ENTRY void ImageChanged(ImageKey, void*) noexcept {}
+void ImageChanged(ImageKey, void*) noexcept {}

@@ -107,7 +107,7 @@ CatalogResult CatalogServer::ImagePanoramaInfo(ImageKey, int32_t*, int32_t*) { r
 
 CatalogResult CatalogServer::ImageModeInfo(ImageKey, bool*, bool*, int16_t*) { return CatalogNotAvailable; }
 
-int32_t CatalogServer::ImageKeyToImageIndex(ImageKey) { return 0; }
+int32_t CatalogServer::ImageKeyToImageIndex(ImageKey) { return kNoImageIndex; }
 
 CatalogResult CatalogServer::RefreshCatalog(CatalogHandle handle) {
   SetConnectionLost(false);

@@ -48,7 +48,7 @@ class CatalogServer {
   virtual CatalogResult ImageCreationTime(ImageKey key, int32_t* time);
   virtual CatalogResult ImageDeleteMultiple(ImageKey* keys, int32_t count);
   virtual CatalogResult ImageDelete(ImageKey key);
-  // Writes false; 11.
+  // Writes false; CatalogNotAvailable.
   virtual CatalogResult ImageIsProtected(ImageKey key, bool* out);
   virtual CatalogResult ReloadImage(ImageKey key, TextString* path);
   virtual CatalogResult ImageProperty(ImageKey key, int32_t kind, TextString* out, TextString* format);
@@ -56,6 +56,7 @@ class CatalogServer {
   virtual CatalogResult ImageSequenceInfo(ImageKey key, int32_t* number);
   virtual CatalogResult ImagePanoramaInfo(ImageKey key, int32_t* number, int32_t* direction);
   virtual CatalogResult ImageModeInfo(ImageKey key, bool* flash, bool* macro, int16_t* quality);
+  // The base places no key: kNoImageIndex.
   virtual int32_t ImageKeyToImageIndex(ImageKey key);
   // Rebuilds the catalog under the same handle from its location, without
   // subfolders; a catalog without a location stays as it is.

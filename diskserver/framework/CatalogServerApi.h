@@ -70,97 +70,134 @@ using ImageAddedCallback = void (*)(TextString* path, CatalogHandle handle);
 // The surface DrawServerIcon paints on: a wxDC* of the caller's window.
 using ServerIconSurface = void*;
 
-// Function types of the entry points.
-extern "C" {
-using ServerIdentificationStringFn = int32_t (*)(TextString* out);
-using DrawServerIconFn = int32_t (*)(ServerIconSurface surface, int32_t pressed);
-using CreateCatalogFn = CatalogResult (*)(int32_t flags, CatalogHandle handle);
-using CreateCatalogOnLocationFn = CatalogResult (*)(TextString* location, CatalogHandle handle,
-                                                    int32_t includeSubfolders);
-using CreateCatalogFromListFn = CatalogResult (*)(PtrArray* paths, CatalogHandle handle);
-using DoneWithCatalogFn = void (*)(CatalogHandle handle);
-using NumberOfImagesFn = int32_t (*)(CatalogHandle handle);
-using ImageKeysFn = ImageKey* (*)(CatalogHandle handle);
-using ImageDocFileFn = SDXDocumentFile* (*)(ImageKey key);
-using ImageFileNameFn = CatalogResult (*)(ImageKey key, TextString* out);
-using ThumbnailImageFn = Image* (*)(ImageKey key, int32_t make);
-using ImageCreationTimeFn = CatalogResult (*)(ImageKey key, int32_t* time);
-using ImageDeleteMultipleFn = CatalogResult (*)(ImageKey* keys, int32_t count);
-using ImageDeleteFn = CatalogResult (*)(ImageKey key);
-using ImageIsProtectedFn = CatalogResult (*)(ImageKey key, bool* out);
-using ImagePropertyFn = CatalogResult (*)(ImageKey key, int32_t kind, TextString* out, TextString* format);
-using ImageProtectFn = CatalogResult (*)(ImageKey key, int32_t protect);
-using ImageSequenceInfoFn = CatalogResult (*)(ImageKey key, int32_t* number);
-using ImagePanoramaInfoFn = CatalogResult (*)(ImageKey key, int32_t* number, int32_t* direction);
-using ImageModeInfoFn = CatalogResult (*)(ImageKey key, bool* flash, bool* macro, int16_t* quality);
-using ImageKeyToImageIndexFn = int32_t (*)(ImageKey key);
-using RefreshCatalogFn = CatalogResult (*)(CatalogHandle handle);
-using ConnectionToDataLostFn = void (*)();
-using IsConnectionToDataLostFn = int32_t (*)();
-using CatalogIdentificationStringFn = CatalogResult (*)(CatalogHandle handle, TextString* out);
-using ImageFileSizeFn = CatalogResult (*)(ImageKey key, int32_t* bytes);
-using GenerateThumbnailsFn = CatalogResult (*)(CatalogHandle handle, int32_t background);
-using SetModifiedCallbackFn = void (*)(ImageModifiedCallback callback);
-using SetDeletedCallbackFn = void (*)(ImageDeletedCallback callback);
-using SetAddedCallbackFn = void (*)(ImageAddedCallback callback);
-using ImageChangedFn = void (*)(ImageKey key, void* argument);
-using SetPhotoDeviceFn = void (*)(void* device);
-using CatalogSleepFn = void (*)(int32_t argument);
-using CatalogWakeUpFn = void (*)(int32_t argument);
-}
+// The answer of ImageKeyToImageIndex for a key the server cannot place.
+inline constexpr int32_t kNoImageIndex = -1;
 
-// The entry points in the order of the interface table. Required ones are
-// bound when a plug-in loads; the others answer through the manager's
-// defaults when missing.
+// The entry points, one row each, in the order of the interface table:
+// X(name, result, (parameters), (arguments), binding, side, route, unknown)
+//   binding  Required: every plug-in has it, bound when the plug-in loads;
+//            Optional: the manager answers `unknown` when it is missing.
+//   side     Server: every plug-in forwards it to the operation of the same
+//            name on its server (diskserver/framework/entry/);
+//            Module: a plug-in that offers it defines it itself.
+//   route    how the manager's SDCS_ function of the same name finds its
+//            plug-in: Handle (the catalog handle), Key (the key's high 16
+//            bits), or Own (the manager writes that function itself, or has
+//            none).
+//   unknown  the answer when the entry point is missing, when the manager
+//            knows no plug-in for the handle or key, when a plug-in has no
+//            server, and when the call throws. -1 for an index: 0 would name
+//            the first picture. 1 for IsConnectionToDataLost: a plug-in that
+//            cannot say whether its data is there is treated as cut off.
+#define CATALOG_ENTRY_POINTS(X)                                                                                        \
+  X(ServerIdentificationString, int32_t, (TextString* out), (out), Required, Server, Own, 0)                           \
+  X(DrawServerIcon, int32_t, (ServerIconSurface surface, int32_t pressed), (surface, pressed), Required, Server, Own,  \
+    0)                                                                                                                 \
+  X(CreateCatalog, CatalogResult, (int32_t flags, CatalogHandle handle), (flags, handle), Required, Server, Own,       \
+    CatalogNotAvailable)                                                                                               \
+  X(CreateCatalogOnLocation, CatalogResult, (TextString* location, CatalogHandle handle, int32_t includeSubfolders),   \
+    (location, handle, includeSubfolders), Required, Server, Own, CatalogNotAvailable)                                 \
+  X(CreateCatalogFromList, CatalogResult, (PtrArray* paths, CatalogHandle handle), (paths, handle), Optional,          \
+    Server, Own, CatalogNotAvailable)                                                                                  \
+  X(DoneWithCatalog, void, (CatalogHandle handle), (handle), Required, Server, Own, void())                            \
+  X(NumberOfImages, int32_t, (CatalogHandle handle), (handle), Required, Server, Handle, 0)                            \
+  X(ImageKeys, ImageKey*, (CatalogHandle handle), (handle), Required, Server, Handle, nullptr)                         \
+  X(ImageDocFile, SDXDocumentFile*, (ImageKey key), (key), Required, Server, Key, nullptr)                             \
+  X(ImageFileName, CatalogResult, (ImageKey key, TextString* out), (key, out), Required, Server, Key,                  \
+    CatalogNotAvailable)                                                                                               \
+  X(ThumbnailImage, Image*, (ImageKey key, int32_t make), (key, make), Required, Server, Key, nullptr)                 \
+  X(ImageCreationTime, CatalogResult, (ImageKey key, int32_t* time), (key, time), Optional, Server, Key,               \
+    CatalogNotAvailable)                                                                                               \
+  X(ImageDeleteMultiple, CatalogResult, (ImageKey* keys, int32_t count), (keys, count), Optional, Server, Own,         \
+    CatalogNotAvailable)                                                                                               \
+  X(ImageDelete, CatalogResult, (ImageKey key), (key), Optional, Server, Key, CatalogNotAvailable)                     \
+  X(ImageIsProtected, CatalogResult, (ImageKey key, bool* out), (key, out), Optional, Server, Key,                     \
+    CatalogNotAvailable)                                                                                               \
+  X(ImageProperty, CatalogResult, (ImageKey key, ImagePropertyKind kind, TextString* out, TextString* format),         \
+    (key, kind, out, format), Optional, Server, Key, CatalogNotAvailable)                                              \
+  X(ImageProtect, CatalogResult, (ImageKey key, int32_t protect), (key, protect), Optional, Server, Key,               \
+    CatalogNotAvailable)                                                                                               \
+  X(ImageSequenceInfo, CatalogResult, (ImageKey key, int32_t* number), (key, number), Optional, Server, Key,           \
+    CatalogNotAvailable)                                                                                               \
+  X(ImagePanoramaInfo, CatalogResult, (ImageKey key, int32_t* number, int32_t* direction), (key, number, direction),   \
+    Optional, Server, Key, CatalogNotAvailable)                                                                        \
+  X(ImageModeInfo, CatalogResult, (ImageKey key, bool* flash, bool* macro, int16_t* quality),                          \
+    (key, flash, macro, quality), Optional, Server, Key, CatalogNotAvailable)                                          \
+  X(ImageKeyToImageIndex, int32_t, (ImageKey key), (key), Optional, Module, Key, kNoImageIndex)                        \
+  X(RefreshCatalog, CatalogResult, (CatalogHandle handle), (handle), Optional, Server, Handle, CatalogNotAvailable)    \
+  X(ConnectionToDataLost, void, (), (), Optional, Server, Own, void())                                                 \
+  X(IsConnectionToDataLost, int32_t, (), (), Optional, Server, Own, 1)                                                 \
+  X(CatalogIdentificationString, CatalogResult, (CatalogHandle handle, TextString* out), (handle, out), Optional,      \
+    Server, Handle, CatalogNotAvailable)                                                                               \
+  X(ImageFileSize, CatalogResult, (ImageKey key, int32_t* bytes), (key, bytes), Optional, Server, Key,                 \
+    CatalogNotAvailable)                                                                                               \
+  X(GenerateThumbnails, CatalogResult, (CatalogHandle handle, int32_t background), (handle, background), Optional,     \
+    Server, Handle, CatalogNotAvailable)                                                                               \
+  X(SetModifiedCallback, void, (ImageModifiedCallback callback), (callback), Optional, Server, Own, void())            \
+  X(SetDeletedCallback, void, (ImageDeletedCallback callback), (callback), Optional, Server, Own, void())              \
+  X(SetAddedCallback, void, (ImageAddedCallback callback), (callback), Optional, Server, Own, void())                  \
+  X(ImageChanged, void, (ImageKey key, void* argument), (key, argument), Optional, Module, Key, void())                \
+  X(SetPhotoDevice, void, (void* device), (device), Optional, Module, Own, void())                                     \
+  X(CatalogSleep, void, (int32_t argument), (argument), Optional, Module, Own, void())                                 \
+  X(CatalogWakeUp, void, (int32_t argument), (argument), Optional, Module, Own, void())
+
+// Function types of the entry points: ImageFileSizeFn and so on.
+#define CATALOG_ENTRY_FUNCTION_TYPE(name, result, parameters, ...) using name##Fn = result(*) parameters;
+extern "C" {
+CATALOG_ENTRY_POINTS(CATALOG_ENTRY_FUNCTION_TYPE)
+}
+#undef CATALOG_ENTRY_FUNCTION_TYPE
+
+// The entry points by their place in the table.
+enum class CatalogEntry : size_t {
+#define CATALOG_ENTRY_ENUMERATOR(name, ...) name,
+  CATALOG_ENTRY_POINTS(CATALOG_ENTRY_ENUMERATOR)
+#undef CATALOG_ENTRY_ENUMERATOR
+};
+
+enum class CatalogBinding { Required, Optional };
+
 struct CatalogEntryPointName {
   const char* name;
   bool required;
 };
 
 inline constexpr CatalogEntryPointName kCatalogEntryPointNames[] = {
-    {"ServerIdentificationString", true},
-    {"DrawServerIcon", true},
-    {"CreateCatalog", true},
-    {"CreateCatalogOnLocation", true},
-    {"CreateCatalogFromList", false},
-    {"DoneWithCatalog", true},
-    {"NumberOfImages", true},
-    {"ImageKeys", true},
-    {"ImageDocFile", true},
-    {"ImageFileName", true},
-    {"ThumbnailImage", true},
-    {"ImageCreationTime", false},
-    {"ImageDeleteMultiple", false},
-    {"ImageDelete", false},
-    {"ImageIsProtected", false},
-    {"ImageProperty", false},
-    {"ImageProtect", false},
-    {"ImageSequenceInfo", false},
-    {"ImagePanoramaInfo", false},
-    {"ImageModeInfo", false},
-    {"ImageKeyToImageIndex", false},
-    {"RefreshCatalog", false},
-    {"ConnectionToDataLost", false},
-    {"IsConnectionToDataLost", false},
-    {"CatalogIdentificationString", false},
-    {"ImageFileSize", false},
-    {"GenerateThumbnails", false},
-    {"SetModifiedCallback", false},
-    {"SetDeletedCallback", false},
-    {"SetAddedCallback", false},
-    {"ImageChanged", false},
-    {"SetPhotoDevice", false},
-    {"CatalogSleep", false},
-    {"CatalogWakeUp", false},
+#define CATALOG_ENTRY_NAME(name, result, parameters, arguments, binding, ...) \
+  {#name, CatalogBinding::binding == CatalogBinding::Required},
+    CATALOG_ENTRY_POINTS(CATALOG_ENTRY_NAME)
+#undef CATALOG_ENTRY_NAME
 };
 
-// The place of an entry point in the table; the table's size for an unknown name.
+inline constexpr size_t kCatalogEntryCount = std::size(kCatalogEntryPointNames);
+
+constexpr const char* CatalogEntryName(CatalogEntry entry) {
+  return kCatalogEntryPointNames[static_cast<size_t>(entry)].name;
+}
+
+// The place of an entry point in the table; kCatalogEntryCount for an unknown name.
 constexpr size_t CatalogEntryPointIndex(std::string_view name) {
   size_t index = 0;
-  while (index < std::size(kCatalogEntryPointNames) && kCatalogEntryPointNames[index].name != name)
+  while (index < kCatalogEntryCount && kCatalogEntryPointNames[index].name != name)
     ++index;
   return index;
 }
+
+// Per entry point: its function type, its result and its answer when unknown.
+template <CatalogEntry>
+struct CatalogEntryTraits;
+#define CATALOG_ENTRY_TRAITS(name, result, parameters, arguments, binding, side, route, unknown)                       \
+  template <>                                                                                                          \
+  struct CatalogEntryTraits<CatalogEntry::name> {                                                                      \
+    using Fn = name##Fn;                                                                                               \
+    using Result = result;                                                                                             \
+    static Result Unknown() { return unknown; }                                                                        \
+  };
+CATALOG_ENTRY_POINTS(CATALOG_ENTRY_TRAITS)
+#undef CATALOG_ENTRY_TRAITS
+
+template <CatalogEntry Entry>
+using CatalogEntryResult = typename CatalogEntryTraits<Entry>::Result;
 
 // Slots of the server object's virtual operations, in their order.
 enum class CatalogServerSlot : int {

@@ -119,7 +119,8 @@ PLUGIN_ENTRY CatalogResult ImageIsProtected(ImageKey key, bool* out) noexcept {
   return CatalogOk;
 }
 
-PLUGIN_ENTRY CatalogResult ImageProperty(ImageKey key, int32_t kind, TextString* out, TextString* format) noexcept {
+PLUGIN_ENTRY CatalogResult ImageProperty(ImageKey key, ImagePropertyKind kind, TextString* out,
+                                         TextString* format) noexcept {
   Record("ImageProperty(0x%08X, %d, %s)", key, kind, TextOf(format));
   out->Assign("property");
   return CatalogOk;
