@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cameradevice/BusyFlag.h"
+#include "camlink/CamModels.h"
 #include "imagecore/base/TextString.h"
 
 class AppSettings;
@@ -118,10 +119,12 @@ class PhotoDevice : public PhotoDeviceBase {
   // Session (PhotoDeviceSession.cpp).
 
   // Post-processing of a status, by the busy flag's holder: -1 becomes the
-  // link's error (not for camera type 5); kPhotoNotSupported,
+  // link's error (not for a camera that keeps its failures); kPhotoNotSupported,
   // kPhotoNotConnected, kCamRetriesUsedUp and kCamNoAnswer close the session.
   void CheckResult(int32_t& status);
   int32_t GetCameraType() const { return cameraType_.load(std::memory_order_relaxed); }
+  // Whether the camera's type offers `feature`.
+  bool Has(camlink::CameraFeature feature) const { return camlink::CameraHas(GetCameraType(), feature); }
   // The type from the camera's model code; asks the camera only while not
   // connected, and keeps the type when the code cannot be read or is unknown.
   int32_t DetectCameraType();
@@ -152,7 +155,7 @@ class PhotoDevice : public PhotoDeviceBase {
   int32_t SetLcdPowerDown(int32_t seconds);
   int32_t GetCompression(int32_t* value);
   int32_t SetCompression(int32_t value);
-  bool HasFolders() const { return GetCameraType() >= 9; }
+  bool HasFolders() const { return Has(camlink::kFeatureFolders); }
   bool SupportsUpload() const { return false; }
   bool IsCardProtected();
   bool HasLcdBrightness();

@@ -4,21 +4,15 @@
 #include "cameradevice/PhotoDevice.h"
 #include "camlink/Snaplink32.h"
 
-namespace {
-
-constexpr int32_t kFirstTypeWithRecords = 3;
-
-}  // namespace
-
 int32_t PhotoDevice::GetPictureInfo(int32_t index, CamPictureInfo* info) {
   return Drive(true, [&] {
-    return GetCameraType() < kFirstTypeWithRecords ? kPhotoNotSupported : Cam_get_picture_info(index + 1, info);
+    return Has(camlink::kFeaturePictureRecords) ? Cam_get_picture_info(index + 1, info) : kPhotoNotSupported;
   });
 }
 
 int32_t PhotoDevice::GetPictureInfoTag(int32_t index, CamPictureInfoTag* tag) {
   return Drive(true, [&] {
-    return GetCameraType() < kFirstTypeWithRecords ? kPhotoNotSupported : Cam_get_picture_info_tag(index + 1, tag);
+    return Has(camlink::kFeaturePictureRecords) ? Cam_get_picture_info_tag(index + 1, tag) : kPhotoNotSupported;
   });
 }
 

@@ -22,7 +22,6 @@ constexpr size_t kMakerCompared = 6;
 constexpr int32_t kFirstLowBattery = 1;
 constexpr int32_t kLastLowBattery = 5;
 constexpr uint32_t kNoCard = 0;
-constexpr int kCameraTypeKeepsFailures = 5;  // its -1 answers stay -1
 
 // The pause before the session opens at a speed code.
 uint32_t SettleMs(int32_t speedCode, bool wasConnected) {
@@ -54,7 +53,7 @@ int32_t PhotoDevice::ReservedB(int32_t) { return 0; }
 int32_t PhotoDevice::IsConnected() { return connected_.load(std::memory_order_relaxed); }
 
 void PhotoDevice::CheckResult(int32_t& status) {
-  if (status == -1 && GetCameraType() != kCameraTypeKeepsFailures)
+  if (status == -1 && !Has(camlink::kFeatureKeepsFailures))
     status = Cam_error();
   if (ClosesSession(status)) {
     connected_.store(0, std::memory_order_relaxed);

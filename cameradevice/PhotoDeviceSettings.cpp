@@ -10,7 +10,6 @@ namespace {
 // A failed call waits this long before its status is looked at.
 constexpr uint32_t kFailurePauseMs = 100;
 constexpr uint32_t kWriteProtectedCard = 2;
-constexpr int32_t kCameraTypeWithoutDateFormat = 2;  // types below have none
 
 }  // namespace
 
@@ -48,13 +47,13 @@ int32_t PhotoDevice::SetLcdBrightness(int32_t value) {
 }
 
 int32_t PhotoDevice::GetLcdDateFormat(int32_t* value) {
-  if (GetCameraType() < kCameraTypeWithoutDateFormat)
+  if (!Has(camlink::kFeatureDateFormat))
     return kPhotoNotSupported;
   return Drive(true, [&] { return ReadValue(&Cam_get_lcd_date_format, value); });
 }
 
 int32_t PhotoDevice::SetLcdDateFormat(int32_t value) {
-  if (GetCameraType() < kCameraTypeWithoutDateFormat)
+  if (!Has(camlink::kFeatureDateFormat))
     return kPhotoNotSupported;
   return Drive(true, [&] { return WriteValue(&Cam_set_lcd_date_format, value); });
 }
@@ -105,8 +104,7 @@ bool PhotoDevice::IsCardProtected() {
 }
 
 bool PhotoDevice::HasLcdBrightness() {
-  const int32_t type = GetCameraType();
-  if (type <= 2 || type == 5)
+  if (!Has(camlink::kFeatureLcdBrightness))
     return false;
   CamFunctionTable functions{};
   return Drive(true, [&] { return Cam_get_function_available(&functions); }) == kPhotoOk &&

@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int16_t kWaitCursor = 1;
-constexpr int32_t kFirstTypeWithFileNames = 3;
-constexpr int32_t kCameraTypeSlowAfterFileNames = 5;
 constexpr uint32_t kFileNameFailurePauseMs = 1000;
 constexpr int32_t kMaxPictureCount = 65535;
 
@@ -30,8 +28,7 @@ struct TransferState {
 };
 TransferState g_transfer;
 
-// These cameras finish a transfer once it has begun.
-bool CannotInterrupt(int32_t cameraType) { return cameraType == 5 || cameraType == 8; }
+bool CannotInterrupt(int32_t cameraType) { return camlink::CameraHas(cameraType, camlink::kFeatureFinishesTransfers); }
 
 // A movable block of `bytes`, locked while it lives; empty blocks get one
 // byte so that the link always sees a buffer.
@@ -235,14 +232,14 @@ int32_t PhotoDevice::ErasePicture(int32_t index) { return EraseSelected(index + 
 int32_t PhotoDevice::GetPictureFileName(int32_t index, char* buffer) {
   if (!connected_.load(std::memory_order_relaxed))
     return kPhotoNotConnected;
-  if (GetCameraType() < kFirstTypeWithFileNames || fileNamesFailed_.load(std::memory_order_relaxed))
+  if (!Has(camlink::kFeatureFileNames) || fileNamesFailed_.load(std::memory_order_relaxed))
     return kPhotoNoFileNames;
   return Drive(true, [&] {
     const int32_t status = Cam_get_picture_file_name(buffer, index + 1);
     if (status != kPhotoOk) {
       // No more queries until the link is reset.
       fileNamesFailed_.store(1, std::memory_order_relaxed);
-      if (GetCameraType() == kCameraTypeSlowAfterFileNames)
+      if (Has(camlink::kFeatureSlowAfterFileNames))
         platform::Delay(kFileNameFailurePauseMs);
     }
     return status;

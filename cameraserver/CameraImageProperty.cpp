@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "cameradevice/PhotoDevice.h"
+#include "camlink/CamModels.h"
 #include "cameraserver/CameraCatalogServer.h"
 #include "cameraserver/CameraServerPicture.h"
 #include "cameraserver/CameraServerStrings.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int32_t kModeSequence = 256;
-constexpr int32_t kFirstTypeWithExif = 8;
 
 bool IsPanorama(int32_t mode) { return mode >= 4097 && mode <= 4100; }
 
@@ -117,8 +117,9 @@ CatalogResult CameraCatalogServer::PropertyText(const Picture& picture, int32_t 
       if (TextString(extension.c_str()).Compare(".TIF", true) == 0)
         id = kStrCameraExifTiff;
       else if (TextString(extension.c_str()).Compare(".JPG", true) == 0)
-        id = cameraserver::GetPhotoDevice()->GetCameraType() < kFirstTypeWithExif ? kStrCameraJpeg
-                                                                                   : kStrCameraExifJpeg;
+        id = camlink::CameraHas(cameraserver::GetPhotoDevice()->GetCameraType(), camlink::kFeatureExifPictures)
+                 ? kStrCameraExifJpeg
+                 : kStrCameraJpeg;
       if (!AppendText(text, id))
         return CatalogFailed;
       break;

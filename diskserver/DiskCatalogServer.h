@@ -28,7 +28,8 @@ class DiskCatalogServer : public CatalogServer {
   ~DiskCatalogServer() override;
 
   int32_t DrawServerIcon(ServerIconSurface surface, int32_t pressed) override;
-  // Asks for a folder and scans it without subfolders; 11 when cancelled.
+  // Asks for a folder and scans it without subfolders; CatalogNotAvailable
+  // when cancelled.
   CatalogResult CreateCatalog(int32_t flags, CatalogHandle handle) override;
   CatalogResult CreateCatalogOnLocation(TextString* location, CatalogHandle handle,
                                         int32_t includeSubfolders) override;
@@ -38,7 +39,7 @@ class DiskCatalogServer : public CatalogServer {
   CatalogResult ImageCreationTime(ImageKey key, int32_t* time) override;
   // Moves the files to the trash (asking first about read-only files, and
   // before deleting for good where no trash takes them). A picture whose
-  // file stays leaves nothing; a failure answers 11.
+  // file stays leaves nothing; a failure answers CatalogNotAvailable.
   CatalogResult ImageDeleteMultiple(ImageKey* keys, int32_t count) override;
   CatalogResult ImageDelete(ImageKey key) override;
   // Protected: the owner has no write bit.
@@ -59,7 +60,7 @@ class DiskCatalogServer : public CatalogServer {
                              int32_t includeSubfolders) override;
 
   // The dialogs are wx and come with the module's window part; without
-  // them CreateCatalog answers 11 and DrawServerIcon 0.
+  // them CreateCatalog answers CatalogNotAvailable and DrawServerIcon 0.
   void SetFolderChooser(FolderChooser chooser) { chooser_ = std::move(chooser); }
   void SetIconPainter(IconPainter painter) { iconPainter_ = std::move(painter); }
 

@@ -36,7 +36,7 @@ std::string LoadText(unsigned id) {
 
 void ShowText(unsigned id) { ShowMessage(LoadText(id).c_str()); }
 
-bool HasDateFormat(int type) { return type >= 2 && type != 5 && type != 12; }
+bool HasDateFormat(int type) { return camlink::CameraHas(type, camlink::kFeatureDateFormatSetting); }
 
 PowerDownSlider SliderFor(int seconds, int shownUpTo, int maxPosition) {
   const int position = std::clamp(std::min(seconds, shownUpTo) / kPowerDownStep, 1, maxPosition);
@@ -118,16 +118,14 @@ void CameraSettingsModel::ReadClockOffset() {
 ControlStates CameraSettingsModel::States(bool optionsShown) const {
   const int type = cameraType_;
   ControlStates states;
-  states.cameraIdReadOnly = type < 3 || type == 5;
-  states.options = type != 5;
+  states.cameraIdReadOnly = !camlink::CameraHas(type, camlink::kFeatureSettableId);
+  states.options = camlink::CameraHas(type, camlink::kFeatureOptions);
   if (!optionsShown)
     return states;
   states.dateFormat = HasDateFormat(type);
-  states.lcdPowerDown = type >= 3 && type != 5;
-  states.brightness = states.lcdPowerDown && hasBrightness_;
-  states.normalPowerDown = states.connectedPowerDown = type != 5 && type != 12;
-  if (type == 12)
-    states.lcdPowerDown = false;
+  states.lcdPowerDown = camlink::CameraHas(type, camlink::kFeatureLcdPowerDown);
+  states.brightness = camlink::CameraHas(type, camlink::kFeatureLcdBrightness) && hasBrightness_;
+  states.normalPowerDown = states.connectedPowerDown = camlink::CameraHas(type, camlink::kFeaturePowerDown);
   states.quality = HasQualityList();
   return states;
 }

@@ -12,6 +12,8 @@
 #include <ctime>
 #include <string>
 
+#include "camlink/CamModels.h"
+
 class CameraSettingsHost;
 class PhotoDevice;
 
@@ -80,7 +82,7 @@ class CameraSettingsModel {
 
   // Controls as they stand with the options part shown or hidden.
   ControlStates States(bool optionsShown) const;
-  bool HasQualityList() const { return cameraType_ == 3 || cameraType_ == 4; }
+  bool HasQualityList() const { return camlink::CameraHas(cameraType_, camlink::kFeatureQualityList); }
 
   // User input.
   void SetCameraIdText(std::string text) { cameraId = std::move(text); }

@@ -276,7 +276,7 @@ TEST_F(ChooserTest, TheChosenServerMakesTheCatalogAndDrawsItsIconOnItsButton) {
   EXPECT_EQ(SDCS(manager_, NumberOfImages)(0), 3) << "the recorder's catalog";
 }
 
-TEST_F(ChooserTest, CancelAnswersMinusOneAndAsksNoPlugin) {
+TEST_F(ChooserTest, CancelGivesNoCatalogAndAsksNoPlugin) {
   WhenTheDialogShows([](wxDialog& dialog) {
     Click(dialog.FindWindow(5001));
     LoadedPlugin(CATALOG_TEST_RECORDER).ClearLog();

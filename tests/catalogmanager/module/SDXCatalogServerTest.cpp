@@ -59,7 +59,7 @@ TEST_F(SDXCatalogServerTest, HandlesCountFromZeroAndADoneHandleWaitsUntilTheCoun
   EXPECT_EQ(SDCS(manager_, ImageKeyToImageIndex)(0x00000004), 4) << "keys of 0 go to the recorder now";
 }
 
-TEST_F(SDXCatalogServerTest, AnUnknownServerNameAnswersMinusOneAndAsksNoPlugin) {
+TEST_F(SDXCatalogServerTest, AnUnknownServerNameGivesNoCatalogAndAsksNoPlugin) {
   ReadRegistry();
   const LoadedPlugin recorder(CATALOG_TEST_RECORDER);
   for (const char* name : {"Nobody", "", "Test Recorder2", static_cast<const char*>(nullptr)}) {
@@ -115,9 +115,9 @@ const RoutedCase kByHandle[] = {
     {"ImageKeys", [](ManagerLibrary& m, uint32_t h) { return intptr_t{SDCS(m, ImageKeys)(h) != nullptr}; }, 0, 1,
      "ImageKeys(%d)"},
     {"CatalogIdentificationString", [](ManagerLibrary& m, uint32_t h) { return SDCS(m, CatalogIdentificationString)(h, &g_out); },
-     11, 0, "CatalogIdentificationString(%d)"},
-    {"RefreshCatalog", [](ManagerLibrary& m, uint32_t h) { return SDCS(m, RefreshCatalog)(h); }, 11, 0, "RefreshCatalog(%d)"},
-    {"GenerateThumbnails", [](ManagerLibrary& m, uint32_t h) { return SDCS(m, GenerateThumbnails)(h, 1); }, 11, 0,
+     CatalogNotAvailable, CatalogOk, "CatalogIdentificationString(%d)"},
+    {"RefreshCatalog", [](ManagerLibrary& m, uint32_t h) { return SDCS(m, RefreshCatalog)(h); }, CatalogNotAvailable, CatalogOk, "RefreshCatalog(%d)"},
+    {"GenerateThumbnails", [](ManagerLibrary& m, uint32_t h) { return SDCS(m, GenerateThumbnails)(h, 1); }, CatalogNotAvailable, CatalogOk,
      "GenerateThumbnails(%d, 1)"},
     {"DoneWithCatalog", [](ManagerLibrary& m, uint32_t h) { SDCS(m, DoneWithCatalog)(h); return intptr_t{0}; }, 0, 0,
      "DoneWithCatalog(%d)"},
@@ -126,37 +126,37 @@ const RoutedCase kByHandle[] = {
 const RoutedCase kByKey[] = {
     {"ImageDocFile", [](ManagerLibrary& m, uint32_t k) { return intptr_t{SDCS(m, ImageDocFile)(k) != nullptr}; }, 0, 1,
      "ImageDocFile(0x%08X)"},
-    {"ImageFileName", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageFileName)(k, &g_out); }, 11, 0,
+    {"ImageFileName", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageFileName)(k, &g_out); }, CatalogNotAvailable, CatalogOk,
      "ImageFileName(0x%08X)"},
     {"ThumbnailImage", [](ManagerLibrary& m, uint32_t k) { return intptr_t{SDCS(m, ThumbnailImage)(k, 1) != nullptr}; }, 0, 1,
      "ThumbnailImage(0x%08X, 1)"},
-    {"ImageCreationTime", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageCreationTime)(k, &g_number); }, 11, 0,
+    {"ImageCreationTime", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageCreationTime)(k, &g_number); }, CatalogNotAvailable, CatalogOk,
      "ImageCreationTime(0x%08X)"},
-    {"ImageDelete", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageDelete)(k); }, 11, 0, "ImageDelete(0x%08X)"},
+    {"ImageDelete", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageDelete)(k); }, CatalogNotAvailable, CatalogOk, "ImageDelete(0x%08X)"},
     {"ImageDeleteMultiple",
      [](ManagerLibrary& m, uint32_t k) {
        ImageKey keys[] = {k, 0x00000000};
        return SDCS(m, ImageDeleteMultiple)(keys, 2);
      },
-     11, 0, "ImageDeleteMultiple(0x%08X, 2)"},
-    {"ImageIsProtected", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageIsProtected)(k, &g_flag); }, 11, 0,
+     CatalogNotAvailable, CatalogOk, "ImageDeleteMultiple(0x%08X, 2)"},
+    {"ImageIsProtected", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageIsProtected)(k, &g_flag); }, CatalogNotAvailable, CatalogOk,
      "ImageIsProtected(0x%08X)"},
-    {"ImageProtect", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageProtect)(k, 1); }, 11, 0,
+    {"ImageProtect", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageProtect)(k, 1); }, CatalogNotAvailable, CatalogOk,
      "ImageProtect(0x%08X, 1)"},
     {"ImageProperty",
-     [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageProperty)(k, kPropertySizeKb, &g_out, &g_format); }, 11, 0,
+     [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageProperty)(k, kPropertySizeKb, &g_out, &g_format); }, CatalogNotAvailable, CatalogOk,
      "ImageProperty(0x%08X, 3, %%d)"},
     {"ImageChanged", [](ManagerLibrary& m, uint32_t k) { SDCS(m, ImageChanged)(k, &g_out); return intptr_t{0}; }, 0, 0,
      "ImageChanged(0x%08X, argument)"},
     {"ImagePanoramaInfo", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImagePanoramaInfo)(k, &g_number, &g_number); },
-     11, 0, "ImagePanoramaInfo(0x%08X)"},
-    {"ImageModeInfo", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageModeInfo)(k, &g_flag, &g_flag, &g_short); }, 11,
-     0, "ImageModeInfo(0x%08X)"},
-    {"ImageSequenceInfo", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageSequenceInfo)(k, &g_number); }, 11, 0,
+     CatalogNotAvailable, CatalogOk, "ImagePanoramaInfo(0x%08X)"},
+    {"ImageModeInfo", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageModeInfo)(k, &g_flag, &g_flag, &g_short); }, CatalogNotAvailable,
+     CatalogOk, "ImageModeInfo(0x%08X)"},
+    {"ImageSequenceInfo", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageSequenceInfo)(k, &g_number); }, CatalogNotAvailable, CatalogOk,
      "ImageSequenceInfo(0x%08X)"},
-    {"ImageFileSize", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageFileSize)(k, &g_number); }, 11, 0,
+    {"ImageFileSize", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageFileSize)(k, &g_number); }, CatalogNotAvailable, CatalogOk,
      "ImageFileSize(0x%08X)"},
-    {"ImageKeyToImageIndex", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageKeyToImageIndex)(k); }, -1, 5,
+    {"ImageKeyToImageIndex", [](ManagerLibrary& m, uint32_t k) { return SDCS(m, ImageKeyToImageIndex)(k); }, kNoImageIndex, 5,
      "ImageKeyToImageIndex(0x%08X)"},
 };
 
