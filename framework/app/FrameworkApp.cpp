@@ -6,30 +6,20 @@
 
 #include <unistd.h>
 
-#include "fileformats/FileFormatRegistry.h"
 #include "fileformats/SDXDocumentFile.h"
 #include "framework/drawing/IdleClient.h"
 #include "framework/app/FrameworkStrings.h"
 #include "framework/app/SharedInstanceRegistry.h"
 #include "framework/app/WxPresenters.h"
 #include "framework/clipboard/ClipboardOwner.h"
-#include "framework/dialogs/OpenImageDialog.h"
 #include "framework/docview/SDXAppFrameWindow.h"
-#include "framework/docview/PendingDocumentFile.h"
-#include "framework/docview/SDXDocFrameWindow.h"
-#include "framework/settings/RecentFileList.h"
-#include "framework/settings/RegistrySection.h"
 #include "imagecore/base/AppHelpers.h"
-#include "imagecore/base/DiskFile.h"
-#include "imagecore/base/Progress.h"
-#include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 #include "platform/Registry.h"
 #include "platform/Ticks.h"
 
 namespace {
 
-constexpr int kRecentFileCount = 4;
 FrameworkApp* g_app = nullptr;
 
 // The document manager with a recent-file list of four entries. The main
@@ -48,9 +38,9 @@ class FrameworkDocManager : public wxDocManager {
     Bind(wxEVT_UPDATE_UI, [&app](wxUpdateUIEvent& event) { event.Enable(app.HasDefaultPrinter()); },
          kPrintSetupCommand);
     Bind(wxEVT_MENU, [this, &app](wxCommandEvent& event) { OpenRecentFile(app, event.GetId() - wxID_FILE1); },
-         wxID_FILE1, wxID_FILE1 + kRecentFileCount - 1);
+         wxID_FILE1, wxID_FILE1 + framework::kRecentFileCount - 1);
   }
-  wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(kRecentFileCount); }
+  wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(framework::kRecentFileCount); }
 
  private:
   // An entry that cannot be opened leaves the list.
@@ -65,8 +55,6 @@ class FrameworkDocManager : public wxDocManager {
   }
 };
 bool g_refusedAsSecond = false;
-
-wxString FromText(const char* text) { return wxString::FromUTF8(text ? text : ""); }
 
 }  // namespace
 
@@ -84,6 +72,11 @@ SDXAppFrameWindow* FrameworkApp::MainFrame() const {
   return dynamic_cast<SDXAppFrameWindow*>(GetTopWindow());
 }
 
+wxNotebook* FrameworkApp::DocumentPages() const {
+  SDXAppFrameWindow* frame = MainFrame();
+  return frame ? frame->Pages() : nullptr;
+}
+
 int FrameworkApp::RunProgram(int argc, char** argv, FrameworkApp* app) {
   wxApp::SetInstance(app);
   g_refusedAsSecond = false;
@@ -98,6 +91,7 @@ bool FrameworkApp::OnInit() {
     ExitInstance();
     return false;
   }
+  profile_ = std::make_unique<framework::AppProfile>(GetRegistryCompany(), GetAppName().utf8_str().data());
   ParseCommandLineInfo();
   programDir_ = platform::ProgramDir();
   if (programDir_.empty() || programDir_.back() != '/')
@@ -193,20 +187,13 @@ void FrameworkApp::ParseCommandLineInfo() {
 void FrameworkApp::LoadProfileSettings() {
   docManager_ = std::make_unique<FrameworkDocManager>(*this);
   docManager_->Initialize();
-  const RegistrySection key("Software", GetRegistryCompany(), GetAppName().utf8_str().data(),
-                            framework::kRecentFileSection, nullptr);
-  const std::vector<std::string> files = framework::ReadRecentFiles(key, kRecentFileCount);
-  // The history puts each file it is given first: the oldest goes in first.
-  for (auto file = files.rbegin(); file != files.rend(); ++file)
-    docManager_->AddFileToHistory(wxString::FromUTF8(*file));
+  if (wxFileHistory* history = docManager_->GetFileHistory())
+    profile_->LoadRecentFiles(*history);
 }
 
 void FrameworkApp::SaveRecentFiles() {
-  if (!docManager_ || !docManager_->GetFileHistory())
-    return;
-  RegistrySection key("Software", GetRegistryCompany(), GetAppName().utf8_str().data(),
-                      framework::kRecentFileSection, nullptr);
-  framework::WriteRecentFiles(key, RecentFiles(), kRecentFileCount);
+  if (wxFileHistory* history = docManager_ ? docManager_->GetFileHistory() : nullptr)
+    profile_->SaveRecentFiles(*history);
 }
 
 void FrameworkApp::AddToRecentFileList(const wxString& path) {
@@ -215,12 +202,8 @@ void FrameworkApp::AddToRecentFileList(const wxString& path) {
 }
 
 std::vector<std::string> FrameworkApp::RecentFiles() const {
-  std::vector<std::string> files;
-  if (wxFileHistory* history = docManager_ ? docManager_->GetFileHistory() : nullptr) {
-    for (size_t i = 0; i < history->GetCount(); ++i)
-      files.emplace_back(history->GetHistoryFile(i).utf8_str().data());
-  }
-  return files;
+  wxFileHistory* history = docManager_ ? docManager_->GetFileHistory() : nullptr;
+  return history ? framework::HistoryFiles(*history) : std::vector<std::string>();
 }
 
 bool FrameworkApp::LateInitialize() {
@@ -254,13 +237,12 @@ void FrameworkApp::PlaceMainWindow() {
 }
 
 std::string FrameworkApp::ReadProfileString(const char* section, const char* name, const char* fallback) const {
-  RegistrySection key("Software", GetRegistryCompany(), GetAppName().utf8_str().data(), section, nullptr);
-  return key.ReadString(name, fallback).Text();
+  return profile_ ? profile_->ReadString(section, name, fallback) : fallback;
 }
 
 void FrameworkApp::WriteProfileString(const char* section, const char* name, const char* text) {
-  RegistrySection key("Software", GetRegistryCompany(), GetAppName().utf8_str().data(), section, nullptr);
-  key.WriteString(name, text);
+  if (profile_)
+    profile_->WriteString(section, name, text);
 }
 
 void FrameworkApp::OnIdleEvent(wxIdleEvent& event) {
@@ -303,82 +285,15 @@ void FrameworkApp::UpdateAllDocuments() {
     doc->UpdateAllViews();
 }
 
-wxDocument* FrameworkApp::OpenWithTemplate(wxDocTemplate* documentTemplate, std::unique_ptr<SDXDocumentFile> file) {
-  TextString name;
-  file->GetFileName(name);
-  const wxString path = FromText(name.Text());
-  const PendingDocumentFile pending(std::move(file));
-  wxDocument* doc = documentTemplate->CreateDocument(path, 0);
-  if (!doc)
-    return nullptr;
-  doc->SetDocumentName(documentTemplate->GetDocumentName());
-  if (!doc->OnOpenDocument(path)) {
-    doc->DeleteAllViews();
-    return nullptr;
-  }
-  if (wxView* view = doc->GetFirstView())
-    view->Activate(true);
-  AddToRecentFileList(path);
-  return doc;
-}
-
 wxDocument* FrameworkApp::OpenImageDocFile(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) {
-  ProgressScope progress(ProgressSink::Current());
-  progress.SetRange(0, 2);
-  CloseSplash(1);
-  if (file->ReadInfo(ProgressSink::Current()) != 0)
-    return nullptr;
-  if (file->GetFile() && file->GetFile()->GetPath()) {
-    if (wxDocument* open = FindOpenDocument(FromText(file->GetFile()->GetPath()->Text()), kind)) {
-      if (wxView* view = open->GetFirstView()) {
-        if (auto* frame = dynamic_cast<SDXDocFrameWindow*>(view->GetFrame()))
-          frame->ActivateFrame();
-      }
-      return open;
-    }
-  }
-  wxDocTemplate* documentTemplate = FindTemplateByKind(kind);
-  if (!documentTemplate)
-    return nullptr;
-  progress.SetPosition(1);
-  wxDocument* doc = OpenWithTemplate(documentTemplate, std::move(file));
-  if (doc)
-    progress.Finish();
-  return doc;
+  return opener_.OpenFile(std::move(file), kind);
 }
 
-wxDocument* FrameworkApp::OpenImagePath(const PathName& path) {
-  DiskFile stream(path);
-  std::unique_ptr<SDXDocumentFile> file(CreateImageDocFileForFile(stream, 0xFFFF0000u, true, true));
-  if (!file)
-    return nullptr;
-  const FileFormatId kind = file->GetFormatId();
-  return OpenImageDocFile(std::move(file), kind);
-}
+wxDocument* FrameworkApp::OpenImagePath(const PathName& path) { return opener_.OpenPath(path); }
 
-wxDocument* FrameworkApp::OpenDocumentFile(const wxString& name) {
-  CloseSplash(1);
-  if (name.empty() || name[0] == ' ')
-    return nullptr;
-  const PathName path(name.utf8_str().data());
-  DiskFile probe(path);
-  if (!probe.Open(kOpenRead)) {
-    const wxString text = wxString::Format(FromText(framework::FrameworkString(framework::kStringOpenFailed)), name);
-    platform::ShowMessageBox(text.utf8_str(), title_.Text(), platform::kMbOk | platform::kMbIconError);
-    return nullptr;
-  }
-  probe.Close(false);
-  return OpenImagePath(path);
-}
+wxDocument* FrameworkApp::OpenDocumentFile(const wxString& name) { return opener_.OpenNamed(name); }
 
-wxDocument* FrameworkApp::OpenThroughDialog() {
-  CloseSplash(1);
-  std::unique_ptr<SDXDocumentFile> file = OpenImageDialog().Run(0xFFFF0000u);
-  if (!file)
-    return nullptr;
-  wxDocTemplate* documentTemplate = FindTemplateByKind(file->GetFormatId());
-  return documentTemplate ? OpenWithTemplate(documentTemplate, std::move(file)) : nullptr;
-}
+wxDocument* FrameworkApp::OpenThroughDialog() { return opener_.OpenThroughDialog(); }
 
 wxDocument* FrameworkApp::NewDocument(uint32_t kind) {
   wxDocTemplate* documentTemplate = FindTemplateByKind(kind);

@@ -1,8 +1,10 @@
 #pragma once
 // The application base under the program's own application object: start-up
 // order, the single-instance check, the idle handler, shut-down, document
-// templates addressed by kind keys, opening image files as documents, the
-// splash timing, the clipboard owner and the status-bar text.
+// templates addressed by kind keys, the splash timing, the clipboard owner
+// and the status-bar text. Opening image files as documents is the
+// DocumentOpener's work, the profile's strings and recent files the
+// AppProfile's (named once at start-up).
 //
 // Kind keys compare on their high 16 bits: 0x10000 image documents, 0x20000
 // the camera contact sheet, 0x100000 the disk contact sheet; an image-file
@@ -20,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/AppProfile.h"
+#include "framework/app/DocumentOpener.h"
 #include "framework/app/InstanceRegistry.h"
 #include "framework/app/InterfaceThread.h"
 #include "framework/app/WindowPos.h"
@@ -37,6 +41,7 @@ class SDXDocumentFile;
 class wxDocManager;
 class wxDocTemplate;
 class wxDocument;
+class wxNotebook;
 
 struct TemplateKindEntry {
   wxDocTemplate* documentTemplate;  // owned by the document manager
@@ -145,8 +150,10 @@ class FrameworkApp : public wxApp {
   const wxString& CommandLineFile() const { return commandLineFile_; }
 
   SDXAppFrameWindow* MainFrame() const;
+  // The tab container a view puts its page in; null before the main window.
+  wxNotebook* DocumentPages() const;
 
-  // The registry section "Settings" of the application's profile.
+  // A string of a section of the application's profile; the fallback before start-up.
   std::string ReadProfileString(const char* section, const char* name, const char* fallback) const;
   void WriteProfileString(const char* section, const char* name, const char* text);
 
@@ -163,9 +170,6 @@ class FrameworkApp : public wxApp {
   int splashShowing_ = 0;
 
  private:
-  // Opens a document through the template on the object's file name; the
-  // document takes the object, which is freed when none came.
-  wxDocument* OpenWithTemplate(wxDocTemplate* documentTemplate, std::unique_ptr<SDXDocumentFile> file);
   void SaveRecentFiles();
 
   TextString title_;
@@ -175,6 +179,8 @@ class FrameworkApp : public wxApp {
   std::vector<TemplateKindEntry> templates_;
   std::unique_ptr<wxDocManager> docManager_;
   std::unique_ptr<framework::InstanceRegistry> instances_;
+  std::unique_ptr<framework::AppProfile> profile_;
+  DocumentOpener opener_{*this};
   framework::InterfaceHandOff raiseHandOff_;
   wxString commandLineFile_;
   wxPrintData printData_;

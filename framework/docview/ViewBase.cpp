@@ -6,7 +6,6 @@
 
 #include "framework/drawing/BufferedScreenDevice.h"
 #include "framework/app/FrameworkApp.h"
-#include "framework/docview/SDXAppFrameWindow.h"
 #include "framework/docview/SDXDocFrameWindow.h"
 #include "framework/docview/ViewCanvas.h"
 
@@ -43,10 +42,10 @@ SDXDocFrameWindow* ViewBase::Frame() const { return dynamic_cast<SDXDocFrameWind
 
 bool ViewBase::OnCreate(wxDocument* doc, long) {
   FrameworkApp* app = FrameworkApp::Instance();
-  SDXAppFrameWindow* main = app ? app->MainFrame() : nullptr;
-  if (!main || !main->Pages())
+  wxNotebook* pages = app ? app->DocumentPages() : nullptr;
+  if (!pages)
     return false;
-  SDXDocFrameWindow* frame = CreateFrame(doc, main->Pages());
+  SDXDocFrameWindow* frame = CreateFrame(doc, pages);
   canvas_ = new ViewCanvas(frame, this);
   frame->SetContent(canvas_);
   watchTimer_.SetOwner(canvas_, timerId_);
