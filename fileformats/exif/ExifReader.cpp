@@ -50,14 +50,18 @@ int DigitsValue(const char* text, int digits) {
   return value;
 }
 
-// "YYYY:MM:DD HH:MM:SS" and its terminator, with a year above 1000 and the
-// other fields in their ranges (days only within 1..31, hours up to 24).
+// "YYYY:MM:DD HH:MM:SS" and its terminator (some cameras leave it out), with
+// a year above 1000 and the other fields in their ranges (days only within
+// 1..31, hours up to 24).
 bool IsDateTimeValue(const TagEntry& entry) {
   const uint8_t* data = nullptr;
-  if (entry.Type() != kTagAscii || entry.Count() != kDateTimeCount || entry.GetData(data) != kTagOk)
+  const uint32_t count = entry.Count();
+  if (entry.Type() != kTagAscii || (count != kDateTimeCount && count != kDateTimeCount - 1) ||
+      entry.GetData(data) != kTagOk)
     return false;
   const char* text = reinterpret_cast<const char*>(data);
-  if (text[4] != ':' || text[7] != ':' || text[10] != ' ' || text[13] != ':' || text[16] != ':' || text[19] != 0)
+  if (text[4] != ':' || text[7] != ':' || text[10] != ' ' || text[13] != ':' || text[16] != ':' ||
+      (count == kDateTimeCount && text[19] != 0))
     return false;
   const int year = DigitsValue(text, 4);
   const int month = DigitsValue(text + 5, 2);
@@ -67,6 +71,19 @@ bool IsDateTimeValue(const TagEntry& entry) {
   const int second = DigitsValue(text + 17, 2);
   return year > 1000 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour <= 24 &&
          minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+}
+
+// An ASCII entry holding `text` and its terminator; null when out of memory.
+TagEntry* NewText(PropertyKey key, const std::string& text) {
+  auto* entry = new (std::nothrow) TagEntry;
+  if (!entry)
+    return nullptr;
+  entry->Define(key, kTagAscii, static_cast<uint32_t>(text.size() + 1));
+  if (entry->SetData(text.c_str()) != kTagOk) {
+    delete entry;
+    return nullptr;
+  }
+  return entry;
 }
 
 bool IsCopiedKey(PropertyKey key) {
@@ -284,8 +301,18 @@ void ExifReader::AddPropertyCopy(const TagEntry& entry) {
 }
 
 void ExifReader::AddDateProperty(const TagEntry& entry) {
-  if (!properties_.Find(entry.Key()) && IsDateTimeValue(entry))
+  if (properties_.Find(entry.Key()) || !IsDateTimeValue(entry))
+    return;
+  if (entry.Count() == kDateTimeCount) {
     AddPropertyCopy(entry);
+    return;
+  }
+  // Kept with its terminator, as every date property is.
+  const uint8_t* data = nullptr;
+  entry.GetData(data);
+  const std::string text(reinterpret_cast<const char*>(data), kDateTimeCount - 1);
+  if (TagEntry* date = NewText(entry.Key(), text))
+    properties_.Add(date);
 }
 
 void ExifReader::AddUserComment(const TagEntry& entry) {
@@ -294,14 +321,9 @@ void ExifReader::AddUserComment(const TagEntry& entry) {
     return;
   const size_t length = CameraInfoBlock::CommentLength(data + kCommentCodeBytes, entry.Count() - kCommentCodeBytes);
   const std::string text(reinterpret_cast<const char*>(data) + kCommentCodeBytes, length);
-  auto* comment = new (std::nothrow) TagEntry;
+  TagEntry* comment = NewText(kPropUserComment, text);
   if (!comment)
     return;
-  comment->Define(kPropUserComment, kTagAscii, static_cast<uint32_t>(length + 1));
-  if (comment->SetData(text.c_str()) != kTagOk) {
-    delete comment;
-    return;
-  }
   uint32_t position = 0;
   uint32_t bytes = 0;
   entry.GetRawSpan(position, bytes);

@@ -283,6 +283,7 @@ EImageError ExifWriter::WriteExifIfd(Image* thumbnail) {
   AddFromSetOrOwn(fields, kPropMaxApertureValue, Rational(0x9205, 1, 1));
   AddFromSetOrOwn(fields, kPropMeteringMode, Short(0x9207, 1));
   AddFromSetOrOwn(fields, kPropLightSource, Short(0x9208, 0));
+  AddFromSet(fields, kPropFlash);
   AddFromSetOrOwn(fields, kPropFocalLength, Rational(0x920A, 28, 10));
   if (ownMaker_)
     fields.push_back(Deferred(0x927C, kTagUndefined));

@@ -235,13 +235,19 @@ TEST(ExifRead, DatesTakenOnlyInTheirForm) {
       {Ascii(0x9003, "2001:01:01T00:00:00"), false},
       {Ascii(0x9003, "    :  :     :  :  "), false},
       {Ascii(0x9003, "2001:01:01 00:00:0"), false},  // count 19
+      {Entry{0x9003, 2, 19, {}, "2001:01:01 00:00:00"}, true},  // no terminator, as some phones write it
+      {Entry{0x9003, 2, 19, {}, "2001:01:01 00:00:0x"}, false},
       {Undefined(0x9003, std::string("2001:01:01 00:00:00\0", 20)), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry.bytes);
     auto exif = NewExif();
     ASSERT_EQ(kImageErrorNone, ReadBlock(*exif, ExifIfdBlock({c.entry})));
-    EXPECT_EQ(c.taken, exif->GetPropertySet()->Find(kPropDateTimeOriginal) != nullptr);
+    const TagEntry* date = exif->GetPropertySet()->Find(kPropDateTimeOriginal);
+    EXPECT_EQ(c.taken, date != nullptr);
+    if (date) {
+      EXPECT_EQ(c.entry.bytes.substr(0, 19), TextOf(date));
+    }
     EXPECT_NE(nullptr, exif->GetRawIfdList()->Find(kPropDateTimeOriginal));
   }
 }

@@ -156,12 +156,12 @@ TEST(ExifWrite, JpegBlockWithThumbnail) {
     const Directories d = Walk(block);
     // Software is present only when the set has it.
     EXPECT_EQ(10u, d.ifd0.size());
-    EXPECT_EQ(23u, d.exif.size());
+    EXPECT_EQ(24u, d.exif.size());
     EXPECT_EQ(exiftest::FindTag(d.exif, 0x8822)->field, 2u);
-    // The exposure the camera recorded is kept; the flash is not written.
-    for (const uint16_t tag : {0x829A, 0x829D})
+    // The exposure and the flash the camera recorded are kept.
+    for (const uint16_t tag : {0x829A, 0x829D, 0x9209})
       EXPECT_NE(nullptr, exiftest::FindTag(d.exif, tag)) << "written: " << tag;
-    EXPECT_EQ(nullptr, exiftest::FindTag(d.exif, 0x9209));
+    EXPECT_EQ(1u, exiftest::FindTag(d.exif, 0x9209)->field);
     EXPECT_EQ(10u, d.maker.size());
     const Found* text = exiftest::FindTag(d.maker, 0x0208);
     ASSERT_NE(nullptr, text);
@@ -343,7 +343,7 @@ TEST(ExifWrite, TiffLayoutKeepsItsPlaces) {
                                    0x0115, 0x0116, 0x0117, 0x011A, 0x011B, 0x0128, 0x0131, 0x0132, 0x8769}),
             Tags(d.ifd0));
   EXPECT_EQ((std::vector<uint16_t>{0x829A, 0x829D, 0x8822, 0x8827, 0x9000, 0x9003, 0x9004, 0x9204, 0x9205,
-                                   0x9207, 0x9208, 0x920A, 0x927C, 0x9286, 0xA000, 0xA001, 0xA300, 0xA301}),
+                                   0x9207, 0x9208, 0x9209, 0x920A, 0x927C, 0x9286, 0xA000, 0xA001, 0xA300, 0xA301}),
             Tags(d.exif));
   EXPECT_EQ(11u, d.maker.size());
   EXPECT_EQ(0u, d.ifd0Next);
