@@ -163,11 +163,12 @@ class PhotoDevice : public PhotoDeviceBase {
   // Transfers (PhotoDeviceTransfers.cpp); numbers count from 1.
   int32_t QueryPictureCount(int32_t* count);
   int32_t GetPictureSize(int32_t* bytes, int32_t number);
-  int32_t ReadPicture(void* buffer, int32_t capacity, int32_t number, ProgressScope* level);
+  // The picture's bytes appended to the file `fd`, as they arrive.
+  int32_t ReadPicture(int fd, int32_t number, ProgressScope* level);
   int32_t WritePicture(const void* bytes, int32_t count, ProgressScope* level);
   int32_t EraseSelected(int32_t number);
   int32_t GetThumbnailSize(int32_t* bytes, int32_t number);
-  int32_t ReadThumbnail(void* buffer, int32_t capacity, int32_t number);
+  int32_t ReadThumbnail(int fd, int32_t number);
   // The camera's file name of picture `index` into `buffer` (kTextSize bytes).
   int32_t GetPictureFileName(int32_t index, char* buffer);
   // The link's progress callback during transfers; `user` is the ProgressScope.
@@ -193,7 +194,9 @@ class PhotoDevice : public PhotoDeviceBase {
   int32_t CountFolderPictures(const TextString& path, int32_t* count);
   int32_t SetFolderPath(const TextString& path);
   // Appends every folder below the list's last entry (the root when empty),
-  // depth first, parents before their children.
+  // depth first, parents before their children. A tree deeper or larger than
+  // the walk's bounds (or a camera that reports more folders than it names)
+  // ends it with kCamUnexpectedReply; the list keeps what was found.
   int32_t ListFolders(std::vector<TextString>& list);
 
  private:
@@ -229,7 +232,7 @@ class PhotoDevice : public PhotoDeviceBase {
   int32_t SelectFolderHeld(const TextString& path);
   struct Walk;
   int32_t CountFolderHeld(const TextString& path, Walk& walk, int32_t* count);
-  void ListFoldersHeld(const TextString& parent, Walk& walk, std::vector<TextString>& list);
+  int32_t ListFoldersHeld(const TextString& parent, Walk& walk, std::vector<TextString>& list);
 
   std::atomic<int32_t> fileNamesFailed_{0};
   std::atomic<int32_t> busy_{0};

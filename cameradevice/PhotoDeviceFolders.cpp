@@ -14,6 +14,7 @@ constexpr char kSeparator = '\\';
 constexpr int kMaxDepth = 8;
 constexpr int kMaxPathLength = 255;
 constexpr int kMaxFolders = 1024;
+constexpr int kMaxUnnamedFolders = 8;  // a camera that names none of them is not asked for ever
 
 bool IsRoot(const TextString& path) { return path.IsEmpty() || std::strcmp(path.Text(), kRoot) == 0; }
 
@@ -37,13 +38,18 @@ int Depth(const TextString& path) {
 
 }  // namespace
 
-// Folders seen so far in one walk.
+// Folders asked for so far in one walk, whether their names read or not.
 struct PhotoDevice::Walk {
   int folders = 0;
+  int unnamed = 0;
 
-  // True when `child` may be entered; counts it.
-  bool Enter(const TextString& child) {
-    return Depth(child) <= kMaxDepth && child.Length() <= kMaxPathLength && ++folders <= kMaxFolders;
+  // True while another folder may be asked for; counts it.
+  bool Ask() { return ++folders <= kMaxFolders; }
+  // True while another folder without a readable name may be passed over; counts it.
+  bool PassUnnamed() { return ++unnamed <= kMaxUnnamedFolders; }
+  // True when `child` may be entered.
+  static bool MayEnter(const TextString& child) {
+    return Depth(child) <= kMaxDepth && child.Length() <= kMaxPathLength;
   }
 };
 
@@ -80,12 +86,14 @@ int32_t PhotoDevice::CountFolderHeld(const TextString& path, Walk& walk, int32_t
     return status;
   }
   for (int i = 1; i <= folders; ++i) {
+    if (!walk.Ask())
+      return kCamUnexpectedReply;
     SelectFolderHeld(path);
     char name[kTextSize] = {};
     if (Cam_get_folder_name(name, i) != kPhotoOk)
       return kPhotoNotSupported;
     const TextString child = ChildPath(path, name);
-    if (!walk.Enter(child))
+    if (!Walk::MayEnter(child))
       return kCamUnexpectedReply;
     int32_t inside = 0;
     const int32_t status = CountFolderHeld(child, walk, &inside);
@@ -113,26 +121,32 @@ int32_t PhotoDevice::CountAllPictures(int32_t* count) {
   return QueryPictureCount(count);
 }
 
-void PhotoDevice::ListFoldersHeld(const TextString& parent, Walk& walk, std::vector<TextString>& list) {
+int32_t PhotoDevice::ListFoldersHeld(const TextString& parent, Walk& walk, std::vector<TextString>& list) {
   SelectFolderHeld(parent);
   const int folders = Cam_get_folder_number();
   for (int i = 1; i <= folders; ++i) {
+    if (!walk.Ask())
+      return kCamUnexpectedReply;
     SelectFolderHeld(parent);
     char name[kTextSize] = {};
-    if (Cam_get_folder_name(name, i) != kPhotoOk)
+    if (Cam_get_folder_name(name, i) != kPhotoOk) {
+      if (!walk.PassUnnamed())
+        return kCamUnexpectedReply;
       continue;  // a folder without a readable name is left out
+    }
     const TextString child = ChildPath(parent, name);
-    if (!walk.Enter(child))
-      return;
+    if (!Walk::MayEnter(child))
+      return kCamUnexpectedReply;
     list.push_back(child);
-    ListFoldersHeld(child, walk, list);
+    if (const int32_t status = ListFoldersHeld(child, walk, list))
+      return status;
   }
+  return kPhotoOk;
 }
 
 int32_t PhotoDevice::ListFolders(std::vector<TextString>& list) {
   return Drive(true, [&] {
     Walk walk;
-    ListFoldersHeld(list.empty() ? TextString(kRoot) : list.back(), walk, list);
-    return kPhotoOk;
+    return ListFoldersHeld(list.empty() ? TextString(kRoot) : list.back(), walk, list);
   });
 }

@@ -3,6 +3,7 @@
 // ties a link transfer to the caller's progress level.
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "cameradevice/PhotoDevice.h"
@@ -11,6 +12,7 @@
 #include "imagecore/base/FileStream.h"
 #include "imagecore/base/MemoryFile.h"
 #include "imagecore/base/Progress.h"
+#include "platform/File.h"
 #include "platform/GlobalMemory.h"
 #include "platform/Ticks.h"
 
@@ -63,6 +65,30 @@ class LockedBlock {
   platform::GlobalHandle handle_;
   void* bytes_ = nullptr;
 };
+
+// Receives one transfer through `read` (a Cam_get_..._file call on the
+// descriptor it is given) into memory that grows as the data arrives, so the
+// size the camera announced claims nothing before its data comes. The link
+// ends a transfer with 16 when the camera sends more or less than it
+// announced, and so does a size that changed since `announced` was read.
+// The bytes go out in a block of their size.
+template <typename Read>
+int32_t Receive(int32_t announced, Read read, std::unique_ptr<LockedBlock>& out) {
+  const int fd = platform::OpenMemoryFile("camera transfer");
+  if (fd < 0)
+    return kPhotoNoMemory;
+  int32_t status = read(fd);
+  if (status == kPhotoOk && platform::SeekFile(fd, 0, 1) != announced)
+    status = kCamBadPacket;
+  if (status == kPhotoOk) {
+    out = std::make_unique<LockedBlock>(announced);
+    if (!out->Bytes() || platform::SeekFile(fd, 0, 0) != 0 ||
+        platform::ReadFile(fd, out->Bytes(), static_cast<size_t>(announced)) != announced)
+      status = kPhotoNoMemory;
+  }
+  platform::CloseFile(fd);
+  return status;
+}
 
 }  // namespace
 
@@ -132,18 +158,18 @@ int32_t PhotoDevice::GetThumbnailSize(int32_t* bytes, int32_t number) {
   });
 }
 
-int32_t PhotoDevice::ReadPicture(void* buffer, int32_t capacity, int32_t number, ProgressScope* level) {
+int32_t PhotoDevice::ReadPicture(int fd, int32_t number, ProgressScope* level) {
   return Drive(true, [&] {
     BeginTransfer(level, GetCameraType());
-    int32_t status = Cam_get_picture_buffer(buffer, number, capacity);
+    int32_t status = Cam_get_picture_file(fd, number);
     CheckResult(status);
     EndTransfer(status);
     return status;
   });
 }
 
-int32_t PhotoDevice::ReadThumbnail(void* buffer, int32_t capacity, int32_t number) {
-  return Drive(true, [&] { return Cam_get_thumbnail_buffer(buffer, number, capacity); });
+int32_t PhotoDevice::ReadThumbnail(int fd, int32_t number) {
+  return Drive(true, [&] { return Cam_get_thumbnail_file(fd, number); });
 }
 
 int32_t PhotoDevice::DownloadPicture(MemoryFile** out, int32_t index, ProgressScope* level) {
@@ -151,12 +177,10 @@ int32_t PhotoDevice::DownloadPicture(MemoryFile** out, int32_t index, ProgressSc
   int32_t size = 0;
   if (const int32_t status = GetPictureSize(&size, index + 1))
     return status;
-  LockedBlock block(size);
-  if (!block.Bytes())
-    return kPhotoNoMemory;
-  if (const int32_t status = ReadPicture(block.Bytes(), size, index + 1, level))
+  std::unique_ptr<LockedBlock> block;
+  if (const int32_t status = Receive(size, [&](int fd) { return ReadPicture(fd, index + 1, level); }, block))
     return status;
-  *out = block.Adopt();
+  *out = block->Adopt();
   return *out ? kPhotoOk : kPhotoNoMemory;
 }
 
@@ -169,17 +193,15 @@ int32_t PhotoDevice::DownloadThumbnail(MemoryFile** out, int32_t index) {
   int32_t size = 0;
   if (const int32_t status = GetThumbnailSize(&size, index + 1))
     return status;
-  LockedBlock block(size);
-  if (!block.Bytes())
-    return kPhotoNoMemory;
-  if (const int32_t status = ReadThumbnail(block.Bytes(), size, index + 1))
+  std::unique_ptr<LockedBlock> block;
+  if (const int32_t status = Receive(size, [&](int fd) { return ReadThumbnail(fd, index + 1); }, block))
     return status;
   auto* file = new (std::nothrow) MemoryFile();
   if (!file || !file->Open(kOpenCreate | kOpenReadWrite)) {
     delete file;
     return kPhotoNoMemory;
   }
-  const bool whole = file->Write(block.Bytes(), size) == size;
+  const bool whole = file->Write(block->Bytes(), size) == size;
   file->Close(false);
   if (!whole) {
     delete file;

@@ -16,10 +16,11 @@ std::optional<uint64_t> g_killStep;
 uint64_t g_steps = 0;
 bool g_noUnnamedFiles = false;
 bool g_noGio = false;
+std::optional<size_t> g_memoryLimit;
 
 void UpdateArmed() {
   fault::g_armed.store(g_renameErrno != 0 || g_bytesLeft.has_value() || g_killStep.has_value() ||
-                           g_noUnnamedFiles || g_noGio,
+                           g_noUnnamedFiles || g_noGio || g_memoryLimit.has_value(),
                        std::memory_order_relaxed);
 }
 
@@ -40,6 +41,11 @@ std::atomic<bool> g_armed{false};
 bool UnnamedFilesRefused() {
   std::lock_guard lock(g_mutex);
   return g_noUnnamedFiles;
+}
+
+bool BlockRefused(size_t bytes) {
+  std::lock_guard lock(g_mutex);
+  return g_memoryLimit && bytes > *g_memoryLimit;
 }
 
 bool GioRefused() {
@@ -94,6 +100,10 @@ void InjectNoUnnamedFiles() {
   Arm([] { g_noUnnamedFiles = true; });
 }
 
+void InjectMemoryLimit(size_t bytes) {
+  Arm([bytes] { g_memoryLimit = bytes; });
+}
+
 void InjectNoGio() {
   Arm([] { g_noGio = true; });
 }
@@ -117,6 +127,7 @@ void ClearInjectedFaults() {
     g_killStep.reset();
     g_noUnnamedFiles = false;
     g_noGio = false;
+    g_memoryLimit.reset();
   });
 }
 

@@ -22,6 +22,10 @@ void InjectDiskFull(uint64_t bytesLeft);
 // theirs, until the faults are cleared.
 void InjectNoUnnamedFiles();
 
+// Memory is short: GlobalAlloc and GlobalReAlloc refuse blocks of more than
+// `bytes`.
+void InjectMemoryLimit(size_t bytes);
+
 // GIO cannot be loaded, so the trash and the desktop's folders do without it.
 // GIO loads once, at the first of them: arm it in a child process before that.
 void InjectNoGio();
@@ -46,6 +50,9 @@ inline bool Armed() { return g_armed.load(std::memory_order_relaxed); }
 
 // True while unnamed temporary files are refused.
 bool UnnamedFilesRefused();
+
+// True when a block of `bytes` is over the injected memory limit.
+bool BlockRefused(size_t bytes);
 
 // True while GIO is not to be loaded.
 bool GioRefused();

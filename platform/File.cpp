@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -96,6 +97,11 @@ int OpenFile(const std::string& path, FileAccess access, FileCreate create) {
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+int OpenMemoryFile(const char* label) {
+  const int fd = memfd_create(label, MFD_CLOEXEC);
+  return fd >= 0 ? fd : FailFd(errno);
 }
 
 bool CloseFile(int fd) {

@@ -27,6 +27,10 @@ enum class FileCreate {
 int OpenFile(const std::string& path, FileAccess access,
              FileCreate create = FileCreate::OpenExisting);
 
+// A read-write file in memory without a name (memfd): it takes memory only as
+// it is written, and goes with its last descriptor. -1 on failure.
+int OpenMemoryFile(const char* label);
+
 // Closes the descriptor; false when the system reports a failed close (data
 // that did not reach the disk).
 bool CloseFile(int fd);

@@ -7,6 +7,8 @@
 
 #include <sys/mman.h>
 
+#include "platform/FaultInjection.h"
+
 namespace platform {
 
 namespace {
@@ -18,6 +20,8 @@ namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
 
 void* Allocate(size_t bytes, bool zero) {
+  if (fault::Armed() && fault::BlockRefused(bytes))
+    return nullptr;
   if (zero || bytes < kHugePage)
     return zero ? std::calloc(bytes, 1) : std::malloc(bytes);
   // Whole huge pages, aligned to them; free and realloc take the block as usual.
@@ -62,7 +66,7 @@ GlobalHandle GlobalReAlloc(GlobalHandle handle, size_t bytes) {
     handle->size = 0;
     return handle;
   }
-  void* data = std::realloc(handle->data, bytes);
+  void* data = fault::Armed() && fault::BlockRefused(bytes) ? nullptr : std::realloc(handle->data, bytes);
   if (!data)
     return nullptr;
   handle->data = data;

@@ -8,6 +8,8 @@ namespace {
 using photodevice_test::PhotoDeviceTest;
 using photodevice_test::Text;
 
+constexpr int kRegFolderName = 84;
+
 std::vector<uint8_t> Name(const std::string& name) { return {name.begin(), name.end()}; }
 
 std::vector<std::string> Strings(const std::vector<TextString>& list) {
@@ -89,11 +91,30 @@ TEST_F(FolderTest, LoopingTreeEndsTheWalkWithAnError) {
     c.AddPictures(a, 1);
   });
   std::vector<TextString> list;
-  EXPECT_EQ(device_->ListFolders(list), kPhotoOk);
+  EXPECT_EQ(device_->ListFolders(list), kCamUnexpectedReply);
   ASSERT_EQ(list.size(), 8u);  // A, A\A, ... down to the deepest path allowed
   EXPECT_STREQ(list.back().Text(), "A\\A\\A\\A\\A\\A\\A\\A");
   int32_t count = -1;
   EXPECT_EQ(device_->CountAllPictures(&count), kCamUnexpectedReply);
+}
+
+// A camera that reports 2^31 - 1 folders and names only the first: every
+// folder asked for counts against the walk's bounds, named or not.
+TEST_F(FolderTest, FoldersWithoutNamesCountAgainstTheWalksBounds) {
+  camsim::Camera& camera = Connected(9);
+  camera.EditContent([&](camsim::CameraContent& c) { c.AddFolder(camsim::CameraContent::kRoot, Name("A")); });
+  camera.SetRegister(photodevice_test::kRegFolderNumber, 0x7FFFFFFF);
+  // The camera refuses every name but the first.
+  camera.AddFault({.fault = camsim::Fault::Reply, .on = camsim::Event::DataRead, .number = kRegFolderName,
+                   .skip = 1, .times = 0, .param = 0x15});
+  std::vector<TextString> list;
+  EXPECT_EQ(device_->ListFolders(list), kCamUnexpectedReply);
+  ASSERT_FALSE(list.empty());
+  EXPECT_STREQ(list.front().Text(), "A");
+  int nameReads = 0;
+  for (const camsim::FaultHit& hit : camera.FaultLog())
+    nameReads += hit.number == kRegFolderName;
+  EXPECT_LE(nameReads, 2 * 10) << "each refused name is asked for twice";
 }
 
 TEST_F(FolderTest, WithoutFoldersTheCountIsTheCamerasAndFolderCountsAreRefused) {

@@ -23,6 +23,7 @@ namespace photodevice_test {
 // Registers the tests set directly.
 inline constexpr int kRegClock = 2;
 inline constexpr int kRegPictureCount = 10;
+inline constexpr int kRegPictureSize = 12;
 inline constexpr int kRegThumbnailSize = 13;
 inline constexpr int kRegBatteryLevel = 16;
 inline constexpr int kRegCameraId = 22;
@@ -30,6 +31,7 @@ inline constexpr int kRegModelCode = 27;
 inline constexpr int kRegMaker = 48;
 inline constexpr int kRegMemoryInfo = 67;
 inline constexpr int kRegFileName = 79;
+inline constexpr int kRegFolderNumber = 83;
 
 // A model code of each camera type the tests use.
 inline const char* ModelOfType(int type) {

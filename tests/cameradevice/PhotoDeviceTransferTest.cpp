@@ -7,6 +7,7 @@
 #include "imagecore/base/AppHelpers.h"
 #include "imagecore/base/MemoryFile.h"
 #include "imagecore/base/Progress.h"
+#include "platform/FaultInjection.h"
 #include "tools/camsim/CameraContent.h"
 
 namespace {
@@ -65,6 +66,47 @@ TEST_F(PhotoDeviceTest, EmptyPictureGivesSizeZeroAndNoFile) {
   MemoryFile* file = reinterpret_cast<MemoryFile*>(1);
   EXPECT_EQ(device_->DownloadPicture(&file, 0, nullptr), kCamSizeZero);
   EXPECT_EQ(file, nullptr);
+}
+
+// A camera that announces more or less than it sends: the download ends with
+// the transfer error and claims memory only for what came; a size beyond the
+// largest a camera announces is refused at once.
+TEST_F(PhotoDeviceTest, DownloadsOfWrongSizesEndWithAnErrorAndNoLargeAllocation) {
+  constexpr uint32_t kLargest = 10 << 20;  // what the link takes as a picture's or thumbnail's size
+  const struct {
+    const char* name;
+    bool thumbnail;
+    int sizeRegister;  // set to `announced` for every picture; 0: the picture's own announced size
+    uint32_t announced;
+    int32_t status;
+  } cases[] = {
+      {"picture of 10 MB", false, reg::kRegPictureSize, kLargest, kCamBadPacket},
+      {"thumbnail of 10 MB", true, reg::kRegThumbnailSize, kLargest, kCamBadPacket},
+      {"picture of 2 GB", false, reg::kRegPictureSize, 0x7FFFFFFF, kCamUnexpectedReply},
+      {"thumbnail of 2 GB", true, reg::kRegThumbnailSize, 0x7FFFFFFF, kCamUnexpectedReply},
+      {"picture shorter than it sends", false, 0, 1000, kCamBadPacket},
+      {"picture longer than it sends", false, 0, 5001, kCamBadPacket},
+  };
+  platform::InjectMemoryLimit(size_t{1} << 20);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_ = std::make_unique<PhotoDevice>();
+    camsim::Camera& camera = Connected(4);
+    camsim::Picture picture = camsim::MakePicture("root", 1);
+    picture.jpeg = Pattern(5000);
+    if (c.sizeRegister == 0)
+      picture.announcedSize = c.announced;
+    camera.EditContent([&](camsim::CameraContent& content) { content.AddPicture(camsim::CameraContent::kRoot, picture); });
+    if (c.sizeRegister != 0)
+      camera.SetRegister(c.sizeRegister, c.announced);
+    MemoryFile* file = reinterpret_cast<MemoryFile*>(1);
+    EXPECT_EQ(c.thumbnail ? device_->DownloadThumbnail(&file, 0) : device_->DownloadPicture(&file, 0, nullptr),
+              c.status);
+    EXPECT_EQ(file, nullptr);
+    device_.reset();
+    Cam_reset_dll();
+  }
+  platform::ClearInjectedFaults();
 }
 
 // A sink whose user has pressed Cancel; counts the progress reports.
