@@ -312,7 +312,7 @@ wxDocument* FrameworkApp::NewDocument(uint32_t kind) {
   return doc;
 }
 
-int FrameworkApp::NewImageDocument(int32_t, int32_t) { return NewDocument(0x10000) ? 1 : 0; }
+int FrameworkApp::NewImageDocument(int32_t, int32_t) { return NewDocument(kImageDocumentKind) ? 1 : 0; }
 
 bool FrameworkApp::CloseAllDocuments() {
   if (!docManager_)

@@ -6,10 +6,6 @@
 // DocumentOpener's work, the profile's strings and recent files the
 // AppProfile's (named once at start-up).
 //
-// Kind keys compare on their high 16 bits: 0x10000 image documents, 0x20000
-// the camera contact sheet, 0x100000 the disk contact sheet; an image-file
-// object's format id (0x1000C, 0x10001, ...) selects the 0x10000 template.
-//
 // The toolkit's OnInit runs the start-up and its OnExit the shut-down
 // (ExitInstance); the application's own exit work is OnAppExit, which the
 // image application and the program extend.
@@ -23,6 +19,7 @@
 #include <vector>
 
 #include "framework/app/AppProfile.h"
+#include "framework/app/DocumentKinds.h"
 #include "framework/app/DocumentOpener.h"
 #include "framework/app/InstanceRegistry.h"
 #include "framework/app/InterfaceThread.h"
@@ -47,8 +44,6 @@ struct TemplateKindEntry {
   wxDocTemplate* documentTemplate;  // owned by the document manager
   uint32_t kind;
 };
-
-inline bool KindsMatch(uint32_t a, uint32_t b) { return (a >> 16) == (b >> 16); }
 
 class FrameworkApp : public wxApp {
  public:

@@ -20,6 +20,7 @@
 #include "framework/drawing/DeviceThumbnailCanvas.h"
 #include "framework/drawing/ScreenDevice.h"
 #include "framework/drawing/WxDeviceContext.h"
+#include "framework/app/DocumentKinds.h"
 #include "framework/app/FrameworkApp.h"
 #include "framework/app/FrameworkStrings.h"
 #include "framework/dialogs/FileDialogText.h"
@@ -217,6 +218,6 @@ void OpenImageDialog::PaintPreview() {
   previewShown_ = file_->DrawThumbnail(canvas, PreviewSquare(preview_->GetClientSize()), false) == 1;
   device.Detach();
   const FileFormatId id = file_->GetFormatId();
-  if (!previewShown_ && !decodeTried_ && !file_->GetThumbnail() && id >= 0x10000 && id <= 0x1FFFF)
+  if (!previewShown_ && !decodeTried_ && !file_->GetThumbnail() && KindsMatch(id, kImageDocumentKind))
     decodeTried_ = decoder_->Start(static_cast<SDXImageDocFile*>(file_.get()));
 }

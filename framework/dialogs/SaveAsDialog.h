@@ -22,7 +22,7 @@ class SaveAsDialog {
   SaveAsDialog(const SaveAsDialog&) = delete;
   SaveAsDialog& operator=(const SaveAsDialog&) = delete;
 
-  // Formats offered: those the mask admits (0x10000 for image documents).
+  // Formats offered: those the mask admits (kFileFormatMaskImages for image documents).
   void SetFormatMask(uint32_t mask) { formatMask_ = mask; }
   // The object of the chosen type bound to the chosen file, or null.
   std::unique_ptr<SDXDocumentFile> Run(FrameworkDocument* document);

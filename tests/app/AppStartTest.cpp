@@ -17,11 +17,11 @@ TEST(AppStart, TemplatesMainWindowAndSpillFile) {
   EXPECT_NE(app.MainFrame()->Pages(), nullptr);
   EXPECT_NE(app.MainFrame()->GetStatusBar(), nullptr);
   EXPECT_EQ(app.MainFrame()->GetStatusBar()->GetFieldsCount(), 4);
-  wxDocTemplate* pictures = app.FindTemplateByKind(0x10000);
+  wxDocTemplate* pictures = app.FindTemplateByKind(kImageDocumentKind);
   ASSERT_NE(pictures, nullptr);
   // Kind keys compare on their high 16 bits: a format id finds the template.
   EXPECT_EQ(app.FindTemplateByKind(0x1000C), pictures);
-  EXPECT_EQ(app.FindTemplateByKind(0x20000), nullptr);
+  EXPECT_EQ(app.FindTemplateByKind(kCameraSheetKind), nullptr);
   EXPECT_TRUE(app.TiledMemoryRunning());
   EXPECT_TRUE(SpillFileExists());
   ASSERT_NE(ZoomSteps::Instance(), nullptr);

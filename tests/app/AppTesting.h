@@ -111,7 +111,7 @@ class PictureDocument : public FrameworkDocument {
   }
   std::unique_ptr<SaveAsDialog> CreateSaveAsDialog() override {
     auto dialog = std::make_unique<SaveAsDialog>();
-    dialog->SetFormatMask(0x10000);
+    dialog->SetFormatMask(kFileFormatMaskImages);
     return dialog;
   }
   int16_t NextUntitledNumber() override {
@@ -167,7 +167,7 @@ class PictureView : public ScrollViewBase {
     destination.Offset(static_cast<int16_t>(-visible_.left), static_cast<int16_t>(-visible_.top));
     device.DrawImageRect(destination, doc_->image, whole, nullptr);
   }
-  uint32_t GetViewKind() const override { return 0x10000; }
+  uint32_t GetViewKind() const override { return kImageDocumentKind; }
   SDXDocFrameWindow* CreateFrame(wxDocument* doc, wxNotebook* pages) override {
     return new PictureFrame(doc, this, pages, doc->GetUserReadableName());
   }
@@ -206,7 +206,7 @@ class TestImageApp : public ImageApp {
 
   bool CreateDocTemplates() override {
     auto* pictures = new KindDocTemplate<PictureDocument, PictureView>(DocManager(), "Pictures", "Picture");
-    AddTemplateWithKind(pictures, 0x10000);
+    AddTemplateWithKind(pictures, kImageDocumentKind);
     return true;
   }
   bool LateInitialize() override {

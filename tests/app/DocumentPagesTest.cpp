@@ -78,7 +78,7 @@ TEST_F(DocumentPages, OpeningAnOpenPathActivatesIt) {
   EXPECT_EQ(Pages()->GetPageCount(), 2u);
   EXPECT_EQ(Pages()->GetSelection(), 0);
   EXPECT_EQ(App().FindOpenDocument(wxString(path), 0x1000C), doc);
-  EXPECT_EQ(App().FindOpenDocument(wxString(folder_ / "SAME.bmp"), 0x10000), nullptr);  // paths compare exactly
+  EXPECT_EQ(App().FindOpenDocument(wxString(folder_ / "SAME.bmp"), kImageDocumentKind), nullptr);  // paths compare exactly
 }
 
 TEST_F(DocumentPages, UnreadableFilesGiveNoDocument) {
@@ -167,7 +167,7 @@ TEST_F(DocumentPages, RecentFileEntriesOpenAndThoseThatCannotLeaveTheList) {
     const std::vector<std::string> recent = App().RecentFiles();
     const bool listed = std::find(recent.begin(), recent.end(), c.path) != recent.end();
     EXPECT_EQ(listed, c.opens) << c.path;
-    EXPECT_EQ(App().FindOpenDocument(wxString(c.path), 0x10000) != nullptr, c.opens) << c.path;
+    EXPECT_EQ(App().FindOpenDocument(wxString(c.path), kImageDocumentKind) != nullptr, c.opens) << c.path;
     EXPECT_EQ(platform::MessageBoxLog().size(), c.opens ? 0u : 1u) << c.path;
   }
 }

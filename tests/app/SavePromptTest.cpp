@@ -64,8 +64,8 @@ void FailStream(SDXDocumentFile* file) {
 }  // namespace
 
 TEST_F(SavePrompts, NewDocumentsAreNumberedImages) {
-  wxDocument* first = App().NewDocument(0x10000);
-  wxDocument* second = App().NewDocument(0x10000);
+  wxDocument* first = App().NewDocument(kImageDocumentKind);
+  wxDocument* second = App().NewDocument(kImageDocumentKind);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   const auto* a = static_cast<PictureDocument*>(first);
@@ -91,7 +91,7 @@ TEST_F(SavePrompts, AnswersDecideWhetherThePageCloses) {
       {"yes with the dialog cancelled keeps the window", platform::kIdYes, "", false, false},
   };
   for (const Case& c : cases) {
-    wxDocument* doc = App().NewDocument(0x10000);
+    wxDocument* doc = App().NewDocument(kImageDocumentKind);
     ASSERT_NE(doc, nullptr) << c.name;
     doc->Modify(true);
     const size_t pages = PageCount();

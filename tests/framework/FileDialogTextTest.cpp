@@ -16,7 +16,7 @@ class FileDialogText : public ::testing::Test {
     framework::InstallFrameworkStrings();
     UnregisterAllFileFormats();
     ASSERT_EQ(RegisterFileFormats(), 1);
-    formats_.reset(ListFileFormats(0xFFFF0000u));
+    formats_.reset(ListFileFormats(kFileFormatMaskAny));
     ASSERT_TRUE(formats_);
   }
   void TearDown() override { UnregisterAllFileFormats(); }
