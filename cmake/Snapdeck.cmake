@@ -78,10 +78,25 @@ endfunction()
 # snapdeck_module(<target> [EXPORTS <version script>] [HIDE_ARCHIVES <libs...>])
 # A shared library or plug-in. With EXPORTS its dynamic symbols are exactly
 # those the script names; the static libraries linked into it stay its own.
+# A script ending in ".in" is run through the C preprocessor first, so that
+# it can name the entry points of an interface's X-macro list.
 # A module that exports functions of a static library it links (the image-file
 # factories) names the archives to hide instead of hiding them all.
 function(snapdeck_module target)
   cmake_parse_arguments(M "" "EXPORTS" "HIDE_ARCHIVES" ${ARGN})
+  if(M_EXPORTS MATCHES "\\.in$")
+    set(_script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+    add_custom_command(OUTPUT ${_script}
+      COMMAND ${CMAKE_CXX_COMPILER} -E -P -x c++ -I${PROJECT_SOURCE_DIR} -MD -MF ${_script}.d -MT ${_script}
+              ${M_EXPORTS} -o ${_script}
+      DEPENDS ${M_EXPORTS}
+      DEPFILE ${_script}.d
+      COMMENT "Version script of ${target}"
+      VERBATIM)
+    add_custom_target(${target}_exports DEPENDS ${_script})
+    add_dependencies(${target} ${target}_exports)
+    set(M_EXPORTS ${_script})
+  endif()
   set_target_properties(${target} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib
     BUILD_WITH_INSTALL_RPATH ON
