@@ -3,15 +3,17 @@
 // library, and one table of the entry points bound from the library's own
 // file. It has one member per entry point of the interface's list, which
 // calls the entry point of the same name and answers its result, or the
-// entry point's unknown answer when it is missing or the library did not
-// load (a missing ServerIdentificationString leaves the text as it is, so
-// that server is never found by name).
+// entry point's unknown answer when it is missing, when the library did not
+// load, or when the plug-in lets an exception out (a missing
+// ServerIdentificationString leaves the text as it is, so that server is
+// never found by name).
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "diskserver/framework/CatalogEntryGuard.h"
 #include "diskserver/framework/CatalogServerApi.h"
 #include "platform/DynamicLibrary.h"
 
@@ -41,10 +43,11 @@ class CTypedCatalogHelper {
 #undef CATALOG_HELPER_MEMBER
 
  private:
+  // A plug-in that lets an exception out gives the unknown answer too.
   template <CatalogEntry Entry, typename... Args>
   CatalogEntryResult<Entry> Call(Args... args) const {
     const auto entry = reinterpret_cast<typename CatalogEntryTraits<Entry>::Fn>(entries_[static_cast<size_t>(Entry)]);
-    return entry ? entry(args...) : CatalogEntryTraits<Entry>::Unknown();
+    return AnswerOrUnknown<Entry>([&] { return entry ? entry(args...) : CatalogEntryTraits<Entry>::Unknown(); });
   }
 
   int32_t type_;
