@@ -11,6 +11,7 @@
 #include "diskserver/FileStamps.h"
 #include "fileformats/SDXImageDocFile.h"
 #include "imagecore/image/Image.h"
+#include "fileformats/worker/PreviewWorker.h"
 #include "platform/DirectoryWatcher.h"
 #include "platform/File.h"
 #include "platform/FolderListing.h"
@@ -18,17 +19,7 @@
 namespace {
 
 std::atomic<int64_t> pollIntervalMs{1000};
-
-// A copy of the file's thumbnail, which the file keeps.
-std::unique_ptr<Image> CopyOfThumbnail(SDXDocumentFile& file) {
-  Image* thumbnail = file.GetThumbnail();
-  return std::unique_ptr<Image>(thumbnail ? thumbnail->Clone() : nullptr);
-}
-
-bool IsEmbeddedFullSize(const Image* thumbnail) {
-  return thumbnail && (thumbnail->Width() == PreviewWorker::kThumbnailSide ||
-                       thumbnail->Height() == PreviewWorker::kThumbnailSide);
-}
+std::atomic<ThumbnailDecodePool::Decoder> thumbnailDecoder{&PreviewWorker::MakeThumbnail};
 
 }  // namespace
 
@@ -39,19 +30,20 @@ DiskCatalog::~DiskCatalog() { Suspend(); }
 
 void DiskCatalog::SetPollInterval(std::chrono::milliseconds interval) { pollIntervalMs.store(interval.count()); }
 
+void DiskCatalog::SetThumbnailDecoder(ThumbnailDecodePool::Decoder decoder) { thumbnailDecoder.store(decoder); }
+
 void DiskCatalog::Suspend() {
   SetFlag(kStop);
-  PreviewWorker::WakeWaiters();
   {
     std::lock_guard lock(mutex_);
     if (watcher_)
       watcher_->Stop();
+    if (pool_)
+      pool_->Cancel();
   }
   Wake();
-  worker_.Stop();
   if (thread_.joinable())
     thread_.join();
-  worker_.Stop();  // a run the thread started while the stop arrived
 }
 
 void DiskCatalog::Resume() {
@@ -88,28 +80,26 @@ void DiskCatalog::Run(bool thumbnails) {
 }
 
 void DiskCatalog::MakeThumbnails() {
+  ThumbnailDecodePool pool(ThumbnailDecodePool::ThreadsForPass(), thumbnailDecoder.load());
+  {
+    std::lock_guard lock(mutex_);
+    pool_ = &pool;
+  }
+  // A stop that came before the pool was known cancels it here.
+  if (Stopping())
+    pool.Cancel();
+  std::deque<ImageKey> inHand;  // in the queue's order
   while (!Stopping()) {
-    const ImageKey key = FirstQueued();
-    if (key == kNoImageKey)
+    HandOverQueued(pool, inHand);
+    ThumbnailDecodePool::Job job;
+    if (inHand.empty() || !pool.TakeOldest(job))
       break;
-    std::string path;
-    FileStamp stamp;
-    // A fresh object of the file: the host's object is the host's alone.
-    std::unique_ptr<SDXDocumentFile> fresh;
-    if (ImageFile(key, path, stamp))
-      fresh.reset(OpenPictureFile(path));
-    auto* picture = dynamic_cast<SDXImageDocFile*>(fresh.get());
-    if (!picture) {
-      Dequeue(key);
-      continue;
-    }
-    if (picture->ReadThumbnail() == 0 && IsEmbeddedFullSize(picture->GetThumbnail())) {
-      PublishThumbnail(key, CopyOfThumbnail(*picture));
-      continue;
-    }
-    picture->SetThumbnail(nullptr);
-    if (!DecodeWithWorker(key, *picture))
-      break;
+    inHand.pop_front();
+    PublishThumbnail(job.key, std::move(job.thumbnail));
+  }
+  {
+    std::lock_guard lock(mutex_);
+    pool_ = nullptr;
   }
   if (FirstQueued() == kNoImageKey)
     ClearFlag(kThumbnailWork);
@@ -117,31 +107,19 @@ void DiskCatalog::MakeThumbnails() {
     ClearQueue();  // StartThumbnailThread rebuilds it
 }
 
-bool DiskCatalog::DecodeWithWorker(ImageKey key, SDXImageDocFile& picture) {
-  jobKey_ = key;
-  ClearFlag(kJobDone);
-  // Another catalog's job may hold the module's worker: wait for it.
-  while (!worker_.Start(&picture)) {
-    if (picture.ReadInfo(nullptr) != 0) {
+void DiskCatalog::HandOverQueued(ThumbnailDecodePool& pool, std::deque<ImageKey>& inHand) {
+  while (inHand.size() < pool.Size()) {
+    const ImageKey key = FirstQueuedExcept(inHand);
+    if (key == kNoImageKey)
+      return;
+    std::string path;
+    FileStamp stamp;
+    if (!ImageFile(key, path, stamp) || !pool.Submit(key, std::move(path))) {
       Dequeue(key);
-      return true;
+      continue;
     }
-    PreviewWorker::WaitUntilFree([this] { return Stopping(); });
-    if (Stopping())
-      return false;
+    inHand.push_back(key);
   }
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return HasFlag(kJobDone) || Stopping(); });
-  }
-  worker_.Stop();  // joins the run; cancels it when the catalog stops
-  return !Stopping();
-}
-
-void DiskCatalog::ThumbnailMade(std::unique_ptr<Image> thumbnail) {
-  PublishThumbnail(jobKey_, std::move(thumbnail));
-  SetFlag(kJobDone);
-  Wake();
 }
 
 void DiskCatalog::MakeMissingThumbnails() {

@@ -1,7 +1,8 @@
 #pragma once
 // The catalog of the disk server. One background thread per catalog makes
-// the missing thumbnails (through the module's preview worker) and then
-// watches the folder, reporting added, rewritten and vanished files through
+// the missing thumbnails (decoded side by side by a pool of a few threads
+// kept for the pass, handed over in the queue's order) and then watches the
+// folder, reporting added, rewritten and vanished files through
 // the server's callbacks. The interface thread starts, suspends, resumes and
 // joins it; nothing spins: waits sleep on the catalog's condition variable.
 //
@@ -11,15 +12,14 @@
 // still being written is reported once, when it is complete.
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "diskserver/ThumbnailDecodePool.h"
 #include "diskserver/framework/Catalog.h"
-#include "fileformats/worker/PreviewWorker.h"
-
-class SDXImageDocFile;
 
 namespace platform {
 class DirectoryWatcher;
@@ -49,28 +49,16 @@ class DiskCatalog : public Catalog {
   // How long the watcher waits before it looks again at a file still being
   // written, and between passes where the folder reports no changes.
   static void SetPollInterval(std::chrono::milliseconds interval);
+  // What the pass's decoders make a thumbnail with (tests put in one that
+  // waits on their latches); by default the preview worker's.
+  static void SetThumbnailDecoder(ThumbnailDecodePool::Decoder decoder);
 
  private:
-  class ThumbnailWorker : public PreviewWorker {
-   public:
-    explicit ThumbnailWorker(DiskCatalog& owner) : owner_(owner) {}
-    ~ThumbnailWorker() override { Stop(); }
-
-   protected:
-    void OnFinished(std::unique_ptr<Image> thumbnail) override { owner_.ThumbnailMade(std::move(thumbnail)); }
-
-   private:
-    DiskCatalog& owner_;
-  };
-
   void StartThread(bool thumbnails);
   void Run(bool thumbnails);
   void MakeThumbnails();
-  // Hands the picture to the worker and waits for its end; false when the
-  // pass must stop.
-  bool DecodeWithWorker(ImageKey key, SDXImageDocFile& picture);
-  // On the worker's thread.
-  void ThumbnailMade(std::unique_ptr<Image> thumbnail);
+  // Keeps every decoder of the pool busy with the next queued pictures.
+  void HandOverQueued(ThumbnailDecodePool& pool, std::deque<ImageKey>& inHand);
   void WatchLoop();
   int CheckChangedFiles();
   int RetryPendingFiles();
@@ -87,11 +75,10 @@ class DiskCatalog : public Catalog {
   void ForgetVanished();
   bool Stopping() const { return HasFlag(kStop); }
 
-  ThumbnailWorker worker_{*this};
   bool watchSubfolders_ = false;
   platform::DirectoryWatcher* watcher_ = nullptr;  // under mutex_, while the loop watches
+  ThumbnailDecodePool* pool_ = nullptr;            // under mutex_, while a pass decodes
   std::thread thread_;
-  ImageKey jobKey_ = kNoImageKey;               // the thread's current job
   // The watcher's: stamps seen once, and settled stamps that did not read.
   std::map<std::string, FileStamp> unsettled_;
   std::map<std::string, FileStamp> unreadable_;

@@ -328,6 +328,14 @@ ImageKey Catalog::FirstQueued() const {
   return queue_.empty() ? kNoImageKey : queue_.front();
 }
 
+ImageKey Catalog::FirstQueuedExcept(const std::deque<ImageKey>& skipped) const {
+  std::lock_guard lock(mutex_);
+  const auto found = std::find_if(queue_.begin(), queue_.end(), [&](ImageKey key) {
+    return std::find(skipped.begin(), skipped.end(), key) == skipped.end();
+  });
+  return found == queue_.end() ? kNoImageKey : *found;
+}
+
 void Catalog::ClearQueue() {
   std::lock_guard lock(mutex_);
   queue_.clear();

@@ -137,6 +137,8 @@ class Catalog {
   bool QueueMissingThumbnails();
   // The first queued key, or kNoImageKey.
   ImageKey FirstQueued() const;
+  // The first queued key not among `skipped`, or kNoImageKey.
+  ImageKey FirstQueuedExcept(const std::deque<ImageKey>& skipped) const;
   void ClearQueue();
 
   CatalogServer* Server() const { return server_; }

@@ -5,22 +5,67 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <thread>
 
 #include "diskserver/DiskCatalog.h"
 #include "diskserver/DiskServerTesting.h"
 #include "imagecore/image/Image.h"
+#include "fileformats/worker/PreviewWorker.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using disktest::Notices;
 
+// Holds the pass's decode of one file: counts `reached` down when the decode
+// of the file whose path ends in `name` begins, then waits for `release`,
+// or without one for the pass's cancel. Other files, and the same file
+// again, decode at once.
+struct DecodeGate {
+  std::string name;
+  std::latch* release = nullptr;
+  std::latch reached{1};
+  std::atomic<bool> held{false};
+};
+std::atomic<DecodeGate*> gate{nullptr};
+
+std::unique_ptr<Image> GatedDecoder(SDXImageDocFile& file, ProgressSink* cancel) {
+  TextString path;
+  file.GetFileName(path);
+  const std::string text = path.Text();
+  DecodeGate* current = gate.load();
+  if (current && text.ends_with(current->name) && !current->held.exchange(true)) {
+    current->reached.count_down();
+    if (current->release)
+      current->release->wait();
+    else
+      static_cast<DecodeCancel*>(cancel)->WaitUntilCancelled();
+  }
+  return PreviewWorker::MakeThumbnail(file, cancel);
+}
+
 class DiskCatalogThreadTest : public disktest::DiskServerTest {
  protected:
   void SetUp() override {
     DiskServerTest::SetUp();
     DiskCatalog::SetPollInterval(30ms);
+    DiskCatalog::SetThumbnailDecoder(GatedDecoder);
+  }
+  void TearDown() override {
+    server_.DoneWithCatalog(0);
+    server_.DoneWithCatalog(1);
+    gate.store(nullptr);
+    DiskServerTest::TearDown();
+  }
+  // The keys of the catalog's pictures that have their thumbnail.
+  std::vector<ImageKey> KeysWithThumbnails(CatalogHandle handle) {
+    server_.HostTurn();
+    std::vector<ImageKey> made;
+    for (ImageKey key : Keys(handle))
+      if (server_.ThumbnailImage(key, 0))
+        made.push_back(key);
+    return made;
   }
 
   // Runs host turns until every picture of the catalog has a thumbnail.
@@ -217,38 +262,68 @@ TEST_F(DiskCatalogThreadTest, SuspendWhileIdleReturnsAtOnceAndResumeStartsNothin
   EXPECT_EQ(0, catalog->Flags() & (Catalog::kThumbnailRunning | Catalog::kWatcherRunning | Catalog::kStop));
 }
 
-TEST_F(DiskCatalogThreadTest, SuspendStopsAPassMidwayAndResumeFinishesIt) {
-  const std::string big = disktest::JpegBytes(3000, 2000);
-  for (int i = 0; i < 12; ++i)
-    Write("P" + std::to_string(i) + ".JPG", big);
+TEST_F(DiskCatalogThreadTest, SuspendInTheMiddleOfAPassHandsOverNothingPastThePictureItStoppedAt) {
+  for (int i = 0; i < 10; ++i)
+    Write("P" + std::to_string(i) + ".JPG", disktest::JpegBytes());
   ASSERT_EQ(CatalogOk, Scan(0));
   Catalog* catalog = server_.FindCatalog(0);
+  DecodeGate held{.name = "/P2.JPG"};
+  gate.store(&held);
   ASSERT_EQ(CatalogOk, server_.GenerateThumbnails(0, 1));
-  catalog->Suspend();
-  server_.HostTurn();
-  int made = 0;
-  for (ImageKey key : Keys(0))
-    made += server_.ThumbnailImage(key, 0) != nullptr;
-  EXPECT_LT(made, 12);
+  held.reached.wait();
+  catalog->Suspend();  // cancels the held decode and those beside it
+  // The thumbnails come in the queue's order: only pictures before P2, even
+  // though other decoders may have finished pictures after it.
+  const std::vector<ImageKey> made = KeysWithThumbnails(0);
+  for (size_t i = 0; i < made.size(); ++i)
+    EXPECT_EQ(ImageKey(i), made[i]);
+  EXPECT_LE(made.size(), 2u);
   EXPECT_TRUE(catalog->Flags() & Catalog::kThumbnailWork);
   catalog->Resume();
   EXPECT_TRUE(WaitForThumbnails(0));
 }
 
 TEST_F(DiskCatalogThreadTest, DoneWithCatalogInTheMiddleOfAPassIsClean) {
-  const std::string big = disktest::JpegBytes(2000, 1500);
-  for (int i = 0; i < 8; ++i)
-    Write("P" + std::to_string(i) + ".JPG", big);
+  for (const char* sub : {"a", "b"}) {
+    std::filesystem::create_directory(folder_ / sub);
+    for (int i = 0; i < 6; ++i)
+      Write(std::string(sub) + "/P" + std::to_string(i) + ".JPG", disktest::JpegBytes());
+  }
+  DecodeGate held{.name = "/a/P2.JPG"};
+  gate.store(&held);
   for (CatalogHandle handle : {0, 1}) {
-    ASSERT_EQ(CatalogOk, Scan(handle));
+    ASSERT_EQ(CatalogOk, Scan(handle, false, folder_ / (handle == 0 ? "a" : "b")));
     ASSERT_EQ(CatalogOk, server_.GenerateThumbnails(handle, 1));
   }
-  std::this_thread::sleep_for(20ms);
+  held.reached.wait();
   server_.DoneWithCatalog(0);
   EXPECT_EQ(nullptr, server_.FindCatalog(0));
-  EXPECT_TRUE(WaitForThumbnails(1));  // the other catalog gets the worker
+  EXPECT_TRUE(WaitForThumbnails(1));  // the other catalog's pass goes on
   server_.DoneWithCatalog(1);
   EXPECT_EQ(0, server_.NumberOfCatalogs());
+}
+
+TEST_F(DiskCatalogThreadTest, AFileReplacedDuringItsDecodeEndsWithTheNewPicturesThumbnail) {
+  Write("A.JPG", disktest::JpegBytes(64, 48));
+  const std::string b = Write("B.JPG", disktest::JpegBytes(64, 48));
+  ASSERT_EQ(CatalogOk, Scan(0));
+  std::latch release{1};
+  DecodeGate held{.name = "/B.JPG", .release = &release};
+  gate.store(&held);
+  ASSERT_EQ(CatalogOk, server_.GenerateThumbnails(0, 1));
+  held.reached.wait();
+  const std::string replacement = Write(".B.new", disktest::JpegBytes(320, 96));
+  std::filesystem::rename(replacement, b);
+  release.count_down();
+  ASSERT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().modified.empty(); }));
+  server_.HostTurn();
+  Image* thumbnail = server_.ThumbnailImage(0x00000001, 1);
+  ASSERT_NE(nullptr, thumbnail);
+  // The host's thumbnail of 320 x 96 (96 wide), not one of the 64 x 48 it replaced.
+  EXPECT_EQ(96, thumbnail->Width());
+  EXPECT_EQ(28, thumbnail->Height());
+  std::lock_guard lock(Notices::Instance().mutex);
+  EXPECT_EQ(std::vector<ImageKey>{0x00000001}, Notices::Instance().modified);
 }
 
 TEST_F(DiskCatalogThreadTest, AskingForAThumbnailDuringAPassMakesItAtOnce) {
