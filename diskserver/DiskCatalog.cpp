@@ -142,46 +142,151 @@ void DiskCatalog::MakeMissingThumbnails() {
 }
 
 void DiskCatalog::WatchLoop() {
-  SetFlag(kWatcherRunning);
   const sched_param idle{};
   pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
   lastKey_ = kNoImageKey;
   lastPath_.clear();
-  // The folder's changes wake the loop; a catalog made from a list, or a
-  // folder that cannot be watched, is looked at every poll interval.
+  named_.clear();
+  awaitingClose_.clear();
+  const std::chrono::milliseconds interval(pollIntervalMs.load());
   platform::DirectoryWatcher watcher;
   platform::WatchOptions options;
   options.subfolders = watchSubfolders_;
-  options.pollInterval = std::chrono::milliseconds(pollIntervalMs.load());
+  options.pollInterval = interval;
   const bool watching = !Location().empty() && watcher.Open(Location(), options);
+  const bool events = watching && !watcher.Polling();
   if (watching) {
     std::lock_guard lock(mutex_);
     watcher_ = &watcher;
   }
+  SetFlag(kWatcherRunning);  // from here on no change goes unseen
+  // The first look takes in what changed while no one watched.
+  bool all = true;
   std::vector<platform::FolderChange> changes;
   while (!Stopping()) {
-    int change = CheckChangedFiles();
-    if (change == kChangeNone && !Stopping() && !Location().empty())
-      change = RetryPendingFiles();
-    if (change == kChangeNone && !Stopping() && !Location().empty())
-      change = CheckNewFiles();
+    const int change = all ? CheckAllFiles() : CheckNamedFiles();
     if (change != kChangeNone) {
       Notify(change);
-      continue;  // one change per pass; look again at once
+      continue;  // one change per look; look again at once
     }
-    // A file still being written is looked at again after a while.
-    ForgetVanished();
-    if (!watching || !unsettled_.empty()) {
+    // A file seen changing on a full look is looked at again after a while.
+    const bool settling = !unsettled_.empty();
+    if (!watching) {
       std::unique_lock lock(mutex_);
-      changed_.wait_for(lock, std::chrono::milliseconds(pollIntervalMs.load()), [this] { return Stopping(); });
+      changed_.wait_for(lock, interval, [this] { return Stopping(); });
       continue;
     }
     changes.clear();
-    if (!watcher.Wait(changes))
+    if (!watcher.Wait(changes, settling ? interval : platform::DirectoryWatcher::kForever))
       break;
+    all = !events || (changes.empty() && settling) || !NoteChanges(changes);
   }
   std::lock_guard lock(mutex_);
   watcher_ = nullptr;
+}
+
+int DiskCatalog::CheckAllFiles() {
+  named_.clear();
+  int change = CheckChangedFiles();
+  if (change == kChangeNone && !Stopping() && !Location().empty())
+    change = RetryPendingFiles();
+  if (change == kChangeNone && !Stopping() && !Location().empty())
+    change = CheckNewFiles();
+  if (change == kChangeNone)
+    ForgetVanished();
+  return change;
+}
+
+bool DiskCatalog::NoteChanges(const std::vector<platform::FolderChange>& changes) {
+  for (const platform::FolderChange& change : changes) {
+    if (change.kind == platform::ChangeKind::Rescan)
+      return false;
+    if (change.isFolder) {
+      if (change.kind != platform::ChangeKind::Created)
+        return false;  // its pictures moved or went with it
+      continue;        // its files are named one by one
+    }
+    if (change.kind == platform::ChangeKind::Renamed)
+      named_.push_back({change.oldPath, false, Admits(change.path)});
+    // A file made and not yet closed waits for its close; other changes to
+    // its attributes meanwhile do not make it whole.
+    if (change.kind == platform::ChangeKind::Created && !change.complete) {
+      awaitingClose_.insert(change.path);
+      continue;
+    }
+    if (!change.complete && change.kind == platform::ChangeKind::Modified && awaitingClose_.contains(change.path))
+      continue;
+    awaitingClose_.erase(change.path);
+    named_.push_back({change.path, change.complete || change.kind != platform::ChangeKind::Created});
+  }
+  return true;
+}
+
+int DiskCatalog::CheckNamedFiles() {
+  while (!named_.empty() && !Stopping()) {
+    const NamedFile named = std::move(named_.front());
+    named_.pop_front();
+    if (const int change = CheckNamedFile(named); change != kChangeNone)
+      return change;
+  }
+  return kChangeNone;
+}
+
+int DiskCatalog::CheckNamedFile(const NamedFile& named) {
+  const std::string& path = named.path;
+  const bool inTopFolder = platform::ParentFolder(path) == Location();
+  const ImageKey key = FindImageByPath(path);
+  FileStamp now;
+  if (!diskserver::GetFileStamp(path, now)) {
+    unsettled_.erase(path);
+    unreadable_.erase(path);
+    awaitingClose_.erase(path);
+    if (key == kNoImageKey) {
+      if (IsPending(path)) {
+        RemovePending(path);
+        if (inTopFolder)
+          SetKnownFileCount(KnownFileCount() - 1);
+      }
+      return kChangeNone;
+    }
+    RemoveImage(key);
+    if (inTopFolder)
+      SetKnownFileCount(KnownFileCount() - 1);
+    if (named.replaced)
+      return kChangeNone;  // the file under its new name is reported, as added
+    lastKey_ = key;
+    return kChangeDeleted;
+  }
+  unsettled_.erase(path);
+  if (key != kNoImageKey) {
+    std::string itemPath;
+    FileStamp itemStamp;
+    if (!ImageFile(key, itemPath, itemStamp) || itemStamp == now)
+      return kChangeNone;
+    std::unique_ptr<SDXDocumentFile> fresh = OpenReadable(path, now);
+    if (!fresh)
+      return kChangeNone;  // tried again when it changes
+    lastKey_ = key;
+    return RefreshImage(key, std::move(fresh), path, now) ? kChangeModified : kChangeNone;
+  }
+  const bool pending = IsPending(path);
+  if (!pending && !Admits(path))
+    return kChangeNone;
+  std::unique_ptr<SDXDocumentFile> fresh = OpenReadable(path, now);
+  if (!fresh || AddImage(std::move(fresh), path, now) == kNoImageKey)
+    return kChangeNone;
+  if (pending)
+    RemovePending(path);  // counted already when it became pending
+  else
+    SetKnownFileCount(KnownFileCount() + 1);
+  lastPath_ = path;
+  return kChangeAdded;
+}
+
+bool DiskCatalog::Admits(const std::string& path) const {
+  const size_t slash = path.rfind('/');
+  return slash != std::string::npos && !diskserver::IsHiddenName(path.substr(slash + 1)) &&
+         platform::ParentFolder(path) == Location();
 }
 
 int DiskCatalog::CheckChangedFiles() {
@@ -281,8 +386,19 @@ int32_t DiskCatalog::CountLocationFiles() const {
 }
 
 std::unique_ptr<SDXDocumentFile> DiskCatalog::OpenSettled(const std::string& path, const FileStamp& stamp) {
+  // An unreadable file's stamp is not recorded as seen: nothing waits on it.
+  if (TriedUnreadable(path, stamp) || !Settled(path, stamp))
+    return nullptr;
+  return OpenReadable(path, stamp);
+}
+
+bool DiskCatalog::TriedUnreadable(const std::string& path, const FileStamp& stamp) const {
   const auto tried = unreadable_.find(path);
-  if ((tried != unreadable_.end() && tried->second == stamp) || !Settled(path, stamp))
+  return tried != unreadable_.end() && tried->second == stamp;
+}
+
+std::unique_ptr<SDXDocumentFile> DiskCatalog::OpenReadable(const std::string& path, const FileStamp& stamp) {
+  if (TriedUnreadable(path, stamp))
     return nullptr;
   std::unique_ptr<SDXDocumentFile> file(OpenPictureFile(path));
   if (file)

@@ -6,23 +6,29 @@
 // the server's callbacks. The interface thread starts, suspends, resumes and
 // joins it; nothing spins: waits sleep on the catalog's condition variable.
 //
-// The watcher sleeps on the platform's directory watcher and checks the
-// folder when it reports a change. A changed file is acted on once its stamp
-// (nanosecond time and size) held still over one poll interval, so a file
-// still being written is reported once, when it is complete.
+// The watcher sleeps on the platform's directory watcher and acts on the
+// files it names: a file counts as whole once closed after writing or moved
+// in, so a file still being written is never shown half-written. Where no
+// event can come (a catalog made from a list, a file system that reports
+// nothing, files that changed before the watch began), every file is looked
+// at each poll interval, and a changed one is acted on once its stamp
+// (nanosecond time and size) held still over one interval.
 
 #include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "diskserver/ThumbnailDecodePool.h"
 #include "diskserver/framework/Catalog.h"
 
 namespace platform {
 class DirectoryWatcher;
+struct FolderChange;
 }
 
 class DiskCatalog : public Catalog {
@@ -59,7 +65,25 @@ class DiskCatalog : public Catalog {
   void MakeThumbnails();
   // Keeps every decoder of the pool busy with the next queued pictures.
   void HandOverQueued(ThumbnailDecodePool& pool, std::deque<ImageKey>& inHand);
+  // A file the watcher named, to look at.
+  struct NamedFile {
+    std::string path;
+    bool complete = false;  // closed after writing, or moved in
+    bool replaced = false;  // gone under another name that the catalog takes
+  };
+
   void WatchLoop();
+  // Every file looked at: changed, pending and new ones; one change at most.
+  int CheckAllFiles();
+  // Queues the files the changes name; false when they cannot say what
+  // changed (lost events, a folder moved or gone): then every file is looked at.
+  bool NoteChanges(const std::vector<platform::FolderChange>& changes);
+  // The queued files looked at until one gives a change.
+  int CheckNamedFiles();
+  int CheckNamedFile(const NamedFile& named);
+  // Whether a new file at the path joins the catalog (a visible file of the
+  // top folder).
+  bool Admits(const std::string& path) const;
   int CheckChangedFiles();
   int RetryPendingFiles();
   int CheckNewFiles();
@@ -71,6 +95,11 @@ class DiskCatalog : public Catalog {
   // before; null while it changes, and for contents that did not read until
   // they change again (so an unreadable file is not probed on every pass).
   std::unique_ptr<SDXDocumentFile> OpenSettled(const std::string& path, const FileStamp& stamp);
+  // The picture object of the file; null for contents that did not read
+  // before (until they change).
+  std::unique_ptr<SDXDocumentFile> OpenReadable(const std::string& path, const FileStamp& stamp);
+  // True when these contents of the file did not read before.
+  bool TriedUnreadable(const std::string& path, const FileStamp& stamp) const;
   // Drops what the two maps keep about files that are gone.
   void ForgetVanished();
   bool Stopping() const { return HasFlag(kStop); }
@@ -82,4 +111,8 @@ class DiskCatalog : public Catalog {
   // The watcher's: stamps seen once, and settled stamps that did not read.
   std::map<std::string, FileStamp> unsettled_;
   std::map<std::string, FileStamp> unreadable_;
+  // The watcher's: files named and not yet looked at, and files made and not
+  // yet closed.
+  std::deque<NamedFile> named_;
+  std::set<std::string> awaitingClose_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <map>
 #include <poll.h>
 #include <set>
 #include <sys/eventfd.h>
@@ -57,18 +58,22 @@ bool IsAtOrUnder(const std::string& path, const std::string& folder) {
 }
 
 // Drops a Modified that repeats a Created or Modified of the same path
-// earlier in the batch.
+// earlier in the batch; the earlier one takes over its completeness.
 void Coalesce(std::vector<FolderChange>& changes, size_t from) {
-  std::set<std::string> fresh;
+  std::map<std::string, size_t> fresh;  // path to the index of its kept change
   size_t out = from;
   for (size_t i = from; i < changes.size(); ++i) {
     FolderChange& change = changes[i];
     switch (change.kind) {
-      case ChangeKind::Modified:
-        if (!fresh.insert(change.path).second)
+      case ChangeKind::Modified: {
+        const auto [earlier, inserted] = fresh.emplace(change.path, out);
+        if (!inserted) {
+          changes[earlier->second].complete = changes[earlier->second].complete || change.complete;
           continue;
+        }
         break;
-      case ChangeKind::Created: fresh.insert(change.path); break;
+      }
+      case ChangeKind::Created: fresh.insert_or_assign(change.path, out); break;
       case ChangeKind::Deleted: fresh.erase(change.path); break;
       case ChangeKind::Renamed:
         fresh.erase(change.path);
@@ -234,11 +239,11 @@ void DirectoryWatcher::ReadEvents(std::vector<FolderChange>& changes) {
       changes.push_back({ChangeKind::Deleted, FullPath(child), {}, isFolder});
     } else if ((event->mask & IN_MOVED_TO) && move != moves.end()) {
       changes[move->second.index] = {ChangeKind::Renamed, FullPath(child),
-                                     FullPath(move->second.relative), isFolder};
+                                     FullPath(move->second.relative), isFolder, true};
       MoveTree(move->second.relative, child);
       moves.erase(move);
     } else if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
-      changes.push_back({ChangeKind::Created, FullPath(child), {}, isFolder});
+      changes.push_back({ChangeKind::Created, FullPath(child), {}, isFolder, (event->mask & IN_MOVED_TO) != 0});
       if (isFolder && options_.subfolders && !WatchTree(child, &changes)) {
         StartPolling();
         return;
@@ -246,7 +251,7 @@ void DirectoryWatcher::ReadEvents(std::vector<FolderChange>& changes) {
     } else if (event->mask & IN_DELETE) {
       changes.push_back({ChangeKind::Deleted, FullPath(child), {}, isFolder});
     } else if (!isFolder && (event->mask & (IN_CLOSE_WRITE | IN_ATTRIB))) {
-      changes.push_back({ChangeKind::Modified, FullPath(child), {}, false});
+      changes.push_back({ChangeKind::Modified, FullPath(child), {}, false, (event->mask & IN_CLOSE_WRITE) != 0});
     }
   }
 }
@@ -321,15 +326,22 @@ void DirectoryWatcher::Compare(const Snapshot& next, std::vector<FolderChange>& 
   }
 }
 
-bool DirectoryWatcher::Wait(std::vector<FolderChange>& changes) {
+bool DirectoryWatcher::Wait(std::vector<FolderChange>& changes, std::chrono::milliseconds limit) {
   const size_t first = changes.size();
-  Clock::time_point due = Clock::now() + options_.pollInterval;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point due = start + options_.pollInterval;
+  const bool limited = limit >= std::chrono::milliseconds::zero();
+  const Clock::time_point end = start + limit;
   while (!stopped_.load()) {
+    const auto until = [](Clock::time_point when) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now());
+      return static_cast<int>(std::max<int64_t>(0, left.count()));
+    };
     int timeout = -1;
-    if (polling_) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
-      timeout = static_cast<int>(std::max<int64_t>(0, left.count()));
-    }
+    if (polling_)
+      timeout = until(due);
+    if (limited)
+      timeout = timeout < 0 ? until(end) : std::min(timeout, until(end));
     pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {inotifyFd_, POLLIN, 0}};
     const int ready = poll(fds, inotifyFd_ >= 0 ? 2 : 1, timeout);
     if (stopped_.load())
@@ -351,7 +363,7 @@ bool DirectoryWatcher::Wait(std::vector<FolderChange>& changes) {
       due = Clock::now() + options_.pollInterval;
     }
     Coalesce(changes, first);
-    if (changes.size() > first)
+    if (changes.size() > first || (limited && Clock::now() >= end))
       return true;
   }
   return false;

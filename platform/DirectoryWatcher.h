@@ -29,6 +29,9 @@ struct FolderChange {
   std::string path;     // full path; the new one for Renamed, the folder for Rescan
   std::string oldPath;  // Renamed only
   bool isFolder = false;
+  // The file is whole: closed after writing, or moved in (inotify only; a
+  // polled change never says so).
+  bool complete = false;
 };
 
 struct WatchOptions {
@@ -55,7 +58,10 @@ class DirectoryWatcher {
   // they happened (by path when polled) and answers true; answers false at
   // once after Stop(). One thread waits; a change may be reported twice. The
   // watched folder's own deletion is reported as Deleted of the folder.
-  bool Wait(std::vector<FolderChange>& changes);
+  // With a `limit`, answers true with nothing appended once it passed.
+  bool Wait(std::vector<FolderChange>& changes, std::chrono::milliseconds limit = kForever);
+
+  static constexpr std::chrono::milliseconds kForever{-1};
 
   // Ends the current and every later Wait. Any thread, any moment.
   void Stop();

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/time.h>
 
 #include <chrono>
@@ -240,6 +242,34 @@ TEST_F(DiskCatalogThreadTest, AFileWrittenInTwoStepsIsReportedOnce) {
   std::lock_guard lock(Notices::Instance().mutex);
   EXPECT_EQ(1u, Notices::Instance().added.size());
   EXPECT_EQ(1u, Notices::Instance().Total());
+}
+
+TEST_F(DiskCatalogThreadTest, AFileStillOpenForWritingIsAddedOnlyAtItsClose) {
+  DiskCatalog::SetPollInterval(1h);  // nothing here may wait on the interval
+  Write("A.JPG", disktest::JpegBytes());
+  ASSERT_EQ(CatalogOk, Scan(0));
+  Watch(0);
+  const std::string jpeg = disktest::JpegBytes(640, 480);
+  const std::string b = folder_ / "B.JPG";
+  const int fd = open(b.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ssize_t(jpeg.size() / 2), write(fd, jpeg.data(), jpeg.size() / 2));
+  // A file written whole under a hidden name and moved in: added at once,
+  // after everything the watcher was told of B so far.
+  std::filesystem::rename(Write(".C.part", disktest::JpegBytes()), folder_ / "C.JPG");
+  ASSERT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().added.empty(); }));
+  {
+    std::lock_guard lock(Notices::Instance().mutex);
+    ASSERT_EQ(1u, Notices::Instance().added.size());
+    EXPECT_EQ(folder_ / "C.JPG", Notices::Instance().added[0].first);
+  }
+  ASSERT_EQ(ssize_t(jpeg.size() - jpeg.size() / 2), write(fd, jpeg.data() + jpeg.size() / 2, jpeg.size() - jpeg.size() / 2));
+  ASSERT_EQ(0, close(fd));
+  ASSERT_TRUE(Notices::Instance().WaitFor([] { return Notices::Instance().added.size() == 2; }));
+  std::lock_guard lock(Notices::Instance().mutex);
+  EXPECT_EQ(b, Notices::Instance().added[1].first);
+  EXPECT_EQ(2u, Notices::Instance().Total());
+  EXPECT_EQ(3, server_.FindCatalog(0)->KnownFileCount());
 }
 
 TEST_F(DiskCatalogThreadTest, APendingFileThatBecomesAPictureIsAdded) {

@@ -219,6 +219,51 @@ TEST(DirectoryWatcher, LeavesSubfoldersAloneUnlessAskedFor) {
   }
 }
 
+// With inotify a change tells whether its file is whole: closed after
+// writing, or moved in. Each step's events are queued before Wait reads them.
+TEST(DirectoryWatcher, TellsAFileWholeOnceClosedAfterWritingOrMovedIn) {
+  TempFolder dir;
+  MakeFolder(dir / "w");
+  WriteWholeFile(dir / "outside.jpg", "o");
+  DirectoryWatcher watcher;
+  ASSERT_TRUE(watcher.Open(dir / "w"));
+  const auto next = [&] {
+    std::vector<FolderChange> changes;
+    EXPECT_TRUE(watcher.Wait(changes, 5s));
+    std::vector<std::string> seen;
+    for (const FolderChange& change : changes)
+      seen.push_back(Describe(change, dir / "w") + (change.complete ? " whole" : ""));
+    return seen;
+  };
+  using Seen = std::vector<std::string>;
+  const int fd = open((dir / "w/a.jpg").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(4, write(fd, "half", 4));
+  EXPECT_EQ(Seen{"Created a.jpg"}, next());
+  ASSERT_EQ(0, close(fd));
+  EXPECT_EQ(Seen{"Modified a.jpg whole"}, next());
+  WriteWholeFile(dir / "w/b.jpg", "b");  // made, written and closed before the watcher reads
+  EXPECT_EQ(Seen{"Created b.jpg whole"}, next());
+  Rename(dir / "outside.jpg", dir / "w/c.jpg");
+  EXPECT_EQ(Seen{"Created c.jpg whole"}, next());
+  Rename(dir / "w/c.jpg", dir / "w/d.jpg");
+  EXPECT_EQ(Seen{"Renamed c.jpg -> d.jpg whole"}, next());
+  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, (dir / "w/d.jpg").c_str(), times, 0));
+  EXPECT_EQ(Seen{"Modified d.jpg"}, next());
+}
+
+TEST(DirectoryWatcher, AWaitWithALimitEndsEmptyWhenNothingChanged) {
+  for (const bool poll : {false, true}) {
+    TempFolder dir;
+    DirectoryWatcher watcher;
+    ASSERT_TRUE(watcher.Open(dir.Path(), {.pollInterval = 10ms, .forcePoll = poll}));
+    std::vector<FolderChange> changes;
+    EXPECT_TRUE(watcher.Wait(changes, 30ms));
+    EXPECT_TRUE(changes.empty()) << (poll ? "poll" : "inotify");
+  }
+}
+
 TEST(DirectoryWatcher, RefusesWhatIsNotAFolder) {
   TempFolder dir;
   WriteWholeFile(dir / "file", "x");
