@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "TmmRunning.h"
 #include "imagecore/base/ShortRect.h"
 #include "imagecore/tmm/TiledImage.h"
 #include "imagecore/tmm/Tmm.h"
@@ -44,22 +44,6 @@ std::vector<uint8_t> PictureBytes() {
     bytes[i] = static_cast<uint8_t>(i * 31 + (i >> 11));
   return bytes;
 }
-
-// Tmm running with a spill file in a private folder.
-class TmmRunning {
- public:
-  explicit TmmRunning(uint32_t budgetKB) {
-    const std::string path = folder_ / tmm::kSpillFileName;
-    const TmmSpillDrive drive{path.c_str(), 0, 0};
-    ok_ = !folder_.Path().empty() && TmmStartup(0, budgetKB, 1, &drive, nullptr) == 0;
-  }
-  ~TmmRunning() { TmmShutdown(); }
-  bool ok() const { return ok_; }
-
- private:
-  TempFolder folder_;
-  bool ok_ = false;
-};
 
 // The picture written into a Tmm object.
 class TmmPicture {

@@ -44,10 +44,8 @@ ImageStatus MagicWandRegion::Fill(Image& source, int32_t seedX, int32_t seedY) {
   const int32_t width = source.Width();
   const int32_t height = source.Height();
   sourceRow_ = imagecore::AllocateBytes(int64_t{width} * ChannelCount(accept_.Format()));
-  classified_.reset(new (std::nothrow) bool[height]());
-  if (!sourceRow_ || !classified_ || !work_.Create(width, height, 0)) {
+  if (!sourceRow_ || !work_.Create(width, height, 0)) {
     sourceRow_.reset();
-    classified_.reset();
     return kStatusNoMemory;
   }
   source_ = &source;
@@ -60,15 +58,12 @@ ImageStatus MagicWandRegion::Fill(Image& source, int32_t seedX, int32_t seedY) {
     status = CombineIntoMask(source, filled, 0, 0);
   source_ = nullptr;
   sourceRow_.reset();
-  classified_.reset();
   work_.Release();
   return status;
 }
 
 ImageStatus MagicWandRegion::GetRow(int32_t y, uint8_t*& row) {
   row = work_.Row(y);
-  if (classified_[y])
-    return kStatusOk;
   const int32_t width = work_.Width();
   const ShortRect line(0, static_cast<int16_t>(y), static_cast<int16_t>(width),
                        static_cast<int16_t>(y + 1));
@@ -77,6 +72,5 @@ ImageStatus MagicWandRegion::GetRow(int32_t y, uint8_t*& row) {
   if (status != kStatusOk)
     return status;
   accept_.Classify(sourceRow_.get(), row, width);
-  classified_[y] = true;
   return kStatusOk;
 }

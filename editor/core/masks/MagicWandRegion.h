@@ -32,7 +32,7 @@ class MagicWandRegion : public MaskRenderer {
   ImageStatus RenderSeeds(Image& image, const PtrArray& seeds);
 
  protected:
-  // Classifies the source row on the first visit: 1 accepted, 0 not.
+  // Classifies the source row: 1 accepted, 0 not.
   ImageStatus GetRow(int32_t y, uint8_t*& row) override;
 
  private:
@@ -45,5 +45,4 @@ class MagicWandRegion : public MaskRenderer {
   WandAcceptTable accept_;
   Image* source_ = nullptr;  // borrowed, while a fill runs
   std::unique_ptr<uint8_t[]> sourceRow_;
-  std::unique_ptr<bool[]> classified_;
 };

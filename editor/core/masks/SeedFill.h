@@ -1,8 +1,8 @@
 #pragma once
 // Scan-line seed fill (Heckbert's): fills the 4-connected area of fillable
 // bytes around a seed with a new value, row by row through a row source. A
-// byte is fillable when it has a bit of the fillable mask set; the new value
-// must have none of them, so a filled byte is never filled again.
+// byte is fillable when it has the fillable bit set; the new value must not
+// have it, so a filled byte is never filled again.
 //
 // Pending segments wait on a stack that grows as the area needs it, so no
 // part of the area is ever left out for want of room.
@@ -30,8 +30,9 @@ struct FillBox {
 class SeedFillRows {
  public:
   // Row y of the window, such that row[x] is column x for every x of the
-  // window; the fill changes the bytes in place. Any status but kStatusOk
-  // ends the fill with it.
+  // window; the fill changes the bytes in place. Asked once for each row the
+  // fill reaches: the row must stay in place until the fill ends. Any status
+  // but kStatusOk ends the fill with it.
   virtual ImageStatus GetRow(int32_t y, uint8_t*& row) = 0;
 
  protected:
@@ -46,7 +47,7 @@ struct SeedFillArea {
 
 // Fills from the seed inside the window. `filled` receives the bounding box
 // of the filled bytes (empty when none). A seed outside the window fills
-// nothing; 11 when the new value is fillable, 2 when the stack cannot grow,
+// nothing; 11 when `fillable` is not one bit or the new value is fillable, 2 when the stack cannot grow,
 // else the first failing status of the row source.
 ImageStatus SeedFill(SeedFillRows& rows, int32_t seedX, int32_t seedY, const SeedFillArea& area,
                      FillBox& filled);

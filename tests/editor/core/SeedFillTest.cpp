@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <queue>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,46 @@ TEST(SeedFillTest, StopsWithTheRowSourcesFailure) {
   EXPECT_EQ(Fill(grid, 0, 0, grid.Window(), filled), kStatusTmmError);
   for (int32_t x = 0; x < 4; ++x)
     EXPECT_EQ(grid.At(x, 5), kOpen);
+}
+
+// The 4-connected area around the seed, found pixel by pixel.
+std::vector<std::string> ReferenceFill(std::vector<std::string> art, int32_t x, int32_t y) {
+  std::queue<std::pair<int32_t, int32_t>> pending;
+  pending.push({x, y});
+  while (!pending.empty()) {
+    const auto [px, py] = pending.front();
+    pending.pop();
+    if (py < 0 || py >= int32_t(art.size()) || px < 0 || px >= int32_t(art[0].size()) ||
+        art[py][px] != '.')
+      continue;
+    art[py][px] = 'o';
+    pending.push({px - 1, py});
+    pending.push({px + 1, py});
+    pending.push({px, py - 1});
+    pending.push({px, py + 1});
+  }
+  return art;
+}
+
+// Noise at several densities and widths, so runs end at every place within
+// the eight bytes the fill takes at once and at the window's sides.
+TEST(SeedFillTest, FillsExactlyTheConnectedAreaOfNoise) {
+  std::mt19937 random(5);
+  for (const int width : {1, 7, 8, 9, 23, 64, 131}) {
+    for (const int open : {55, 65, 80, 95}) {
+      std::vector<std::string> art(40, std::string(size_t(width), '#'));
+      for (std::string& row : art)
+        for (char& c : row)
+          c = int(random() % 100) < open ? '.' : '#';
+      const int32_t x = int32_t(random() % width);
+      const int32_t y = int32_t(random() % art.size());
+      art[y][x] = '.';
+      Grid grid(art);
+      FillBox filled;
+      ASSERT_EQ(Fill(grid, x, y, grid.Window(), filled), kStatusOk);
+      EXPECT_EQ(grid.Art(), ReferenceFill(art, x, y)) << width << " wide, " << open << "% open";
+    }
+  }
 }
 
 // A square spiral of walls one pixel thick and a corridor one pixel wide,
