@@ -80,6 +80,7 @@ bench: deps
 	bench/compare_jpeg.sh build-bench
 	bench/compare_tiff.sh build-bench
 	bench/compare_diskserver.sh build-bench
+	bench/compare_masks.sh build-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

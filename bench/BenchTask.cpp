@@ -25,6 +25,11 @@
 //                                         (none, lzw, lzw:2 for LZW with the
 //                                         horizontal predictor, packbits) in
 //                                         strips of ROWS rows
+//   bench_task wand FILE X Y TOLERANCE    open, put the picture in tiled memory
+//                                         (the editor's working image), select
+//                                         with the magic wand from (X, Y),
+//                                         TOLERANCE below and above in every
+//                                         channel
 //
 // FILE is any format the file-format registry reads. Exit status 0 on
 // success, 1 on a failed task, 2 on bad arguments.
@@ -38,7 +43,9 @@
 #include <utility>
 
 #include "TiffStrips.h"
+#include "TmmRunning.h"
 
+#include "editor/core/masks/MagicWandRegion.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/ReadNewImage.h"
 #include "fileformats/RegisterFileFormats.h"
@@ -47,13 +54,16 @@
 #include "fileformats/bmp/BMPImageDocFile.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "imagecore/base/DiskFile.h"
+#include "framework/drawing/ShortPoint.h"
 #include "imagecore/base/PathName.h"
+#include "imagecore/base/PtrArray.h"
 #include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/image/ConvertedView.h"
 #include "imagecore/image/CopyImage.h"
 #include "imagecore/image/RotatedView.h"
 #include "imagecore/image/TransformViews.h"
 #include "imagecore/pixels/StandardPalettes.h"
+#include "imagecore/tmm/TiledImage.h"
 
 namespace {
 
@@ -177,6 +187,22 @@ bool Tiff(const char* path, const char* out, const std::string& compression, int
   });
 }
 
+bool Wand(const char* path, int x, int y, int tolerance) {
+  const TmmRunning tmm(1024 * 1024);
+  std::unique_ptr<GlobalMemoryImage> picture = Open(path);
+  TiledImage image;
+  if (!tmm.ok() || !picture || image.CopyFrom(*picture, nullptr) != kStatusOk)
+    return false;
+  picture.reset();
+  ShortPoint seed{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  PtrArray seeds;
+  seeds.Append(&seed);
+  const auto t = static_cast<uint16_t>(tolerance);
+  MagicWandRegion wand;
+  wand.SetTolerance({t, t, t, t, t, t});
+  return wand.RenderSeeds(image, seeds) == kStatusOk;
+}
+
 bool Exif(const char* folder) {
   size_t values = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -217,12 +243,14 @@ int main(int argc, char** argv) {
     done = Convert(argv[2], argv[3], argv[4], argv[5]);
   else if (task == "tiff" && argc == 6)
     done = Tiff(argv[2], argv[3], argv[4], std::atoi(argv[5]));
+  else if (task == "wand" && argc == 6)
+    done = Wand(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
   else {
     std::fprintf(stderr,
                  "usage: bench_task open|thumbnail FILE | rotate|encode FILE OUT QUALITY | "
                  "exif FOLDER | scale FILE OUT W H | turn FILE OUT TENTHS | grey FILE OUT | "
                  "convert FILE OUT bilevel|cube none|diffusion|ordered | "
-                 "tiff FILE OUT none|lzw|lzw:2|packbits ROWS\n");
+                 "tiff FILE OUT none|lzw|lzw:2|packbits ROWS | wand FILE X Y TOLERANCE\n");
     return 2;
   }
   if (!done)
