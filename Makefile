@@ -77,6 +77,7 @@ bench: deps
 	$(call install-missing,$(BENCH_PACKAGES))
 	bench/compare.sh build-bench
 	bench/compare_images.sh build-bench
+	bench/compare_filters.sh build-bench
 	bench/compare_jpeg.sh build-bench
 	bench/compare_tiff.sh build-bench
 	bench/compare_diskserver.sh build-bench

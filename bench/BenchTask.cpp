@@ -30,6 +30,12 @@
 //                                         with the magic wand from (X, Y),
 //                                         TOLERANCE below and above in every
 //                                         channel
+//   bench_task filter FILE OUT NAME       open, filter with NAME (blur: the
+//                                         seven Gaussian taps; sharpen: the
+//                                         seven-tap unsharp mask at amount
+//                                         100; edge: Sobel |gx| + |gy| times
+//                                         gain 5; brightness-contrast: +20
+//                                         and +30 % about 128), save as BMP
 //
 // FILE is any format the file-format registry reads. Exit status 0 on
 // success, 1 on a failed task, 2 on bad arguments.
@@ -45,6 +51,11 @@
 #include "TiffStrips.h"
 #include "TmmRunning.h"
 
+#include "editor/core/filters/EdgeFilter.h"
+#include "editor/core/filters/FilterChain.h"
+#include "editor/core/filters/SeparableFilter.h"
+#include "editor/core/filters/TableFilter.h"
+#include "editor/core/filters/UnsharpMaskFilter.h"
 #include "editor/core/masks/MagicWandRegion.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/ReadNewImage.h"
@@ -60,6 +71,7 @@
 #include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/image/ConvertedView.h"
 #include "imagecore/image/CopyImage.h"
+#include "imagecore/image/FilterView.h"
 #include "imagecore/image/RotatedView.h"
 #include "imagecore/image/TransformViews.h"
 #include "imagecore/pixels/StandardPalettes.h"
@@ -203,6 +215,30 @@ bool Wand(const char* path, int x, int y, int tolerance) {
   return wand.RenderSeeds(image, seeds) == kStatusOk;
 }
 
+std::unique_ptr<ImageFilter> MakeFilter(const std::string& name) {
+  if (name == "blur")
+    return std::make_unique<GaussianBlurFilter>();
+  if (name == "sharpen")
+    return std::make_unique<UnsharpMask7Filter>();
+  if (name == "edge")
+    return std::make_unique<EdgeFilter>();
+  if (name != "brightness-contrast")
+    return nullptr;
+  auto chain = std::make_unique<FilterChain>();
+  if (chain->Add(std::make_unique<BrightnessTableFilter>(20, 100)) != kStatusOk ||
+      chain->Add(std::make_unique<ContrastTableFilter>(30, 128)) != kStatusOk)
+    return nullptr;
+  return chain;
+}
+
+bool Filter(const char* path, const char* out, const std::string& name) {
+  std::unique_ptr<ImageFilter> filter = MakeFilter(name);
+  std::unique_ptr<GlobalMemoryImage> image = filter ? Open(path) : nullptr;
+  FilterView view;
+  return image && view.Attach(*image, *filter) == kStatusOk &&
+         CopySaved(view, view.Type(), view.Width(), view.Height(), out);
+}
+
 bool Exif(const char* folder) {
   size_t values = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -241,6 +277,8 @@ int main(int argc, char** argv) {
     done = Grey(argv[2], argv[3]);
   else if (task == "convert" && argc == 6)
     done = Convert(argv[2], argv[3], argv[4], argv[5]);
+  else if (task == "filter" && argc == 5)
+    done = Filter(argv[2], argv[3], argv[4]);
   else if (task == "tiff" && argc == 6)
     done = Tiff(argv[2], argv[3], argv[4], std::atoi(argv[5]));
   else if (task == "wand" && argc == 6)
@@ -250,7 +288,8 @@ int main(int argc, char** argv) {
                  "usage: bench_task open|thumbnail FILE | rotate|encode FILE OUT QUALITY | "
                  "exif FOLDER | scale FILE OUT W H | turn FILE OUT TENTHS | grey FILE OUT | "
                  "convert FILE OUT bilevel|cube none|diffusion|ordered | "
-                 "tiff FILE OUT none|lzw|lzw:2|packbits ROWS | wand FILE X Y TOLERANCE\n");
+                 "tiff FILE OUT none|lzw|lzw:2|packbits ROWS | wand FILE X Y TOLERANCE | "
+                 "filter FILE OUT blur|sharpen|edge|brightness-contrast\n");
     return 2;
   }
   if (!done)

@@ -30,36 +30,50 @@ bool EdgeFilter::BuildTables() {
 
 void EdgeFilter::FreeTables() { tables_.reset(); }
 
+namespace {
+
+// The Sobel gradients of byte i, its neighbours `Channels` bytes away.
+template <int Channels>
+struct Sobel {
+  const uint8_t* __restrict a;  // the row above
+  const uint8_t* __restrict m;
+  const uint8_t* __restrict b;  // the row below
+
+  int X(int i) const {
+    constexpr int l = 0, r = 2 * Channels;
+    return (a[i + r] + 2 * m[i + r] + b[i + r]) - (a[i + l] + 2 * m[i + l] + b[i + l]);
+  }
+  int Y(int i) const {
+    constexpr int l = 0, c = Channels, r = 2 * Channels;
+    return (b[i + l] + 2 * b[i + c] + b[i + r]) - (a[i + l] + 2 * a[i + c] + a[i + r]);
+  }
+  uint8_t Centre(int i) const { return m[i + Channels]; }
+};
+
+}  // namespace
+
 template <int Channels>
 int EdgeFilter::Rows(const filters::FilterRows& rows) const {
-  constexpr int l = 0, c = Channels, r = 2 * Channels;
   const int bytes = rows.columns * Channels;
+  const int16_t gainNow = gain;
   for (int y = 0; y < rows.rows; ++y) {
-    const uint8_t* a = rows.source + int64_t{y} * rows.sourceStride;
-    const uint8_t* m = a + rows.sourceStride;
-    const uint8_t* b = m + rows.sourceStride;
-    uint8_t* out = rows.target + int64_t{y} * rows.targetStride;
-    const auto gradient = [&](int i, int& gx, int& gy) {
-      gx = (a[i + r] + 2 * m[i + r] + b[i + r]) - (a[i + l] + 2 * m[i + l] + b[i + l]);
-      gy = (b[i + l] + 2 * b[i + c] + b[i + r]) - (a[i + l] + 2 * a[i + c] + a[i + r]);
-    };
-    int gx, gy;
+    const uint8_t* above = rows.source + int64_t{y} * rows.sourceStride;
+    const Sobel<Channels> sobel{above, above + rows.sourceStride, above + 2 * rows.sourceStride};
+    uint8_t* __restrict out = rows.target + int64_t{y} * rows.targetStride;
     if (mode == kGain) {
       for (int i = 0; i < bytes; ++i) {
-        gradient(i, gx, gy);
-        out[i] = static_cast<uint8_t>(std::clamp((std::abs(gx) + std::abs(gy)) * gain, 0, 255));
+        const auto size = static_cast<int16_t>(std::abs(sobel.X(i)) + std::abs(sobel.Y(i)));
+        out[i] = static_cast<uint8_t>(std::clamp(size * gainNow, 0, 255));
       }
     } else if (tables_) {
       for (int i = 0; i < bytes; ++i) {
-        gradient(i, gx, gy);
-        const int d = ThresholdDistance(gx, gy);
-        out[i] = static_cast<uint8_t>((m[i + c] & tables_->high[d]) | tables_->low[d]);
+        const int d = ThresholdDistance(sobel.X(i), sobel.Y(i));
+        out[i] = static_cast<uint8_t>((sobel.Centre(i) & tables_->high[d]) | tables_->low[d]);
       }
     } else {
       for (int i = 0; i < bytes; ++i) {
-        gradient(i, gx, gy);
-        const int d = ThresholdDistance(gx, gy);
-        out[i] = d >= high ? 0 : d < low ? 255 : m[i + c];
+        const int d = ThresholdDistance(sobel.X(i), sobel.Y(i));
+        out[i] = d >= high ? 0 : d < low ? 255 : sobel.Centre(i);
       }
     }
   }

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "editor/core/filters/FilterTables.h"
+#include "editor/core/filters/FilterRows.h"
 #include "imagecore/image/Image.h"
 
 int16_t FilterChain::KernelSize() {

@@ -5,26 +5,26 @@
 #include <array>
 #include <cstdint>
 
-#include "editor/core/filters/FilterTables.h"
+#include "editor/core/filters/FilterRows.h"
 #include "editor/core/filters/RowFilter.h"
 
-struct Kernel3Tables {
+struct Kernel3Weights {
   // The identity kernel: 1.0 in the centre.
-  Kernel3Tables();
+  Kernel3Weights();
   void SetWeights(const std::array<double, 9>& weights);
 
-  std::array<filters::TapTable, 9> taps;
+  std::array<int32_t, 9> fixed;  // 16.16
 };
 
 class Kernel3Filter : public RowFilter<Kernel3Filter> {
  public:
   Kernel3Filter() = default;
-  void SetWeights(const std::array<double, 9>& weights) { tables_.SetWeights(weights); }
+  void SetWeights(const std::array<double, 9>& weights) { weights_.SetWeights(weights); }
 
   int16_t KernelSize() override { return 3; }
   template <int Channels>
   int Rows(const filters::FilterRows& rows) const;
 
  private:
-  Kernel3Tables tables_;
+  Kernel3Weights weights_;
 };

@@ -3,7 +3,7 @@
 // class's Rows<Channels>, so its loops are compiled for one and three
 // bytes a pixel.
 
-#include "editor/core/filters/FilterTables.h"
+#include "editor/core/filters/FilterRows.h"
 #include "imagecore/image/ImageFilter.h"
 
 template <class Derived>

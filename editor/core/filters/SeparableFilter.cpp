@@ -14,7 +14,7 @@ SeparableFilter::SeparableFilter(int taps) : taps_(static_cast<size_t>(taps)) {
 
 void SeparableFilter::SetWeights(const std::vector<double>& weights) {
   for (size_t k = 0; k < taps_.size() && k < weights.size(); ++k)
-    filters::FillTapTable(taps_[k], weights[k]);
+    taps_[k] = filters::ShortWeight(weights[k]);
 }
 
 void SeparableFilter::SetStrength(int16_t strength) {
@@ -44,23 +44,28 @@ int SeparableFilter::Filter(const filters::FilterRows& rows) const {
   auto column = imagecore::AllocateBytes(grownBytes);
   if (!column)
     return kStatusNoMemory;
-  const filters::TapTable* t = taps_.data();
+  int16_t w[Taps];
+  std::copy_n(taps_.begin(), Taps, w);
   const int32_t stride = rows.sourceStride;
+  uint8_t* __restrict down = column.get();
   for (int y = 0; y < rows.rows; ++y) {
     const uint8_t* in = rows.source + int64_t{y} * stride;
+    const uint8_t* __restrict taps[Taps];
+    for (int k = 0; k < Taps; ++k)
+      taps[k] = in + int64_t{k} * stride;
     // Down the columns of the grown block, then along the row.
     for (int j = 0; j < grownBytes; ++j) {
       int32_t sum = 0;
       for (int k = 0; k < Taps; ++k)
-        sum += t[k][in[k * stride + j]];
-      column[j] = filters::ClampSum(sum);
+        sum += w[k] * taps[k][j];
+      down[j] = filters::ClampSum<14>(sum);
     }
-    uint8_t* out = rows.target + int64_t{y} * rows.targetStride;
+    uint8_t* __restrict out = rows.target + int64_t{y} * rows.targetStride;
     for (int x = 0; x < outBytes; ++x) {
       int32_t sum = 0;
       for (int k = 0; k < Taps; ++k)
-        sum += t[k][column[x + k * Channels]];
-      out[x] = filters::ClampSum(sum);
+        sum += w[k] * down[x + k * Channels];
+      out[x] = filters::ClampSum<14>(sum);
     }
     if (threshold_ == 0 && strength_ == 100)
       continue;

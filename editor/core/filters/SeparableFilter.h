@@ -17,7 +17,7 @@ class SeparableFilter : public RowFilter<SeparableFilter> {
   template <int Channels>
   int Rows(const filters::FilterRows& rows) const;
 
-  // One weight per tap.
+  // One weight of -2..2 per tap.
   void SetWeights(const std::vector<double>& weights);
   // 0..100; negative values give 0.
   void SetStrength(int16_t strength);
@@ -34,7 +34,7 @@ class SeparableFilter : public RowFilter<SeparableFilter> {
   template <int Channels, int Taps>
   int Filter(const filters::FilterRows& rows) const;
 
-  std::vector<filters::TapTable> taps_;
+  std::vector<int16_t> taps_;  // 2.14 weights
   int16_t strength_ = 100;
   std::array<uint8_t, 256> strengthTable_;  // i * strength / 100
   std::array<uint8_t, 256> restTable_;      // i - strengthTable_[i]

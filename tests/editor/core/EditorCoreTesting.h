@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/filters/FilterTables.h"
+#include "editor/core/filters/FilterRows.h"
 #include "editor/core/undo/FloatingItem.h"
 #include "editor/core/undo/UndoEntry.h"
 #include "framework/drawing/ShortPoint.h"
