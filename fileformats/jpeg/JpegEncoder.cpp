@@ -76,12 +76,12 @@ bool JpegEncoder::WriteSegment(int marker, const uint8_t* data, size_t size) {
   return false;
 }
 
-bool JpegEncoder::WriteRows(const uint8_t* rows, int count) {
+bool JpegEncoder::WriteRows(const uint8_t* rows, size_t stride, int count) {
   JSAMPROW pointers[kMaxRows];
   count = std::min(count, kMaxRows);
-  const size_t rowBytes = static_cast<size_t>(record_.image_width) * static_cast<size_t>(record_.input_components);
+  // libjpeg only reads the rows, whatever its row type says.
   for (int i = 0; i < count; ++i)
-    pointers[i] = const_cast<JSAMPROW>(rows + static_cast<size_t>(i) * rowBytes);
+    pointers[i] = const_cast<JSAMPROW>(rows + static_cast<size_t>(i) * stride);
   return Guarded(errors_, [&] { jpeg_write_scanlines(&record_, pointers, static_cast<JDIMENSION>(count)); });
 }
 

@@ -46,9 +46,9 @@ class JpegEncoder {
   // APPn and table segments of our own; see above. Error 3 for a segment
   // that is too long or a failed write.
   bool WriteSegment(int marker, const uint8_t* data, size_t size);
-  // Hands `count` (at most kMaxRows) rows of width x components bytes to
-  // libjpeg.
-  bool WriteRows(const uint8_t* rows, int count);
+  // Hands `count` (at most kMaxRows) rows of width x components bytes,
+  // `stride` bytes apart, to libjpeg.
+  bool WriteRows(const uint8_t* rows, size_t stride, int count);
   // Writes EOI and flushes.
   bool Finish();
 

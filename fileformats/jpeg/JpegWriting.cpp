@@ -132,19 +132,30 @@ EImageError SDXJPEGImageDocFile::EncodeRows(JpegEncoder& encoder, Image& source,
   const int width = source.Width();
   const int height = source.Height();
   const int components = encoder.Record().input_components;
+  const PixelFormat format = FormatOfComponents(components);
   const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(components);
-  std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[rowBytes * kBandRows]);
-  if (!rows)
-    return kImageErrorNoMemory;
   const bool templateSamples = DecodesTemplate() || templateEncoding_ != 0;
+  // Rows that lie in memory as the encoder takes them go to it in place;
+  // others are read band by band into a buffer of our own.
+  int32_t stride = 0;
+  const uint8_t* image = templateSamples || source.Format() != format ? nullptr : source.RowsInMemory(stride);
+  std::unique_ptr<uint8_t[]> rows;
+  if (!image) {
+    rows.reset(new (std::nothrow) uint8_t[rowBytes * kBandRows]);
+    if (!rows)
+      return kImageErrorNoMemory;
+    stride = static_cast<int32_t>(rowBytes);
+  }
   for (int top = 0; top < height;) {
     const int count = std::min(kBandRows, height - top);
-    if (source.ReadRect(rows.get(), static_cast<int32_t>(rowBytes), Band(width, top, count),
-                        FormatOfComponents(components), 1) != kStatusOk)
-      return kImageErrorSourceUnreadable;
-    if (templateSamples)
-      EncodeTemplateSamples(rows.get(), rowBytes * static_cast<size_t>(count));
-    if (!encoder.WriteRows(rows.get(), count))
+    const uint8_t* band = image ? image + static_cast<int64_t>(top) * stride : rows.get();
+    if (!image) {
+      if (source.ReadRect(rows.get(), stride, Band(width, top, count), format, 1) != kStatusOk)
+        return kImageErrorSourceUnreadable;
+      if (templateSamples)
+        EncodeTemplateSamples(rows.get(), rowBytes * static_cast<size_t>(count));
+    }
+    if (!encoder.WriteRows(band, static_cast<size_t>(stride), count))
       return encoder.Error();
     top += count;
     if (!SetPosition(scope, top, height))
@@ -152,7 +163,6 @@ EImageError SDXJPEGImageDocFile::EncodeRows(JpegEncoder& encoder, Image& source,
   }
   return kImageErrorNone;
 }
-
 
 // ---------------------------------------------------------------------------
 // The user comment in place

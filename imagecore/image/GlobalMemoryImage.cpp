@@ -116,6 +116,18 @@ void GlobalMemoryImage::Release() {
   block_ = platform::GlobalFree(block_);
 }
 
+const uint8_t* GlobalMemoryImage::RowsInMemory(int32_t& stride) const {
+  if (bottomUp_ || swapRedBlue_ || type_ == kImageBilevel)
+    return nullptr;
+  // Nothing here moves the block, so its bytes stay where the lock finds them.
+  auto* bits = static_cast<const uint8_t*>(platform::GlobalLock(block_));
+  if (!bits)
+    return nullptr;
+  platform::GlobalUnlock(block_);
+  stride = rowStride_;
+  return bits + bitsOffset_;
+}
+
 ImageStatus GlobalMemoryImage::ReadRows(uint8_t* buffer, int32_t stride, const ShortRect& rect,
                                         PixelFormat format, int) {
   return TransferRows(buffer, stride, rect, format, false);

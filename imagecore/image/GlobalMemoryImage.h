@@ -34,6 +34,10 @@ class GlobalMemoryImage : public Image {
   ImageStatus WriteRows(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                         int flag) override;
 
+  // The block's rows unless they are stored bottom up, with red and blue
+  // swapped, or as packed bits.
+  const uint8_t* RowsInMemory(int32_t& stride) const override;
+
   platform::GlobalHandle Block() const { return block_; }
   // Bytes from one row to the next.
   int32_t RowStride() const { return rowStride_; }

@@ -307,6 +307,10 @@ int16_t Image::TileHeight() const {
   return 128;
 }
 
+const uint8_t* Image::RowsInMemory(int32_t&) const {
+  return nullptr;
+}
+
 void Image::GetMaskBounds(ShortRect& bounds) const {
   if (delegate_)
     delegate_->GetMaskBounds(bounds);

@@ -66,6 +66,12 @@ class Image {
   virtual int16_t TileWidth() const;
   virtual int16_t TileHeight() const;
 
+  // The pixels themselves where they lie in memory as whole bytes in the own
+  // format, rows top to bottom `stride` bytes apart, for readers that take
+  // them in place; null for everything else (the base, views). Valid until
+  // the image is created again or released.
+  virtual const uint8_t* RowsInMemory(int32_t& stride) const;
+
   // Selection-mask state: the delegate's when one is set; else the whole
   // image, and no mask.
   virtual void GetMaskBounds(ShortRect& bounds) const;

@@ -15,6 +15,15 @@ ShortRect BlockOf(const ShortRect& rect) {
                    static_cast<int16_t>(rect.bottom - rect.top));
 }
 
+// Turns a block of `size` a quarter one way or the other.
+void TurnBlock(uint8_t* destination, int32_t destinationStride, const uint8_t* source,
+               int32_t sourceStride, const ShortRect& size, PixelFormat format, bool clockwise) {
+  if (clockwise)
+    RotateBlockRight(destination, destinationStride, source, sourceStride, size, format);
+  else
+    RotateBlockLeft(destination, destinationStride, source, sourceStride, size, format);
+}
+
 }  // namespace
 
 TransformView::~TransformView() {
@@ -91,31 +100,49 @@ ImageStatus InPlaceTransformView::WriteTurned(uint8_t* buffer, int32_t stride,
 
 ImageStatus QuarterTurnView::ReadTurned(uint8_t* buffer, int32_t stride, const ShortRect&,
                                         const ShortRect& source, PixelFormat format) {
-  const int32_t blockStride = (source.right - source.left) * ChannelCount(format);
-  auto block = imagecore::AllocateBytes(int64_t{source.bottom - source.top} * blockStride);
-  if (!block)
-    return kStatusNoMemory;
-  const ImageStatus status = delegate_->ReadRect(block.get(), blockStride, source, format, 1);
-  if (status != kStatusOk)
-    return status;
-  if (Clockwise())
-    RotateBlockRight(buffer, stride, block.get(), blockStride, BlockOf(source), format);
-  else
-    RotateBlockLeft(buffer, stride, block.get(), blockStride, BlockOf(source), format);
+  int32_t blockStride = 0;
+  const uint8_t* block = SourceInMemory(source, format, blockStride);
+  if (!block) {
+    blockStride = (source.right - source.left) * ChannelCount(format);
+    uint8_t* copy = Scratch(int64_t{source.bottom - source.top} * blockStride);
+    if (!copy)
+      return kStatusNoMemory;
+    const ImageStatus status = delegate_->ReadRect(copy, blockStride, source, format, 1);
+    if (status != kStatusOk)
+      return status;
+    block = copy;
+  }
+  TurnBlock(buffer, stride, block, blockStride, BlockOf(source), format, Clockwise());
   return kStatusOk;
 }
 
 ImageStatus QuarterTurnView::WriteTurned(uint8_t* buffer, int32_t stride, const ShortRect& rect,
                                          const ShortRect& source, PixelFormat format, bool) {
   const int32_t blockStride = (source.right - source.left) * ChannelCount(format);
-  auto block = imagecore::AllocateBytes(int64_t{source.bottom - source.top} * blockStride);
+  uint8_t* block = Scratch(int64_t{source.bottom - source.top} * blockStride);
   if (!block)
     return kStatusNoMemory;
-  if (Clockwise())
-    RotateBlockLeft(block.get(), blockStride, buffer, stride, BlockOf(rect), format);
-  else
-    RotateBlockRight(block.get(), blockStride, buffer, stride, BlockOf(rect), format);
-  return delegate_->WriteRect(block.get(), blockStride, source, format, 1, false);
+  TurnBlock(block, blockStride, buffer, stride, BlockOf(rect), format, !Clockwise());
+  return delegate_->WriteRect(block, blockStride, source, format, 1, false);
+}
+
+const uint8_t* QuarterTurnView::SourceInMemory(const ShortRect& source, PixelFormat format,
+                                               int32_t& stride) const {
+  if (format != delegate_->Format() || source.left < 0 || source.top < 0 ||
+      source.right > delegate_->Width() || source.bottom > delegate_->Height())
+    return nullptr;
+  const uint8_t* rows = delegate_->RowsInMemory(stride);
+  if (!rows)
+    return nullptr;
+  return rows + int64_t{source.top} * stride + int64_t{source.left} * ChannelCount(format);
+}
+
+uint8_t* QuarterTurnView::Scratch(int64_t bytes) {
+  if (bytes > scratchBytes_) {
+    scratch_ = imagecore::AllocateBytes(bytes);
+    scratchBytes_ = scratch_ ? bytes : 0;
+  }
+  return scratch_.get();
 }
 
 bool Rotate180View::MapRect(const ShortRect& r, ShortRect& source) const {

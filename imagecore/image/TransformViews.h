@@ -12,6 +12,8 @@
 //   MirrorView       (W - 1 - x, y)
 //   FlipVerticalView (x, H - 1 - y)
 
+#include <memory>
+
 #include "imagecore/image/ConvertedView.h"
 #include "imagecore/image/Image.h"
 
@@ -96,8 +98,9 @@ class FlipVerticalView : public InPlaceTransformView {
             PixelFormat format) const override;
 };
 
-// The quarter turns read and write through a turned copy of the block and
-// write without blending.
+// The quarter turns read straight from a source whose rows lie in memory,
+// else, like writes, through a turned copy of the block in a buffer the view
+// keeps for the next block. They write without blending.
 class QuarterTurnView : public TransformView {
  protected:
   bool SwapsSides() const override { return true; }
@@ -107,6 +110,16 @@ class QuarterTurnView : public TransformView {
                          const ShortRect& source, PixelFormat format) override;
   ImageStatus WriteTurned(uint8_t* buffer, int32_t stride, const ShortRect& rect,
                           const ShortRect& source, PixelFormat format, bool blend) override;
+
+ private:
+  // The source's pixels of the rectangle in place, or null.
+  const uint8_t* SourceInMemory(const ShortRect& source, PixelFormat format,
+                                int32_t& stride) const;
+  // The kept buffer grown to `bytes`; null when memory is short.
+  uint8_t* Scratch(int64_t bytes);
+
+  std::unique_ptr<uint8_t[]> scratch_;
+  int64_t scratchBytes_ = 0;
 };
 
 class RotateLeftView : public QuarterTurnView {

@@ -32,18 +32,28 @@ int BlockHeight(const ShortRect& block) { return block.bottom - block.top; }
 // Mask of the `bits` high bits of a byte.
 uint8_t HighBits(int bits) { return static_cast<uint8_t>(0xFF00u >> bits); }
 
+// Each destination row is one source column. The rows are written in runs of
+// kTurnRun pixels read down the column, so the kTurnRun source rows under a run
+// stay in the cache while the next columns are read from them.
+constexpr int kTurnRun = 16;
+
 template <class Size>
 void TurnBlock(uint8_t* destination, int32_t destinationStride, const uint8_t* source,
                int32_t sourceStride, int w, int h, bool clockwise, Size size) {
   const int n = size.bytes;
-  for (int r = 0; r < h; ++r) {
-    const uint8_t* s = source + static_cast<intptr_t>(r) * sourceStride;
-    for (int c = 0; c < w; ++c, s += n) {
-      const int column = clockwise ? h - 1 - r : r;
-      const int row = clockwise ? c : w - 1 - c;
-      std::memcpy(destination + static_cast<intptr_t>(row) * destinationStride +
-                      static_cast<intptr_t>(column) * n,
-                  s, n);
+  // Clockwise, source (c, r) lands in row c at column h - 1 - r.
+  const intptr_t rowStep = clockwise ? destinationStride : -intptr_t{destinationStride};
+  const intptr_t pixelStep = clockwise ? -n : n;
+  uint8_t* firstRow = destination + (clockwise ? 0 : intptr_t{w - 1} * destinationStride);
+  for (int r0 = 0; r0 < h; r0 += kTurnRun) {
+    const int run = std::min(kTurnRun, h - r0);
+    const uint8_t* top = source + intptr_t{r0} * sourceStride;
+    uint8_t* row = firstRow + intptr_t{clockwise ? h - 1 - r0 : r0} * n;
+    for (int c = 0; c < w; ++c, top += n, row += rowStep) {
+      const uint8_t* s = top;
+      uint8_t* d = row;
+      for (int r = 0; r < run; ++r, s += sourceStride, d += pixelStep)
+        std::memcpy(d, s, n);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "JpegTesting.h"
 #include "TempFolder.h"
@@ -17,6 +18,7 @@
 #include "fileformats/TagList.h"
 #include "imagecore/base/DiskFile.h"
 #include "imagecore/base/PathName.h"
+#include "imagecore/image/CropView.h"
 
 using namespace jpegtest;
 
@@ -142,6 +144,24 @@ TEST(JpegWriteTest, TablePerSegmentWritesEachDistinctTableOnce) {
       numbers.push_back(bytes[segment.data]);
     }
   EXPECT_EQ((std::vector<uint8_t>{0, 1}), numbers);
+}
+
+// The encoder takes a memory image's rows in place; any other image is read
+// band by band. Both give the same file, for sizes with a part band and part
+// blocks at the edges.
+TEST(JpegWriteTest, RowsInPlaceAndReadRowsEncodeAlike) {
+  for (ImageType type : {kImageRgb, kImageGrey})
+    for (const auto& [w, h] : {std::pair{61, 37}, std::pair{16, 8}, std::pair{1, 1}}) {
+      auto image = MakeImage(type, w, h);
+      CropView view;
+      ASSERT_EQ(view.Attach(*image, image->Bounds()), kStatusOk);
+      int32_t stride = 0;
+      ASSERT_NE(image->RowsInMemory(stride), nullptr);
+      ASSERT_EQ(view.RowsInMemory(stride), nullptr);
+      const Bytes inPlace = Encode(*image);
+      ASSERT_GT(inPlace.size(), 100u);
+      EXPECT_EQ(inPlace, Encode(view)) << type << " " << w << "x" << h;
+    }
 }
 
 TEST(JpegWriteTest, QualityClampsToItsRange) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "imagecore/image/CopyImage.h"
 #include "imagecore/image/CropView.h"
 #include "imagecore/ImageTestImages.h"
 
@@ -159,6 +160,55 @@ TEST(TransformViews, ReadsReachingPastTheViewGiveBackground) {
       const uint8_t expected = inside ? Distinct(3)(2 - y, x, 0) : uint8_t{0xFF};
       EXPECT_EQ(block[(y + 1) * 4 + x + 1], expected) << x << "," << y;
     }
+}
+
+// Sizes that leave part tiles at both edges, turned both ways through whole
+// copies: read from rows in memory and through a crop that has none (which
+// reads into the view's own buffer), and written back through the view.
+TEST(TransformViews, QuarterTurnsOfPartTilesMatchTheReference) {
+  struct Turn {
+    const char* name;
+    std::function<std::unique_ptr<Image>(Image&, ImageStatus&)> attach;
+    bool clockwise;
+  };
+  const Turn turns[] = {{"right", Attached<RotateRightView>, true},
+                        {"left", Attached<RotateLeftView>, false}};
+  const int sizes[][2] = {{131, 67}, {257, 129}, {1, 130}};
+  const auto pixel = [](int x, int y, int c) { return uint8_t(x * 7 + y * 13 + c * 101); };
+  for (ImageType type : {kImageGrey, kImageRgb, kImageFourChannel})
+    for (const auto& [w, h] : sizes)
+      for (bool throughCrop : {false, true})
+        for (const Turn& turn : turns) {
+          SCOPED_TRACE(testing::Message() << turn.name << " type " << type << " " << w << "x" << h
+                                          << (throughCrop ? " through a crop" : ""));
+          auto source = MakeImage(type, w, h, pixel);
+          ASSERT_TRUE(source);
+          CropView crop;
+          ASSERT_EQ(crop.Attach(*source, source->Bounds()), kStatusOk);
+          Image& shown = throughCrop ? static_cast<Image&>(crop) : *source;
+          ImageStatus status;
+          auto view = turn.attach(shown, status);
+          ASSERT_EQ(status, kStatusOk);
+          auto turned = MakeImage(type, h, w, [](int, int, int) { return 0; });
+          ASSERT_EQ(CopyImage(*turned, *view, 0, false, nullptr, kScaleBilinear), kStatusOk);
+          const std::vector<uint8_t> pixels = ReadAll(*turned);
+          const int n = ChannelCount(source->Format());
+          int misplaced = 0;
+          for (int y = 0; y < w; ++y)
+            for (int x = 0; x < h; ++x) {
+              const Point p = turn.clockwise ? Point{y, h - 1 - x} : Point{w - 1 - y, x};
+              for (int c = 0; c < n; ++c)
+                misplaced += pixels[(size_t(y) * h + x) * n + c] != pixel(p.x, p.y, c);
+            }
+          EXPECT_EQ(misplaced, 0);
+
+          // Back through the view onto a blank source: the picture again.
+          auto back = MakeImage(type, w, h, [](int, int, int) { return 0; });
+          auto writer = turn.attach(*back, status);
+          ASSERT_EQ(status, kStatusOk);
+          ASSERT_EQ(CopyImage(*writer, *turned, 0, false, nullptr, kScaleBilinear), kStatusOk);
+          EXPECT_EQ(ReadAll(*back), ReadAll(*source));
+        }
 }
 
 TEST(CropView, MapsReadsAndCutsWrites) {
