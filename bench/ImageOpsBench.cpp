@@ -1,7 +1,7 @@
 // Whole-image operations on a 12-megapixel RGB picture, one thread: bilinear
 // scaling, free rotation, the quarter turn and the RGB-to-grey copy, each
-// through CopyImage between memory images. bench/compare_images.sh sets them beside libvips and
-// ImageMagick.
+// through CopyImage between memory images, and a new picture's memory.
+// bench/compare_images.sh sets them beside libvips and ImageMagick.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,8 @@
 #include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/image/RotatedView.h"
 #include "imagecore/image/TransformViews.h"
+#include "platform/BlockCache.h"
+#include "platform/GlobalMemory.h"
 
 namespace {
 
@@ -90,6 +92,30 @@ void BM_QuarterTurn(benchmark::State& state) {
   CopyInto(state, view, kImageRgb, view.Width(), view.Height());
 }
 BENCHMARK(BM_QuarterTurn)->Unit(benchmark::kMillisecond);
+
+// A new 12 MP picture written once and freed, over and over, as an editor
+// opens and closes pictures of one size: in fresh memory (arg 0), whose pages
+// the kernel zeroes on first touch, or in the block freed just before (arg 1).
+void BM_NewPicture(benchmark::State& state) {
+  const size_t bytes = size_t{kWidth} * kHeight * 3;
+  const bool reused = state.range(0) != 0;
+  for (auto _ : state) {
+    platform::GlobalHandle block =
+        reused ? platform::GlobalAllocReused(bytes) : platform::GlobalAlloc(bytes);
+    void* pixels = platform::GlobalLock(block);
+    if (!pixels) {
+      state.SkipWithError("no memory");
+      return;
+    }
+    std::memset(pixels, 0x80, bytes);
+    benchmark::DoNotOptimize(pixels);
+    platform::GlobalUnlock(block);
+    platform::GlobalFree(block);
+    if (!reused)
+      platform::FreedBlocks().Trim();
+  }
+}
+BENCHMARK(BM_NewPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RgbToGreyCopy(benchmark::State& state) {
   CopyInto(state, Picture(), kImageGrey, kWidth, kHeight);

@@ -7,9 +7,17 @@
 
 #include <sys/mman.h>
 
+#include "platform/BlockCache.h"
 #include "platform/FaultInjection.h"
 
 namespace platform {
+
+struct GlobalBlockRecord {
+  void* data = nullptr;
+  size_t size = 0;
+  size_t capacity = 0;  // bytes the data really holds
+  int locks = 0;
+};
 
 namespace {
 
@@ -19,35 +27,46 @@ namespace {
 // heap moves them.
 constexpr size_t kHugePage = size_t{2} << 20;
 
-void* Allocate(size_t bytes, bool zero) {
-  if (fault::Armed() && fault::BlockRefused(bytes))
-    return nullptr;
+// Memory made short by a test.
+bool Refused(size_t bytes) { return fault::Armed() && fault::BlockRefused(bytes); }
+
+// A fresh block and the bytes it really holds.
+void* Allocate(size_t bytes, bool zero, size_t& capacity) {
+  capacity = bytes;
   if (zero || bytes < kHugePage)
     return zero ? std::calloc(bytes, 1) : std::malloc(bytes);
   // Whole huge pages, aligned to them; free and realloc take the block as usual.
   if (bytes > SIZE_MAX - kHugePage)
     return nullptr;
-  const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  void* data = std::aligned_alloc(kHugePage, rounded);
+  capacity = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  void* data = std::aligned_alloc(kHugePage, capacity);
   if (data)
-    madvise(data, rounded, MADV_HUGEPAGE);
+    madvise(data, capacity, MADV_HUGEPAGE);
   return data;
 }
 
-}  // namespace
+// A kept block when `reuse` allows one (zeroed when asked), else a fresh one.
+// When memory is short the kept blocks are given back and the allocation is
+// tried again.
+void* AllocateBlock(size_t bytes, bool zero, bool reuse, size_t& capacity) {
+  if (Refused(bytes))
+    return nullptr;
+  if (reuse || zero) {
+    if (void* kept = FreedBlocks().Take(bytes, capacity))
+      return zero ? std::memset(kept, 0, bytes) : kept;
+  }
+  void* data = Allocate(bytes, zero, capacity);
+  if (!data && FreedBlocks().Trim() > 0)
+    data = Allocate(bytes, zero, capacity);
+  return data;
+}
 
-struct GlobalBlockRecord {
-  void* data = nullptr;
-  size_t size = 0;
-  int locks = 0;
-};
-
-GlobalHandle GlobalAlloc(size_t bytes, bool zero) {
+GlobalHandle NewBlock(size_t bytes, bool zero, bool reuse) {
   auto* record = new (std::nothrow) GlobalBlockRecord;
   if (!record)
     return nullptr;
   if (bytes) {
-    record->data = Allocate(bytes, zero);
+    record->data = AllocateBlock(bytes, zero, reuse, record->capacity);
     if (!record->data) {
       delete record;
       return nullptr;
@@ -57,20 +76,36 @@ GlobalHandle GlobalAlloc(size_t bytes, bool zero) {
   return record;
 }
 
+// Gives a block's data back: to the cache of freed blocks, else to the heap.
+void Release(GlobalBlockRecord& record) {
+  if (!FreedBlocks().Keep(record.data, record.capacity))
+    std::free(record.data);
+  record.data = nullptr;
+  record.size = record.capacity = 0;
+}
+
+}  // namespace
+
+GlobalHandle GlobalAlloc(size_t bytes, bool zero) { return NewBlock(bytes, zero, false); }
+
+GlobalHandle GlobalAllocReused(size_t bytes) { return NewBlock(bytes, false, true); }
+
 GlobalHandle GlobalReAlloc(GlobalHandle handle, size_t bytes) {
   if (!handle || handle->locks > 0)
     return nullptr;
   if (bytes == 0) {
-    std::free(handle->data);
-    handle->data = nullptr;
-    handle->size = 0;
+    Release(*handle);
     return handle;
   }
-  void* data = fault::Armed() && fault::BlockRefused(bytes) ? nullptr : std::realloc(handle->data, bytes);
+  if (Refused(bytes))
+    return nullptr;
+  void* data = std::realloc(handle->data, bytes);
+  if (!data && FreedBlocks().Trim() > 0)
+    data = std::realloc(handle->data, bytes);
   if (!data)
     return nullptr;
   handle->data = data;
-  handle->size = bytes;
+  handle->size = handle->capacity = bytes;
   return handle;
 }
 
@@ -93,7 +128,7 @@ int GlobalLockCount(GlobalHandle handle) { return handle ? handle->locks : 0; }
 
 GlobalHandle GlobalFree(GlobalHandle handle) {
   if (handle) {
-    std::free(handle->data);
+    Release(*handle);
     delete handle;
   }
   return nullptr;

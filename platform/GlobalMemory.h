@@ -10,7 +10,13 @@ struct GlobalBlockRecord;
 using GlobalHandle = GlobalBlockRecord*;
 
 // A new block of `bytes` (zero-filled when `zero`); null when memory is short.
+// Large blocks freed lately are kept a while (BlockCache.h): a zero-filled
+// block may be one of them, cleared; otherwise the block is fresh memory.
 GlobalHandle GlobalAlloc(size_t bytes, bool zero = false);
+
+// A new block whose bytes may be those of a block freed lately, for a caller
+// that writes every byte before it reads one (a picture about to be filled).
+GlobalHandle GlobalAllocReused(size_t bytes);
 
 // Resizes the block. Answers the handle, or null when refused (memory short, or
 // the block is locked); a refused block stays as it was.

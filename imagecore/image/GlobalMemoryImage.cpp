@@ -13,7 +13,7 @@ GlobalMemoryImage::GlobalMemoryImage(const GlobalMemoryImage& other)
   const size_t bytes = platform::GlobalSize(other.block_);
   if (bytes == 0)
     return;
-  block_ = platform::GlobalAlloc(bytes);
+  block_ = platform::GlobalAllocReused(bytes);
   if (!block_)
     return;
   const void* from = platform::GlobalLock(other.block_);
@@ -89,7 +89,7 @@ ImageStatus GlobalMemoryImage::Allocate(ImageType type, int16_t width, int16_t h
   if (static_cast<uint64_t>(bytes) > SIZE_MAX)
     return kStatusNoMemory;
   Release();
-  platform::GlobalHandle block = platform::GlobalAlloc(static_cast<size_t>(bytes));
+  platform::GlobalHandle block = platform::GlobalAllocReused(static_cast<size_t>(bytes));
   if (!block)
     return kStatusNoMemory;
   if (!SetPaletteCopy(type == kImagePalette ? palette : nullptr)) {
