@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # JPEG work beside the usual tools, as whole processes on the same files and
 # settings (bench/whole_runs.sh says how they are timed): opening a picture
-# beside djpeg from 1 to 24 MP, open-turn-save beside djpeg | cjpeg, encoding
-# a decoded picture beside cjpeg, the 160 x 160 thumbnail beside djpeg -scale
-# 1/8 and vipsthumbnail, and the Exif of a folder beside exiftool -fast.
+# beside djpeg from 1 to 24 MP, open-turn-save beside djpeg | cjpeg, saving
+# the same decoded pixels beside cjpeg, the 160 x 160 thumbnail beside djpeg
+# -scale 1/8 and vipsthumbnail, and the Exif of a folder beside exiftool -fast.
+# The pixels to save come to each side in the uncompressed format its own
+# reader takes fastest: BMP to ours, PPM to cjpeg (whose BMP reader is slow);
+# the row after gives our BMP read alone.
 # The in-process Google Benchmark figures follow, labelled as such, and the
 # share of the decode that the thumbnail's reduction adds.
 #
@@ -22,6 +25,7 @@ for size in 1152x864 4000x3000 6000x4000; do
 done
 big=$work/p4000x3000.jpg
 djpeg -bmp -outfile "$work/p4000x3000.bmp" "$big"
+djpeg -pnm -outfile "$work/p4000x3000.ppm" "$big"
 # A folder of Exif pictures: a camera's tags on a 640 x 480 picture, 200 times.
 mkdir "$work/exif"
 plasma_jpeg 640x480 "$work/exif/p000.jpg"
@@ -35,8 +39,9 @@ for size in 1152x864 4000x3000 6000x4000; do
 done
 pair "open, turn 90, save 12 MP" "sh -c 'exec $task rotate $big $work/ours.jpg $quality'" \
   "sh -c 'djpeg $big | cjpeg -quality $quality -sample 2x1 -outfile $work/theirs.jpg'"
-pair "encode 12 MP from BMP, beside cjpeg" "$task encode $work/p4000x3000.bmp $work/ours.jpg $quality" \
-  "cjpeg -quality $quality -sample 2x1 -outfile $work/theirs.jpg $work/p4000x3000.bmp"
+pair "save 12 MP (BMP / PPM), cjpeg" "$task encode $work/p4000x3000.bmp $work/ours.jpg $quality" \
+  "cjpeg -quality $quality -sample 2x1 -outfile $work/theirs.jpg $work/p4000x3000.ppm"
+alone "  of which our BMP read" "$task open $work/p4000x3000.bmp"
 pair "thumbnail of 12 MP, djpeg 1/8" "$task thumbnail $big" "djpeg -scale 1/8 -outfile /dev/null $big"
 pair "thumbnail of 12 MP, vipsthumbnail" "$task thumbnail $big" \
   "env VIPS_CONCURRENCY=1 vipsthumbnail -s 160 -o $work/t.jpg $big"
@@ -45,7 +50,9 @@ pair "Exif of 200 files, exiftool -fast" "$task exif $work/exif" \
 echo "Pictures: fractal plasma saved at quality $quality, 4:2:2; every encode at quality $quality, 4:2:2."
 echo "Ours: open reads into a new image; turn is a quarter clockwise into a new image; the thumbnail"
 echo "is a DCT-scaled decode averaged to 160 x 160 and kept in memory (vipsthumbnail writes its file)."
-echo "Goals: open within 1.15x of djpeg; open, turn, save within 1.2x of djpeg | cjpeg."
+echo "Save: the same pixels read by each side's own reader, ours from BMP, cjpeg from PPM."
+echo "Goals: open within 1.15x of djpeg; open, turn, save at 0.9x of djpeg | cjpeg or better;"
+echo "save within 1.05x of cjpeg."
 
 in_process "a synthetic picture, files in memory, quality 95, 4:2:2" "$build/bench/bench_JpegBench"
 taskset -c "$BENCH_CPU" "$build/bench/bench_ReductionBench" --benchmark_filter=BM_ReductionShare \
