@@ -32,22 +32,23 @@ class TableRowReader {
     return line_ != nullptr;
   }
 
-  // Table row v into `out`; clears `full` when a byte inside the bounds is
-  // unselected.
+  // Table row v into `out`, 1 selected and 0 not; clears `full` when a
+  // byte inside the bounds is unselected.
   ImageStatus Read(int32_t v, uint8_t* out, bool& full) {
     const int32_t width = right_ - left_;
     uint8_t* line = line_.get();
+    if (across_.IsOneToOne()) {
+      const ImageStatus status = ReadLine(v, line, full);
+      for (int32_t x = 0; x < width; ++x)
+        out[x] = line[x] != 0;
+      return status;
+    }
     uint8_t* combined = line + width;
     std::memset(combined, 0, static_cast<size_t>(width));
     for (int32_t y = down_.Start(v); y < down_.End(v); ++y) {
-      const ShortRect rect(static_cast<int16_t>(left_), static_cast<int16_t>(y),
-                           static_cast<int16_t>(right_), static_cast<int16_t>(y + 1));
-      const ImageStatus status = source_.ReadRect(line, width, rect, kFormatMask, 1);
+      const ImageStatus status = ReadLine(y, line, full);
       if (status != kStatusOk)
         return status;
-      if (full && y >= bounds_.top && y < bounds_.bottom)
-        full = std::all_of(line + (bounds_.left - left_), line + (bounds_.right - left_),
-                           [](uint8_t b) { return b != 0; });
       for (int32_t x = 0; x < width; ++x)
         combined[x] |= line[x];
     }
@@ -68,36 +69,39 @@ class TableRowReader {
   int32_t left_;   // first image column read
   int32_t right_;  // past the last
   std::unique_ptr<uint8_t[]> line_;  // one image row, then the rows combined
+
+  // The mask bytes of image row y that the table covers.
+  ImageStatus ReadLine(int32_t y, uint8_t* line, bool& full) {
+    const ShortRect rect(static_cast<int16_t>(left_), static_cast<int16_t>(y),
+                         static_cast<int16_t>(right_), static_cast<int16_t>(y + 1));
+    const ImageStatus status = source_.ReadRect(line, right_ - left_, rect, kFormatMask, 1);
+    if (status == kStatusOk && full && y >= bounds_.top && y < bounds_.bottom)
+      full = std::all_of(line + (bounds_.left - left_), line + (bounds_.right - left_),
+                         [](uint8_t b) { return b != 0; });
+    return status;
+  }
 };
 
 // Appends the spans of table row `row`: runs of edge pixels with equal flags.
+// The rows hold 1 for selected and 0 for unselected pixels, with an
+// unselected pixel before and after.
 bool AppendRowSpans(SpanTable& table, int32_t row, const uint8_t* above, const uint8_t* here,
                     const uint8_t* below, int32_t width) {
-  int32_t start = -1;
-  uint8_t runEdges = 0;
-  for (int32_t x = 0; x <= width; ++x) {
-    uint8_t edges = 0;
-    if (x < width && here[x]) {
-      if (x == 0 || !here[x - 1])
-        edges |= kSpanEdgeLeft;
-      if (x == width - 1 || !here[x + 1])
-        edges |= kSpanEdgeRight;
-      if (!above[x])
-        edges |= kSpanEdgeAbove;
-      if (!below[x])
-        edges |= kSpanEdgeBelow;
-    }
-    if (start >= 0 && edges != runEdges) {
-      if (!table.Append(row, runEdges, start, x))
-        return false;
-      start = -1;
-    }
-    if (edges != 0 && start < 0) {
-      start = x;
-      runEdges = edges;
-    }
+  int32_t start = 0;
+  uint8_t runEdges = 0;  // 0: no run open
+  for (int32_t x = 0; x < width; ++x) {
+    const uint8_t unselected = static_cast<uint8_t>(
+        (here[x - 1] ^ 1) * kSpanEdgeLeft | (here[x + 1] ^ 1) * kSpanEdgeRight |
+        (above[x] ^ 1) * kSpanEdgeAbove | (below[x] ^ 1) * kSpanEdgeBelow);
+    const uint8_t edges = unselected & static_cast<uint8_t>(-here[x]);
+    if (edges == runEdges)
+      continue;
+    if (runEdges != 0 && !table.Append(row, runEdges, start, x))
+      return false;
+    start = x;
+    runEdges = edges;
   }
-  return true;
+  return runEdges == 0 || table.Append(row, runEdges, start, width);
 }
 
 }  // namespace
@@ -141,13 +145,15 @@ ImageStatus SpanRegion::BuildTable(Image& source, int32_t step) {
   const int32_t rows = area_.bottom - area_.top;
 
   TableRowReader reader(source, across, down, area_, bounds);
-  // Three rows in turn (above, here, below) and a row of nothing selected.
-  auto buffers = imagecore::AllocateBytes(4 * int64_t{width});
+  // Three rows in turn (above, here, below) and a row of nothing selected,
+  // each with an unselected pixel before and after.
+  const int64_t stride = int64_t{width} + 2;
+  auto buffers = imagecore::AllocateBytes(4 * stride);
   if (!reader.Allocate() || !buffers || !table_.Start(width, rows))
     return kStatusNoMemory;
-  uint8_t* none = buffers.get() + 3 * int64_t{width};
-  std::memset(none, 0, static_cast<size_t>(width));
-  auto buffer = [&](int32_t r) { return buffers.get() + int64_t{r % 3} * width; };
+  std::memset(buffers.get(), 0, static_cast<size_t>(4 * stride));
+  const uint8_t* none = buffers.get() + 3 * stride + 1;
+  auto buffer = [&](int32_t r) { return buffers.get() + (r % 3) * stride + 1; };
 
   maskFull_ = true;
   ImageStatus status = reader.Read(area_.top, buffer(0), maskFull_);

@@ -13,6 +13,9 @@ class ZoomAxis {
         size_(imageSize),
         count_(std::max<int32_t>(1, static_cast<int32_t>(int64_t{imageSize} * 256 / step))) {}
 
+  // Table pixels are image pixels.
+  bool IsOneToOne() const { return step_ == 256; }
+
   int32_t Start(int32_t v) const { return static_cast<int32_t>(int64_t{v} * step_ >> 8); }
   int32_t End(int32_t v) const { return v + 1 >= count_ ? size_ : Start(v + 1); }
   // The table pixel that covers image pixel x.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +94,51 @@ TEST_F(SpanRegionTest, KnowsTheZoomItWasBuiltFor) {
   region.Free();
   EXPECT_FALSE(region.IsBuiltFor({1, 1}));
   EXPECT_EQ(region.Build({0, 1}, *image), kStatusBadArgument);
+}
+
+// Random masks: every selected pixel with an unselected neighbour lies in
+// exactly one span, which carries that pixel's edges, and no two spans that
+// touch carry the same edges.
+TEST_F(SpanRegionTest, SpansHoldExactlyTheEdgesOfNoise) {
+  std::mt19937 random(9);
+  for (const int width : {1, 2, 9, 37}) {
+    const int height = 23;
+    std::vector<std::string> art(height, std::string(size_t(width), '.'));
+    for (std::string& row : art)
+      for (char& c : row)
+        c = random() % 2 ? '#' : '.';
+    art[0][0] = '#';
+    auto selected = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < width && y < height && art[y][x] == '#';
+    };
+    auto image = MaskedPicture(art);
+    SpanRegion region;
+    ASSERT_EQ(region.Build({1, 1}, *image), kStatusOk);
+    const FillBox area = region.Area();
+    std::vector<int> found(size_t(width) * height, 0);
+    for (int32_t r = 0; r < region.Table().Rows(); ++r) {
+      int32_t lastEnd = -1;
+      uint8_t lastEdges = 0;
+      for (uint32_t i = region.Table().Head(r); i != 0; i = region.Table().Entry(i).next) {
+        const SpanEntry& span = region.Table().Entry(i);
+        EXPECT_FALSE(span.first == lastEnd && span.edges == lastEdges) << "row " << r;
+        for (int x = span.first; x < span.end; ++x)
+          found[size_t(r + area.top) * width + x + area.left] += 100 + span.edges;
+        lastEnd = span.end;
+        lastEdges = span.edges;
+      }
+    }
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const int edges = !selected(x, y) ? 0
+                                          : !selected(x - 1, y) * kSpanEdgeLeft |
+                                                !selected(x + 1, y) * kSpanEdgeRight |
+                                                !selected(x, y - 1) * kSpanEdgeAbove |
+                                                !selected(x, y + 1) * kSpanEdgeBelow;
+        EXPECT_EQ(found[size_t(y) * width + x], edges ? 100 + edges : 0)
+            << width << " wide, at " << x << "," << y;
+      }
+  }
 }
 
 // A checkerboard: every selected pixel is a span of its own.
