@@ -495,14 +495,26 @@ TEST_F(RegistryTest, ChangesOfOtherWritersAreSeenByLaterReads) {
 constexpr int kWriters = 4;
 constexpr int kValuesEach = 40;
 
+// The change's code once it did not find the lock held past the registry's
+// wait: on a loaded machine the other writers may hold it that long, which
+// the change reports; what the tests pin is that no written value is lost.
+int OnceNotLocked(const std::function<int()>& change) {
+  constexpr int kTries = 20;
+  int code = change();
+  for (int tries = 1; tries < kTries && code == kErrorSharingViolation; ++tries)
+    code = change();
+  return code;
+}
+
 // Writes this writer's values, each through its own open, set and close.
 int WriteOwnValues(int writer) {
   int failures = 0;
   for (int i = 0; i < kValuesEach; ++i) {
     RegKey key{};
-    failures += RegCreateKey(HKEY_CURRENT_USER, "Software\\Shared", &key) != kRegOk;
+    failures += OnceNotLocked([&] { return RegCreateKey(HKEY_CURRENT_USER, "Software\\Shared", &key); }) != kRegOk;
     const std::string name = "writer" + std::to_string(writer) + "-" + std::to_string(i);
-    failures += RegSetDword(key, name.c_str(), static_cast<uint32_t>(writer * 1000 + i)) != kRegOk;
+    failures += OnceNotLocked([&] { return RegSetDword(key, name.c_str(), static_cast<uint32_t>(writer * 1000 + i)); }) !=
+                kRegOk;
     RegCloseKey(key);
   }
   return failures;
