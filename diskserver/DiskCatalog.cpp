@@ -400,7 +400,7 @@ bool DiskCatalog::TriedUnreadable(const std::string& path, const FileStamp& stam
 std::unique_ptr<SDXDocumentFile> DiskCatalog::OpenReadable(const std::string& path, const FileStamp& stamp) {
   if (TriedUnreadable(path, stamp))
     return nullptr;
-  std::unique_ptr<SDXDocumentFile> file(OpenPictureFile(path));
+  std::unique_ptr<SDXDocumentFile> file = OpenPictureFile(path);
   if (file)
     unreadable_.erase(path);
   else

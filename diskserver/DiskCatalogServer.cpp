@@ -53,11 +53,11 @@ bool AskAboutFile(unsigned textId, const std::string& path) {
 
 }  // namespace
 
-SDXDocumentFile* OpenPictureFile(const std::string& path) {
+std::unique_ptr<SDXDocumentFile> OpenPictureFile(const std::string& path) {
   if (path.size() >= platform::kMaxPath)
     return nullptr;
   const DiskFile file{PathName(path.c_str())};
-  return CreateImageDocFileForFile(file, kFileFormatMaskImages, true, true);
+  return std::unique_ptr<SDXDocumentFile>(CreateImageDocFileForFile(file, kFileFormatMaskImages, true, true));
 }
 
 DiskCatalogServer::DiskCatalogServer() { nameStringId_ = kStrServerName; }
@@ -138,7 +138,7 @@ int32_t DiskCatalogServer::ScanFolder(const std::string& folder, bool recurse, P
         break;
     } else if (entry.kind == platform::EntryKind::File) {
       ++filesHere;
-      std::unique_ptr<SDXDocumentFile> picture(OpenPictureFile(path));
+      std::unique_ptr<SDXDocumentFile> picture = OpenPictureFile(path);
       if (!picture)
         catalog.AddPending(path, diskserver::StampOf(entry));
       else if (catalog.AddImage(std::move(picture), path, diskserver::StampOf(entry)) == kNoImageKey) {
@@ -166,7 +166,7 @@ CatalogResult DiskCatalogServer::CreateCatalogFromList(PtrArray* paths, CatalogH
     FileStamp stamp;
     std::unique_ptr<SDXDocumentFile> picture;
     if (diskserver::GetFileStamp(path, stamp))
-      picture.reset(OpenPictureFile(path));
+      picture = OpenPictureFile(path);
     if (picture) {
       if (!catalog) {
         auto made = std::unique_ptr<DiskCatalog>(new (std::nothrow) DiskCatalog(handle, "", this));
@@ -295,7 +295,7 @@ CatalogResult DiskCatalogServer::ReloadImage(ImageKey key, TextString* path) {
   FileStamp stamp;
   if (!diskserver::GetFileStamp(path->Text(), stamp))
     return CatalogOk;
-  if (std::unique_ptr<SDXDocumentFile> picture{OpenPictureFile(path->Text())})
+  if (std::unique_ptr<SDXDocumentFile> picture = OpenPictureFile(path->Text()))
     catalog->ReplaceReader(key, std::move(picture), path->Text(), stamp);
   return CatalogOk;
 }

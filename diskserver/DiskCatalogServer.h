@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "diskserver/framework/CatalogServer.h"
@@ -86,4 +87,4 @@ class DiskCatalogServer : public CatalogServer {
 };
 
 // A file's picture object from the module's registry, or null.
-SDXDocumentFile* OpenPictureFile(const std::string& path);
+std::unique_ptr<SDXDocumentFile> OpenPictureFile(const std::string& path);

@@ -9,6 +9,7 @@
 // with AttachFile is borrowed and never deleted by the object.
 
 #include <cstdint>
+#include <memory>
 
 #include "fileformats/ImageError.h"
 #include "imagecore/base/ShortRect.h"
@@ -103,6 +104,12 @@ class SDXDocumentFile {
   int32_t borrowed_ = 0;
   TextString name_;
 };
+
+// A copy of `file` of its own class, or null for null and when memory is short.
+template <class File>
+std::unique_ptr<File> CloneOf(const File* file) {
+  return std::unique_ptr<File>(file ? static_cast<File*>(file->Clone()) : nullptr);
+}
 
 // The object the next document to open takes over; the slot does not own it.
 // Used on the interface thread only.

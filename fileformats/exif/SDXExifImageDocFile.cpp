@@ -16,7 +16,9 @@
 
 namespace {
 
-TagList* CopyOf(const TagList* list) { return list ? new (std::nothrow) TagList(*list) : nullptr; }
+std::unique_ptr<TagList> CopyOf(const std::unique_ptr<TagList>& list) {
+  return std::unique_ptr<TagList>(list ? new (std::nothrow) TagList(*list) : nullptr);
+}
 
 std::unique_ptr<TagList> NewList(uint32_t origin) {
   std::unique_ptr<TagList> list(new (std::nothrow) TagList);
@@ -37,13 +39,17 @@ SDXExifImageDocFile::SDXExifImageDocFile(const SDXExifImageDocFile& other)
       headerPosition_(other.headerPosition_),
       thumbnailOffset_(other.thumbnailOffset_) {}
 
-SDXExifImageDocFile::~SDXExifImageDocFile() { Reset(); }
+SDXExifImageDocFile::~SDXExifImageDocFile() = default;
 
 SDXDocumentFile* SDXExifImageDocFile::CreateSDXExifImageDocFile() {
   auto* file = new (std::nothrow) SDXExifImageDocFile;
   if (file)
     file->SetFormatId(kFileFormatExifBlock);
   return file;
+}
+
+std::unique_ptr<SDXExifImageDocFile> SDXExifImageDocFile::NewBlock() {
+  return std::unique_ptr<SDXExifImageDocFile>(static_cast<SDXExifImageDocFile*>(CreateSDXExifImageDocFile()));
 }
 
 SDXDocumentFile* SDXExifImageDocFile::Clone() const { return new (std::nothrow) SDXExifImageDocFile(*this); }
@@ -149,22 +155,18 @@ EImageError SDXExifImageDocFile::ReadExifIfdForTiff(uint32_t offset) try {
   return Keep(kImageErrorNoMemory);
 }
 
-TagList* SDXExifImageDocFile::GetRawIfdList() { return rawList_; }
+TagList* SDXExifImageDocFile::GetRawIfdList() { return rawList_.get(); }
 
-TagList* SDXExifImageDocFile::GetIfd1List() { return ifd1List_; }
+TagList* SDXExifImageDocFile::GetIfd1List() { return ifd1List_.get(); }
 
 void SDXExifImageDocFile::SetRawIfdList(TagList* list) {
-  if (list == rawList_)
-    return;
-  delete rawList_;
-  rawList_ = list;
+  if (list != rawList_.get())
+    rawList_.reset(list);
 }
 
 void SDXExifImageDocFile::SetIfd1List(TagList* list) {
-  if (list == ifd1List_)
-    return;
-  delete ifd1List_;
-  ifd1List_ = list;
+  if (list != ifd1List_.get())
+    ifd1List_.reset(list);
 }
 
 void SDXExifImageDocFile::SetImageGeometry(int16_t width, int16_t height, int32_t colorKind) {

@@ -21,6 +21,7 @@
 // takes the defaults written.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fileformats/FactoryExport.h"
@@ -41,6 +42,8 @@ class SDXExifImageDocFile : public SDXImageDocFile {
   // The exported factory: a new object with format id 0x10016, or null. It is
   // not registered; the JPEG and TIFF classes make their own.
   SDX_FACTORY_EXPORT static SDXDocumentFile* CreateSDXExifImageDocFile();
+  // The same object for a JPEG or TIFF object to own.
+  static std::unique_ptr<SDXExifImageDocFile> NewBlock();
 
   SDXDocumentFile* Clone() const override;
   // The block holds no picture: error 5.
@@ -113,8 +116,8 @@ class SDXExifImageDocFile : public SDXImageDocFile {
   EImageError Keep(EImageError error);
   ExifWriter::Picture Geometry() const;
 
-  TagList* rawList_ = nullptr;  // owned
-  TagList* ifd1List_ = nullptr;  // owned
+  std::unique_ptr<TagList> rawList_;
+  std::unique_ptr<TagList> ifd1List_;
   int32_t jpegMode_ = 0;
   uint32_t headerPosition_ = 0;
   uint32_t thumbnailOffset_ = 0;

@@ -34,15 +34,6 @@ using namespace jpegfile;
 // The Exif block. It reads the segment's bytes and lays out the block we
 // write in memory, so it needs no stream of its own.
 
-namespace {
-
-std::unique_ptr<SDXExifImageDocFile> NewExifBlock() {
-  return std::unique_ptr<SDXExifImageDocFile>(
-      static_cast<SDXExifImageDocFile*>(SDXExifImageDocFile::CreateSDXExifImageDocFile()));
-}
-
-}  // namespace
-
 void SDXJPEGImageDocFile::ReadExifSegment(JpegDecoder& decoder, size_t size) {
   const int64_t start = decoder.Position();
   std::vector<uint8_t> data(size);
@@ -50,14 +41,13 @@ void SDXJPEGImageDocFile::ReadExifSegment(JpegDecoder& decoder, size_t size) {
       std::memcmp(data.data(), kExifIdentifier, sizeof kExifIdentifier) != 0)
     return;
   const int64_t header = start + static_cast<int64_t>(sizeof kExifIdentifier);
-  std::unique_ptr<SDXExifImageDocFile> exif = NewExifBlock();
+  std::unique_ptr<SDXExifImageDocFile> exif = SDXExifImageDocFile::NewBlock();
   if (!exif || start < 0 || header > UINT32_MAX ||
       exif->ReadBlock(data.data() + sizeof kExifIdentifier, static_cast<uint32_t>(size - sizeof kExifIdentifier),
                       static_cast<uint32_t>(header)) != kImageErrorNone)
     return;
   auto* properties = new TagList(*exif->GetPropertySet());
-  DropExifBlock();
-  exif_ = exif.release();
+  exif_ = std::move(exif);
   subformat_ = kSubformatExif;
   SetFormatId(kFileFormatExifJpeg);
   SetPropertySet(properties);
@@ -68,7 +58,7 @@ EImageError SDXJPEGImageDocFile::WriteExifSegment(Image& source, JpegEncoder& en
     const uint16_t level = quality_ < 80 ? 1 : quality_ < 90 ? 2 : 3;
     SDXImageDocFile::SetProperty(kPropMakerQuality, kTagShort, 1, &level, 0);
   }
-  std::unique_ptr<SDXExifImageDocFile> exif = NewExifBlock();
+  std::unique_ptr<SDXExifImageDocFile> exif = SDXExifImageDocFile::NewBlock();
   if (!exif || !exif->TakePropertiesOf(GetPropertySet()))
     return kImageErrorNone;  // the picture is written without the block
   // The block's offsets count from its TIFF header, after the marker, the
@@ -79,8 +69,7 @@ EImageError SDXJPEGImageDocFile::WriteExifSegment(Image& source, JpegEncoder& en
       exif->BuildJpegBlock(source, GetThumbnail(), static_cast<uint32_t>(header), block) != kImageErrorNone)
     return kImageErrorNone;  // the picture is written without the block
   block.insert(block.begin(), std::begin(kExifIdentifier), std::end(kExifIdentifier));
-  DropExifBlock();
-  exif_ = exif.release();
+  exif_ = std::move(exif);
   return encoder.WriteSegment(kMarkerApp1, block.data(), block.size()) ? kImageErrorNone : encoder.Error();
 }
 
@@ -93,23 +82,16 @@ bool SDXJPEGImageDocFile::ExifThumbnailOffset(int64_t& start) const {
 }
 
 void SDXJPEGImageDocFile::AdoptExifList(TagList* list) {
-  std::unique_ptr<SDXExifImageDocFile> exif = NewExifBlock();
+  std::unique_ptr<SDXExifImageDocFile> exif = SDXExifImageDocFile::NewBlock();
   if (!exif) {
     delete list;
     return;
   }
   exif->SetRawIfdList(list);
-  DropExifBlock();
-  exif_ = exif.release();
+  exif_ = std::move(exif);
   subformat_ = kSubformatExif;
   SetFormatId(kFileFormatExifJpeg);
 }
-
-void SDXJPEGImageDocFile::DropExifBlock() {
-  delete exif_;
-  exif_ = nullptr;
-}
-
 
 EImageError SDXJPEGImageDocFile::WriteJfxxThumbnail(JpegEncoder& encoder) {
   Image* thumbnail = GetThumbnail();
@@ -151,7 +133,7 @@ EImageError SDXJPEGImageDocFile::WriteJfxxThumbnail(JpegEncoder& encoder) {
 EImageError SDXJPEGImageDocFile::WriteCameraInfoSegment(JpegEncoder& encoder) {
   CameraInfoBlock::Source source;
   source.properties = GetPropertySet();
-  source.cameraInfo = cameraInfo_;
+  source.cameraInfo = cameraInfo_.get();
   source.width = width_;
   source.height = height_;
   source.colour = colorKind_ == kImageRgb;

@@ -47,19 +47,14 @@ SDXJPEGImageDocFile::SDXJPEGImageDocFile(const SDXJPEGImageDocFile& other)
     : SDXImageDocFile(other),
       subformat_(other.subformat_),
       cameraInfo_(other.cameraInfo_ ? new (std::nothrow) TagList(*other.cameraInfo_) : nullptr),
+      exif_(CloneOf(other.exif_.get())),
       quality_(other.quality_),
       writeJfif_(other.writeJfif_),
       ownTables_(other.ownTables_),
       tablePerSegment_(other.tablePerSegment_),
-      templateEncoding_(other.templateEncoding_) {
-  if (other.exif_)
-    exif_ = static_cast<SDXExifImageDocFile*>(other.exif_->Clone());
-}
+      templateEncoding_(other.templateEncoding_) {}
 
-SDXJPEGImageDocFile::~SDXJPEGImageDocFile() {
-  delete cameraInfo_;
-  DropExifBlock();
-}
+SDXJPEGImageDocFile::~SDXJPEGImageDocFile() = default;
 
 SDXDocumentFile* SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile() {
   auto* file = new (std::nothrow) SDXJPEGImageDocFile;
@@ -79,21 +74,20 @@ SDXDocumentFile* SDXJPEGImageDocFile::Clone() const { return new (std::nothrow) 
 
 TagList* SDXJPEGImageDocFile::GetMetadataSet() {
   if (cameraInfo_)
-    return cameraInfo_;
+    return cameraInfo_.get();
   return exif_ ? exif_->GetRawIfdList() : nullptr;
 }
 
 TagList* SDXJPEGImageDocFile::GetThumbnailSet() { return exif_ ? exif_->GetIfd1List() : nullptr; }
 
 void SDXJPEGImageDocFile::SetMetadataSet(TagList* list) {
-  delete cameraInfo_;
-  cameraInfo_ = nullptr;
-  DropExifBlock();
+  cameraInfo_.reset();
+  exif_.reset();
   if (!list)
     return;
   switch (list->GetOrigin()) {
     case kOriginCameraInfo:
-      cameraInfo_ = list;
+      cameraInfo_.reset(list);
       subformat_ = kSubformatCameraInfo;
       return;
     case kOriginExif:
@@ -194,8 +188,7 @@ void SDXJPEGImageDocFile::ReadCameraInfoSegment(JpegDecoder& decoder, size_t siz
   CameraInfoBlock::Parsed parsed;
   if (!CameraInfoBlock::Parse(data.data(), size, static_cast<uint32_t>(position), parsed))
     return;
-  delete cameraInfo_;
-  cameraInfo_ = parsed.cameraInfo;
+  cameraInfo_.reset(parsed.cameraInfo);
   subformat_ = parsed.isTemplate ? kSubformatTemplate : kSubformatCameraInfo;
   SetFormatId(parsed.isTemplate ? kFileFormatJfifTemplate : kFileFormatJpeg);
   SetPropertySet(parsed.pictures);

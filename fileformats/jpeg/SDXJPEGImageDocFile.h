@@ -105,10 +105,10 @@ class SDXJPEGImageDocFile : public SDXImageDocFile {
 
   int32_t GetSubformat() const { return subformat_; }
   int16_t GetQuality() const { return quality_; }
-  TagList* GetCameraInfoList() const { return cameraInfo_; }
+  TagList* GetCameraInfoList() const { return cameraInfo_.get(); }
   // The Exif block read or written last, still owned by the object; null
   // when none.
-  SDXExifImageDocFile* GetExifBlock() const { return exif_; }
+  SDXExifImageDocFile* GetExifBlock() const { return exif_.get(); }
   // Stream positions of the last write's camera-information block: the six
   // digits after "PicLen=" and the end of the block; 0 when none was written.
   int64_t GetPicLenPosition() const { return picLenPosition_; }
@@ -160,11 +160,10 @@ class SDXJPEGImageDocFile : public SDXImageDocFile {
   // The Exif block's thumbnail position, when it knows one.
   bool ExifThumbnailOffset(int64_t& start) const;
   void AdoptExifList(TagList* list);
-  void DropExifBlock();
 
   int32_t subformat_ = kSubformatPlain;
-  TagList* cameraInfo_ = nullptr;   // owned
-  SDXExifImageDocFile* exif_ = nullptr;  // owned
+  std::unique_ptr<TagList> cameraInfo_;
+  std::unique_ptr<SDXExifImageDocFile> exif_;
   int16_t quality_;
   int32_t writeJfif_ = 1;
   int32_t ownTables_ = 0;

@@ -25,20 +25,12 @@ using namespace tifffile;
 SDXTiffImageDocFile::SDXTiffImageDocFile() { SetFormatId(kFileFormatTiff); }
 
 SDXTiffImageDocFile::SDXTiffImageDocFile(const SDXTiffImageDocFile& other)
-    : SDXRasterImageDocFile(other), exifMode_(other.exifMode_) {
-  if (other.exifBlock_)
-    exifBlock_ = static_cast<SDXExifImageDocFile*>(other.exifBlock_->Clone());
-}
+    : SDXRasterImageDocFile(other), exifMode_(other.exifMode_), exifBlock_(CloneOf(other.exifBlock_.get())) {}
 
-SDXTiffImageDocFile::~SDXTiffImageDocFile() { SetExifBlock(nullptr); }
-
-void SDXTiffImageDocFile::SetExifBlock(SDXExifImageDocFile* block) {
-  delete exifBlock_;
-  exifBlock_ = block;
-}
+SDXTiffImageDocFile::~SDXTiffImageDocFile() = default;
 
 void SDXTiffImageDocFile::ReadExifIfd(FileStream* stream, uint32_t offset) {
-  auto* block = static_cast<SDXExifImageDocFile*>(SDXExifImageDocFile::CreateSDXExifImageDocFile());
+  std::unique_ptr<SDXExifImageDocFile> block = SDXExifImageDocFile::NewBlock();
   if (!block)
     return;
   // The block reads through our stream but keeps none, so that neither it
@@ -46,14 +38,12 @@ void SDXTiffImageDocFile::ReadExifIfd(FileStream* stream, uint32_t offset) {
   block->AttachFile(stream);
   const EImageError error = block->ReadExifIfdForTiff(offset);
   block->DetachFile();
-  if (error != kImageErrorNone) {
-    delete block;
+  if (error != kImageErrorNone)
     return;
-  }
-  SetExifBlock(block);
+  exifBlock_ = std::move(block);
   exifMode_ = 1;
   SetFormatId(kFileFormatExifTiff);
-  TagList* theirs = block->GetPropertySet();
+  TagList* theirs = exifBlock_->GetPropertySet();
   if (!theirs)
     return;
   TagList* ours = GetPropertySet();

@@ -67,7 +67,7 @@ class SDXTiffImageDocFile : public SDXRasterImageDocFile {
   virtual void SetExifMode();
   bool IsExifMode() const { return exifMode_ != 0; }
   // The Exif block of the file, still owned by the object; null when none.
-  SDXExifImageDocFile* GetExifBlock() const { return exifBlock_; }
+  SDXExifImageDocFile* GetExifBlock() const { return exifBlock_.get(); }
   // Width and height of the reduced-resolution image read last.
   int16_t GetThumbnailWidth() const { return thumbWidth_; }
   int16_t GetThumbnailHeight() const { return thumbHeight_; }
@@ -102,7 +102,6 @@ class SDXTiffImageDocFile : public SDXRasterImageDocFile {
   // The Exif IFD at `offset`: its block replaces the object's and its
   // properties join the object's.
   void ReadExifIfd(FileStream* stream, uint32_t offset);
-  void SetExifBlock(SDXExifImageDocFile* block);
   int16_t SetTags(RasterJob& job);
   // Photometric interpretation, orientation and the colour map of a palette.
   bool SetAppearanceTags(const tifffile::TagWriter& tags, const RasterSubimage& picture, const RasterFileInfo& info);
@@ -124,7 +123,7 @@ class SDXTiffImageDocFile : public SDXRasterImageDocFile {
   int16_t thumbWidth_ = 0;
   int16_t thumbHeight_ = 0;
   int32_t exifMode_ = 0;
-  SDXExifImageDocFile* exifBlock_ = nullptr;  // owned; holds no stream
+  std::unique_ptr<SDXExifImageDocFile> exifBlock_;  // holds no stream
   bool palettePicture_ = false;
   std::unique_ptr<TifContext> tif_;
 };

@@ -130,10 +130,10 @@ uint16_t SDXTiffImageDocFile::OrientationToWrite() {
 int16_t SDXTiffImageDocFile::WriteExifStructure(RasterJob& job) {
   if (!job.stream)
     return kRasterBadFile;
-  auto* block = static_cast<SDXExifImageDocFile*>(SDXExifImageDocFile::CreateSDXExifImageDocFile());
+  exifBlock_ = SDXExifImageDocFile::NewBlock();
+  SDXExifImageDocFile* block = exifBlock_.get();
   if (!block)
     return kRasterNoMemory;
-  SetExifBlock(block);
   block->AttachFile(job.stream);
   if (!block->TakePropertiesOf(GetPropertySet()))
     return kRasterNoMemory;
