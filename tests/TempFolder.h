@@ -3,6 +3,8 @@
 // everything in it when the object goes. Tests run in parallel processes, so
 // none of them may use a fixed path.
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,11 +14,16 @@
 #include <string>
 #include <vector>
 
+// The folder temporary files go in: $TMPDIR, else /tmp.
+inline std::string TempBase() {
+  const char* base = std::getenv("TMPDIR");
+  return base && *base ? base : "/tmp";
+}
+
 class TempFolder {
  public:
   TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/snapdeck-test-XXXXXX";
+    std::string pattern = TempBase() + "/snapdeck-test-XXXXXX";
     if (mkdtemp(pattern.data()))
       path_ = pattern;
   }
@@ -56,6 +63,16 @@ inline std::string ReadWholeFile(const std::string& path) {
 inline std::vector<uint8_t> ReadWholeFileBytes(const std::string& path) {
   const std::string content = ReadWholeFile(path);
   return std::vector<uint8_t>(content.begin(), content.end());
+}
+
+// A new empty file without a name, open for reading and writing; -1 when
+// none can be made. The caller closes it.
+inline int UnnamedTempFile() {
+  std::string pattern = TempBase() + "/snapdeck-test-XXXXXX";
+  const int fd = mkstemp(pattern.data());
+  if (fd >= 0)
+    unlink(pattern.c_str());
+  return fd;
 }
 
 inline void WriteWholeFile(const std::string& path, const std::string& content) {

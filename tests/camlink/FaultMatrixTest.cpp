@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "TransferTestSupport.h"
 
 namespace {
@@ -180,10 +181,8 @@ TEST_F(FaultMatrix, RestartedFileReadLeavesNothingOfTheEarlierTry) {
   camsim::Camera& camera = Open({});
   const Bytes jpeg = AddPicture(camera, 5000);
   camera.AddFault(AfterAck(Fault::SwitchOff, 2));  // after two packets went to the file
-  char path[] = "/tmp/camlink_restartXXXXXX";
-  const int fd = mkstemp(path);
+  const int fd = UnnamedTempFile();
   ASSERT_GE(fd, 0);
-  unlink(path);
   EXPECT_EQ(Cam_get_picture_file(fd, 1), kCamOk);
   Bytes got(6000);
   EXPECT_EQ(pread(fd, got.data(), got.size(), 0), 5000);

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "TransferTestSupport.h"
 #include "camlink/CamModels.h"
 
@@ -179,10 +180,8 @@ TEST_F(PictureTest, SizeThatChangesBetweenTwoReadsIsRefused) {
 TEST_F(PictureTest, FileReadsAppendAtTheFilesPosition) {
   camsim::Camera& camera = OpenWithPictures(1);
   const Picture p = CurrentPictures(camera)[0];
-  char path[] = "/tmp/camlink_fileXXXXXX";
-  const int fd = mkstemp(path);
+  const int fd = UnnamedTempFile();
   ASSERT_GE(fd, 0);
-  unlink(path);
   ASSERT_EQ(write(fd, "HEAD", 4), 4);
   EXPECT_EQ(Cam_get_picture_file(fd, 1), kCamOk);
   EXPECT_EQ(Cam_get_thumbnail_file(fd, 1), kCamOk);
@@ -221,10 +220,8 @@ TEST_F(PictureTest, UploadsOverTwoMebibytesAreRefusedUnsent) {
   EXPECT_EQ(Cam_load_picture_data(big.data(), static_cast<int>(big.size())), kCamUploadTooLarge);
   EXPECT_EQ(Cam_load_opf_data(big.data(), static_cast<int>(big.size())), kCamUploadTooLarge);
   EXPECT_EQ(Cam_load_picture_data(big.data(), -1), kCamBadArgument);
-  char path[] = "/tmp/camlink_uploadXXXXXX";
-  const int fd = mkstemp(path);
+  const int fd = UnnamedTempFile();
   ASSERT_GE(fd, 0);
-  unlink(path);
   ASSERT_EQ(ftruncate(fd, 2097153), 0);
   EXPECT_EQ(Cam_load_firmware(fd), kCamUploadTooLarge);
   EXPECT_EQ(Cam_load_firmware(-1), kCamUploadTooLarge);  // its size cannot be taken
@@ -235,10 +232,8 @@ TEST_F(PictureTest, UploadsOverTwoMebibytesAreRefusedUnsent) {
 TEST_F(PictureTest, FileUploadsGoWholeWithOrWithoutTheGuard) {
   camsim::Camera& camera = OpenWithPictures(1);
   const Bytes jpeg = camsim::MakePicture("file", 5).jpeg;
-  char path[] = "/tmp/camlink_fileupXXXXXX";
-  const int fd = mkstemp(path);
+  const int fd = UnnamedTempFile();
   ASSERT_GE(fd, 0);
-  unlink(path);
   ASSERT_EQ(write(fd, jpeg.data(), jpeg.size()), static_cast<ssize_t>(jpeg.size()));
   // Firmware goes without the guard: the camera does not keep it as a picture.
   EXPECT_EQ(Cam_load_firmware(fd), kCamOk);

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "TempFolder.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -122,15 +123,14 @@ TEST(PathName, CopiesAndAssignmentTakeTheText) {
 class PathNameOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/pathname-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    root_ = folder;
+    root_ = folder_.Path();
+    ASSERT_FALSE(root_.empty());
     std::filesystem::create_directory(root_ + "/sub");
     int fd = ::open((root_ + "/file.jpg").c_str(), O_CREAT | O_WRONLY, 0600);
     ASSERT_GE(fd, 0);
     ::close(fd);
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  TempFolder folder_;
   std::string root_;
 };
 

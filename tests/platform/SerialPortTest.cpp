@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TempFolder.h"
+
 namespace {
 
 using platform::SerialPort;
@@ -61,9 +63,9 @@ class SerialPortTest : public ::testing::Test {
 };
 
 TEST_F(SerialPortTest, DevicePathComesFromTheEnvironmentThenTheUserHiveThenTheDefault) {
-  char folder[] = "/tmp/serialportXXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string hive = std::string(folder) + "/user.reg";
+  TempFolder folder;
+  ASSERT_FALSE(folder.Path().empty());
+  const std::string hive = folder / "user.reg";
   setenv("SNAPDECK_USER_HIVE", hive.c_str(), 1);
   platform::RegistryResetForTests();
   platform::RegKey ports{};
@@ -85,9 +87,6 @@ TEST_F(SerialPortTest, DevicePathComesFromTheEnvironmentThenTheUserHiveThenTheDe
 
   unsetenv("SNAPDECK_USER_HIVE");
   platform::RegistryResetForTests();
-  std::remove(hive.c_str());
-  std::remove((hive + ".lock").c_str());
-  rmdir(folder);
 }
 
 TEST_F(SerialPortTest, EveryByteValueCrossesUnchangedBothWays) {
