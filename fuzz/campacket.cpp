@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Guarded.h"
 #include "camlink/AdpcmDecoder.h"
 #include "camlink/CamPacket.h"
 #include "camlink/CamProtocol.h"
@@ -74,18 +75,7 @@ int ReadLine(char* buffer, int count, int ticks) {
   return static_cast<int>(got);
 }
 
-// A buffer with guard bytes after it that must stay as they are.
-struct Guarded {
-  static constexpr size_t kGuard = 64;
-  explicit Guarded(size_t size) : bytes(size + kGuard, 0xA5), size(size) {}
-  void Check() const {
-    for (size_t i = size; i < bytes.size(); ++i)
-      if (bytes[i] != 0xA5)
-        __builtin_trap();  // written past what the caller gave
-  }
-  std::vector<uint8_t> bytes;
-  size_t size;
-};
+using fuzztest::Guarded;
 
 int KeepGoing(intptr_t, int, int percent) {
   if (percent < 0 || percent > 100)

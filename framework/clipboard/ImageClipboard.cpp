@@ -8,6 +8,7 @@
 
 #include "framework/app/FrameworkApp.h"
 #include "framework/clipboard/PackedBitmap.h"
+#include "framework/clipboard/PastedBitmap.h"
 #include "imagecore/tmm/TiledImage.h"
 
 // The data put on the clipboard: rendered through the owner the first time a

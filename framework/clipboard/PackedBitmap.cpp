@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "imagecore/image/DibImage.h"
-#include "imagecore/tmm/TiledImage.h"
 #include "platform/GlobalMemory.h"
 
 namespace framework {
@@ -16,13 +15,6 @@ namespace {
 void PutLittle(uint8_t* at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i)
     at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t GetLittle(const uint8_t* at, int bytes) {
-  uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i)
-    value = value << 8 | at[i];
-  return value;
 }
 
 }  // namespace
@@ -70,33 +62,6 @@ bool RenderPng(const std::vector<uint8_t>& bmp, std::vector<uint8_t>& bytes) {
   bytes.resize(out.GetSize());
   out.CopyTo(bytes.data(), bytes.size());
   return true;
-}
-
-int ReadPastedBmp(const uint8_t* bytes, size_t size, TiledImage& image) {
-  if (!bytes || size < kBitmapFileHeaderSize + sizeof(BitmapInfoHeader) || bytes[0] != 'B' || bytes[1] != 'M')
-    return kStatusBadArgument;
-  const uint32_t declared = GetLittle(bytes + 2, 4);
-  const uint32_t offset = GetLittle(bytes + 10, 4);
-  // Some programs leave the file size 0.
-  if (declared > size || offset < kBitmapFileHeaderSize + sizeof(BitmapInfoHeader) || offset >= size)
-    return kStatusBadArgument;
-  const size_t dibSize = size - kBitmapFileHeaderSize;
-  platform::GlobalHandle handle = platform::GlobalAlloc(dibSize);
-  void* block = handle ? platform::GlobalLock(handle) : nullptr;
-  if (!block) {
-    platform::GlobalFree(handle);
-    return kStatusNoMemory;
-  }
-  std::memcpy(block, bytes + kBitmapFileHeaderSize, dibSize);
-  platform::GlobalUnlock(handle);
-  DibImage dib;
-  int status = dib.AttachHandle(handle);
-  if (status == kStatusOk) {
-    status = image.CopyFrom(dib, nullptr);
-    handle = dib.DetachHandle();
-  }
-  platform::GlobalFree(handle);
-  return status;
 }
 
 }  // namespace framework

@@ -6,6 +6,7 @@
 #include "AppTesting.h"
 #include "framework/clipboard/ImageClipboard.h"
 #include "framework/clipboard/PackedBitmap.h"
+#include "framework/clipboard/PastedBitmap.h"
 
 using namespace apptest;
 

@@ -6,6 +6,7 @@
 
 #include "TempFolder.h"
 #include "framework/clipboard/PackedBitmap.h"
+#include "framework/clipboard/PastedBitmap.h"
 #include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/tmm/TiledImage.h"
 #include "imagecore/tmm/Tmm.h"
