@@ -26,7 +26,7 @@ inline constexpr size_t kMaxSegmentData = 65533;
 
 class JpegEncoder {
  public:
-  static constexpr size_t kBufferSize = 4096;
+  static constexpr size_t kBufferSize = 65536;
   static constexpr int kMaxRows = 16;
 
   explicit JpegEncoder(FileStream& stream);
