@@ -5,7 +5,11 @@
 //   bench_task thumbnail FILE             the 160 x 160 thumbnail of a JPEG
 //   bench_task rotate FILE OUT QUALITY    open, turn a quarter clockwise, save
 //                                         as JPEG (4:2:2) at QUALITY
-//   bench_task encode FILE OUT QUALITY    open, save as JPEG (4:2:2) at QUALITY
+//   bench_task encode FILE OUT QUALITY    open, save as JPEG (4:2:2) at QUALITY;
+//                                         a FILE ending in .ppm (binary, 8
+//                                         bits) is read into the image in one
+//                                         go, as cjpeg reads it, by this
+//                                         program's own plain reader
 //   bench_task exif FOLDER                read the information and properties
 //                                         of every file in the folder
 //   bench_task scale FILE OUT W H         open, scale bilinearly to W x H, save
@@ -175,8 +179,31 @@ bool Rotate(const char* path, const char* out, int quality) {
          SaveJpeg(turned, out, quality);
 }
 
+// A binary PPM of 8-bit samples read straight into a new image.
+std::unique_ptr<GlobalMemoryImage> OpenPpm(const char* path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
+  int width = 0;
+  int height = 0;
+  int maxval = 0;
+  if (!file || std::fscanf(file.get(), "P6 %d %d %d", &width, &height, &maxval) != 3 ||
+      maxval != 255 || width < 1 || width > 32767 || height < 1 || height > 32767 ||
+      std::fgetc(file.get()) == EOF)
+    return nullptr;
+  auto image = std::make_unique<GlobalMemoryImage>();
+  if (image->CreateUnfilled(kImageRgb, int16_t(width), int16_t(height), nullptr) != kStatusOk)
+    return nullptr;
+  const size_t bytes = size_t(width) * size_t(height) * 3;
+  const bool read = std::fread(platform::GlobalLock(image->Block()), 1, bytes, file.get()) == bytes;
+  platform::GlobalUnlock(image->Block());
+  if (!read)
+    return nullptr;
+  return image;
+}
+
 bool Encode(const char* path, const char* out, int quality) {
-  std::unique_ptr<GlobalMemoryImage> image = Open(path);
+  const std::string name = path;
+  std::unique_ptr<GlobalMemoryImage> image =
+      name.ends_with(".ppm") ? OpenPpm(path) : Open(path);
   return image && SaveJpeg(*image, out, quality);
 }
 

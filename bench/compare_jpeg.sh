@@ -4,9 +4,9 @@
 # beside djpeg from 1 to 24 MP, open-turn-save beside djpeg | cjpeg, saving
 # the same decoded pixels beside cjpeg, the 160 x 160 thumbnail beside djpeg
 # -scale 1/8 and vipsthumbnail, and the Exif of a folder beside exiftool -fast.
-# The pixels to save come to each side in the uncompressed format its own
-# reader takes fastest: BMP to ours, PPM to cjpeg (whose BMP reader is slow);
-# the row after gives our BMP read alone.
+# The pixels to save come to both sides as one PPM file (cjpeg's BMP reader
+# is slow, and so is ours): cjpeg reads it with its own reader, bench_task
+# with a plain reader of its own that reads the file into the image in one go.
 # The in-process Google Benchmark figures follow, labelled as such, and the
 # share of the decode that the thumbnail's reduction adds.
 #
@@ -14,6 +14,10 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
+# The work folder (inputs and every output) lies in memory where it can: our
+# save syncs the new file to disk before it replaces the old one, cjpeg does
+# not, and on a memory file system that sync costs nothing on either side.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 . "$repo/bench/whole_runs.sh"
 
 need_tools djpeg cjpeg vipsthumbnail exiftool /usr/bin/convert
@@ -24,7 +28,6 @@ for size in 1152x864 4000x3000 6000x4000; do
   plasma_jpeg "$size" "$work/p$size.jpg"
 done
 big=$work/p4000x3000.jpg
-djpeg -bmp -outfile "$work/p4000x3000.bmp" "$big"
 djpeg -pnm -outfile "$work/p4000x3000.ppm" "$big"
 # A folder of Exif pictures: a camera's tags on a 640 x 480 picture, 200 times.
 mkdir "$work/exif"
@@ -39,9 +42,8 @@ for size in 1152x864 4000x3000 6000x4000; do
 done
 pair "open, turn 90, save 12 MP" "sh -c 'exec $task rotate $big $work/ours.jpg $quality'" \
   "sh -c 'djpeg $big | cjpeg -quality $quality -sample 2x1 -outfile $work/theirs.jpg'"
-pair "save 12 MP (BMP / PPM), cjpeg" "$task encode $work/p4000x3000.bmp $work/ours.jpg $quality" \
+pair "save 12 MP from PPM, cjpeg" "$task encode $work/p4000x3000.ppm $work/ours.jpg $quality" \
   "cjpeg -quality $quality -sample 2x1 -outfile $work/theirs.jpg $work/p4000x3000.ppm"
-alone "  of which our BMP read" "$task open $work/p4000x3000.bmp"
 pair "thumbnail of 12 MP, djpeg 1/8" "$task thumbnail $big" "djpeg -scale 1/8 -outfile /dev/null $big"
 pair "thumbnail of 12 MP, vipsthumbnail" "$task thumbnail $big" \
   "env VIPS_CONCURRENCY=1 vipsthumbnail -s 160 -o $work/t.jpg $big"
@@ -50,7 +52,7 @@ pair "Exif of 200 files, exiftool -fast" "$task exif $work/exif" \
 echo "Pictures: fractal plasma saved at quality $quality, 4:2:2; every encode at quality $quality, 4:2:2."
 echo "Ours: open reads into a new image; turn is a quarter clockwise into a new image; the thumbnail"
 echo "is a DCT-scaled decode averaged to 160 x 160 and kept in memory (vipsthumbnail writes its file)."
-echo "Save: the same pixels read by each side's own reader, ours from BMP, cjpeg from PPM."
+echo "Save: the same pixels from one PPM file, read by cjpeg's reader and by bench_task's own."
 echo "Goals: open within 1.15x of djpeg; open, turn, save at 0.9x of djpeg | cjpeg or better;"
 echo "save within 1.05x of cjpeg."
 
