@@ -31,8 +31,8 @@ class ConvertedView : public Image {
   // Shows the source as `type` (with a copy of `palette` for the palette
   // type). The dither option serves conversions toward bilevel and palette:
   // 0 threshold or nearest colour, 2 error diffusion, other values ordered.
-  // A palette target without a palette records error 2 and answers 8; a pair
-  // the converters refuse gives their status (7, or 2 when memory is short).
+  // A palette target without a palette records kErrorNoMemory and answers kStatusImageError; a pair
+  // the converters refuse gives their status (kStatusWrongType, or kStatusNoMemory when memory is short).
   ImageStatus Attach(Image& source, ImageType type, const Palette* palette, int32_t dither);
 
   // Whether reads and writes convert (false when they pass straight through).

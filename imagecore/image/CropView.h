@@ -20,7 +20,7 @@ class CropView : public Image {
                         int flag) override;
 
   // The crop is in source coordinates and may reach past the source; an empty
-  // crop is refused with 11.
+  // crop is refused with kStatusBadArgument.
   ImageStatus Attach(Image& source, const ShortRect& crop);
 
   const ShortRect& Crop() const { return crop_; }

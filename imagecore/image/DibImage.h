@@ -38,8 +38,9 @@ class DibImage : public GlobalMemoryImage {
   // Adopts a block holding a packed bitmap from outside (the clipboard). The
   // header, depth (1, 8, 24 or 32 bits, uncompressed), colour count, size and
   // the block's length are checked first: a bitmap that fails is refused with
-  // 11 and stays the caller's. A block that cannot be locked records error 2
-  // and answers 8; 2 when the palette cannot be allocated.
+  // kStatusBadArgument and stays the caller's. A block that cannot be locked
+  // records kErrorNoMemory and answers kStatusImageError; kStatusNoMemory when
+  // the palette cannot be allocated.
   ImageStatus AttachHandle(platform::GlobalHandle handle);
   // Locks the block and answers its first stored row; null without a block.
   uint8_t* LockBits();

@@ -17,7 +17,7 @@ class FilterView : public AdaptedView {
 
   void Release() override;
   // Reads in the view's colour format are filtered; the mask channel alone
-  // reads unfiltered; a format holding both is refused with 11.
+  // reads unfiltered; a format holding both is refused with kStatusBadArgument.
   ImageStatus ReadRect(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                        int flag) override;
 

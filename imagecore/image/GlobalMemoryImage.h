@@ -19,7 +19,8 @@ class GlobalMemoryImage : public Image {
 
   Image* Clone() override;
   // Types 0, 2, 3, 4, 5, 7, 9 and 10, sizes 1..32767; a palette image needs a
-  // palette. New pixels are white. 11 for bad arguments, 2 when memory is short.
+  // palette. New pixels are white. kStatusBadArgument for bad
+  // arguments, kStatusNoMemory when memory is short.
   ImageStatus Create(ImageType type, int16_t width, int16_t height,
                      const Palette* palette) override;
   // Create without the white fill: the pixels hold whatever the memory held.

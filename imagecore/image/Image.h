@@ -55,7 +55,7 @@ class Image {
                                 PixelFormat format, int flag, bool blend);
   // Fills with a colour given as red, green, blue: one-channel formats with the
   // nearest palette index (palette images) or the red byte, three-channel
-  // formats with the triple. Other formats are refused with 11.
+  // formats with the triple. Other formats are refused with kStatusBadArgument.
   virtual ImageStatus FillRectColor(const uint8_t* rgb, const ShortRect& rect, PixelFormat format,
                                     bool blend);
   // Fills every byte of the pixels with the value (a palette image filled in
@@ -91,16 +91,16 @@ class Image {
   virtual ImageStatus WriteRectClipped(uint8_t* buffer, int32_t stride, const ShortRect& rect,
                                        PixelFormat format, int flag);
   // Raw rows of a rectangle inside the image. The base hands them to the
-  // delegate; without one it records error 3 and answers 8.
+  // delegate; without one it records kErrorUnsupported and answers kStatusImageError.
   virtual ImageStatus ReadRows(uint8_t* buffer, int32_t stride, const ShortRect& rect,
                                PixelFormat format, int flag);
   virtual ImageStatus WriteRows(uint8_t* buffer, int32_t stride, const ShortRect& rect,
                                 PixelFormat format, int flag);
 
   // Takes type, size, resolution, format and a copy of the other's palette;
-  // 2 when that copy cannot be allocated.
+  // kStatusNoMemory when that copy cannot be allocated.
   virtual ImageStatus CopyAttributes(const Image& other);
-  // Records the code and answers 8, so an operation can fail in one step.
+  // Records the code and answers kStatusImageError, so an operation can fail in one step.
   ImageStatus SetError(int32_t code);
   int32_t Error() const { return error_; }
 
@@ -123,7 +123,8 @@ class Image {
 
  protected:
   // The common start of a view's raw row operation: format 0 becomes the own
-  // format; 11 for bad arguments, 8 (error 3) without a source.
+  // format; kStatusBadArgument for bad arguments, kStatusImageError
+  // (kErrorUnsupported) without a source.
   ImageStatus BeginRows(const uint8_t* buffer, int32_t stride, const ShortRect& rect,
                         PixelFormat& format);
   // A private copy of the palette (or none); false when memory is short.

@@ -26,12 +26,12 @@ class ReductionImage : public Image {
 
   // Frees the reduced pixels and the accumulators.
   void Release() override;
-  // A reduction is read with CopyOut: error 3, status 8.
+  // A reduction is read with CopyOut: kErrorUnsupported, kStatusImageError.
   ImageStatus ReadRows(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                        int flag) override;
   // Adds the written pixels, rows `stride` bytes apart, to their reduced
-  // pixels. Format 0 or the own format; 11 for others, 8 (error 3) before
-  // Setup.
+  // pixels. Format 0 or the own format; kStatusBadArgument for others,
+  // kStatusImageError (kErrorUnsupported) before Setup.
   ImageStatus WriteRows(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                         int flag) override;
 
@@ -39,15 +39,16 @@ class ReductionImage : public Image {
   // three channels, every other type one. The reduction keeps the picture's
   // proportions inside maxWidth x maxHeight, is never larger than the source
   // and never narrower or lower than 1. The fourth argument is not read.
-  // 0; 2 when memory is short; 11 for sizes below 1.
+  // kStatusOk; kStatusNoMemory when memory is short; kStatusBadArgument for
+  // sizes below 1.
   ImageStatus Setup(ImageType type, int16_t sourceWidth, int16_t sourceHeight, int32_t unused,
                     int16_t maxWidth, int16_t maxHeight);
 
   // Copies a rectangle of the reduced picture into rows `rowBytes` apart:
   // each pixel the average of the source pixels written into it (rounded
-  // down), white where none was. Format 0 or the own format. 0; 11 for a
-  // rectangle outside the reduction or rows too short; 8 (error 3) before
-  // Setup.
+  // down), white where none was. Format 0 or the own format.
+  // kStatusOk; kStatusBadArgument for a rectangle outside the reduction or
+  // rows too short; kStatusImageError (kErrorUnsupported) before Setup.
   ImageStatus CopyOut(uint8_t* buffer, int32_t rowBytes, const ShortRect& rect, PixelFormat format,
                       int flag);
 
@@ -62,8 +63,8 @@ class ReductionImage : public Image {
   int ReducedColumn(int x) const {
     return static_cast<int>((static_cast<uint32_t>(x) * columnFactor_) >> 16);
   }
-  // Format 0 becomes the own format; 8 (error 3) before Setup, 11 for
-  // another format.
+  // Format 0 becomes the own format; kStatusImageError (kErrorUnsupported)
+  // before Setup, kStatusBadArgument for another format.
   ImageStatus CheckFormat(PixelFormat& format);
   // Adds the band's sums to the accumulators and empties it.
   void FoldBand();

@@ -63,7 +63,7 @@ class RotatedView : public AdaptedView {
   void Release() override;
   ImageStatus ReadRows(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                        int flag) override;
-  // Writing through a rotated view is not supported: error 3, status 8.
+  // Writing through a rotated view is not supported: kErrorUnsupported, kStatusImageError.
   ImageStatus WriteRows(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                         int flag) override;
 

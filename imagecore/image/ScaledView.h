@@ -111,7 +111,7 @@ class ScaledView : public AdaptedView {
   int16_t TileHeight() const override;
   ImageStatus ReadRows(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                        int flag) override;
-  // Writing through a scaled view is not supported: error 3, status 8.
+  // Writing through a scaled view is not supported: kErrorUnsupported, kStatusImageError.
   ImageStatus WriteRows(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                         int flag) override;
 

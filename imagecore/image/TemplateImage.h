@@ -29,18 +29,19 @@ class TemplateImage : public Image {
   // The composition, in the own format (three channels) or 0.
   ImageStatus ReadRows(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                        int flag) override;
-  // A template image cannot be written: 7.
+  // A template image cannot be written: kStatusWrongType.
   ImageStatus WriteRows(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                         int flag) override;
 
   // Adopts an RGB picture as the template at full size and finds its window.
-  // 7 for another type (11 for none); the refused picture is deleted and
+  // kStatusWrongType for another type (kStatusBadArgument for none); the refused picture is deleted and
   // nothing else changes.
   ImageStatus SetTemplate(std::unique_ptr<Image> picture);
 
   // Shows the template reduced by `factor` (1: full size); the window, and
   // with a photo its size and placement, follow, and the photo is rendered
-  // again. 2 or 9 when the reduced template cannot be made, 11 for a factor
+  // again. kStatusNoMemory or kStatusTmmError when the reduced template cannot be
+  // made, kStatusBadArgument for a factor
   // below 1 or one that leaves no pixels; nothing changes then.
   ImageStatus SetPreviewReduction(int16_t factor);
 

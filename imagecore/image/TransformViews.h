@@ -31,7 +31,7 @@ class TransformView : public AdaptedView {
   ImageStatus WriteRows(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                         int flag) override;
 
-  // 2 when memory is short for the chain a bilevel source needs.
+  // kStatusNoMemory when memory is short for the chain a bilevel source needs.
   ImageStatus Attach(Image& source);
 
   // The source rectangle under a view rectangle; false when it leaves the

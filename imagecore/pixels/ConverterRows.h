@@ -65,15 +65,15 @@ void PackBilevelRows(const uint8_t* source, uint8_t* target, int rows, int colum
 
 // Grey bytes to 0 or 255 through the Ditherer: the source pixels are copied to
 // the target (one byte a pixel) and dithered there. The block's first pixel is
-// at (firstColumn, firstRow) of the image. 2 when the Ditherer cannot begin
-// (the target then holds the undithered grey).
+// at (firstColumn, firstRow) of the image. kStatusNoMemory when the Ditherer
+// cannot begin (the target then holds the undithered grey).
 ImageStatus DitherGreyRows(const uint8_t* source, uint8_t* target, int rows, int columns,
                            int32_t sourceStride, int32_t targetStride, Ditherer& ditherer,
                            int firstRow, int firstColumn, int sourceStep = 1);
 
-// RGB pixels to indexes of the palette through the Ditherer. 2, with nothing
-// written, when the palette's inverse table or the Ditherer's memory cannot
-// be had.
+// RGB pixels to indexes of the palette through the Ditherer. kStatusNoMemory,
+// with nothing written, when the palette's inverse table or the Ditherer's
+// memory cannot be had.
 ImageStatus RgbToPaletteRows(const uint8_t* source, uint8_t* target, int rows, int columns,
                              int32_t sourceStride, int32_t targetStride, PaletteDitherer& ditherer,
                              const Palette& palette, int sourceStep, int targetStep, int firstRow,

@@ -24,7 +24,7 @@ class ImageConverter {
   // bilevel rows). The block's first pixel is at (firstColumn, firstRow) of
   // the image: the ordered dithers take their phase from it and the error
   // diffusions carry error into the next block of the same band and the band
-  // below. The source is only read. 0, or 2 when memory ran out (the target may
+  // below. The source is only read. kStatusOk, or kStatusNoMemory when memory ran out (the target may
   // then be partly written).
   virtual ImageStatus Convert(const uint8_t* source, uint8_t* target, int rows, int columns,
                               int firstRow, int firstColumn, int32_t sourceStride,
@@ -44,8 +44,9 @@ class ImageConverter {
 // converter. Every pair of the types 0, 2, 3, 4, 5, 7, 9 and 10 converts (four
 // channels are read as RGB with a fourth byte that is dropped, and written with
 // a fourth byte of 255); any type converts to itself by copying. Null when
-// refused, with `*status` (when given): 7 for a pair that cannot convert,
-// 11 for a missing palette, 2 when out of memory.
+// refused, with `*status` (when given): kStatusWrongType for a pair that cannot
+// convert, kStatusBadArgument for a missing palette, kStatusNoMemory when out
+// of memory.
 std::unique_ptr<ImageConverter> CreateImageConverter(ImageType sourceType,
                                                      const Palette* sourcePalette,
                                                      ImageType targetType,

@@ -13,8 +13,8 @@ inline constexpr int32_t kCubePalette = 8;
 // Kind 4: the 16 VGA colours.
 inline constexpr int32_t kVgaPalette = 4;
 
-// A new palette of that kind in `*palette` (the caller owns it): 0; 11 for any
-// other kind, `*palette` untouched.
+// A new palette of that kind in `*palette` (the caller owns it):
+// kStatusOk; kStatusBadArgument for any other kind, `*palette` untouched.
 ImageStatus MakeStandardPalette(Palette** palette, int32_t kind);
 
 namespace imagecore {

@@ -23,7 +23,7 @@ class TiledImage : public Image {
   TiledImage() = default;
   // Shares the other's pages (copied when either writes) and takes its mask
   // state. A failed duplicate leaves an image whose every pixel access
-  // answers 9; Clone answers null then.
+  // answers kStatusTmmError; Clone answers null then.
   TiledImage(const TiledImage& other);
   TiledImage& operator=(const TiledImage&) = delete;
   ~TiledImage() override;
@@ -34,7 +34,8 @@ class TiledImage : public Image {
   ImageStatus CopyFrom(Image& source, ProgressScope* progress) override;
   // Releases pixels already held, then makes a new object whose pixels and
   // mask read 255. A palette image takes a copy of `palette` (11 without
-  // one). 11 for sizes below 1, 9 when Tmm refuses, 2 when memory is short.
+  // one). kStatusBadArgument for sizes below 1, kStatusTmmError when Tmm refuses,
+  // kStatusNoMemory when memory is short.
   ImageStatus Create(ImageType type, int16_t width, int16_t height,
                      const Palette* palette) override;
   void Release() override;

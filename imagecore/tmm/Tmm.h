@@ -78,7 +78,8 @@ int TmmSelectImage(TmmHandle handle);
 // when needed. A Tmm code: 0, -18 when no page is resident, or the write error.
 int TmmSwapOutOnePage();
 
-// Stores the code as the last status; 9 for a nonzero code, else 0.
+// Stores the code as the last status; kStatusTmmError for a nonzero code, else
+// kStatusOk.
 int TmmSetStatus(int code);
 
 namespace tmm {
