@@ -9,7 +9,10 @@
 
 void SetUpDiskServerModule() {
   InstallDiskServerStrings();
-  RegisterFileFormat(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile, kFileFormatJpeg, TextString(), ".jpg");
-  RegisterFileFormat(SDXTiffImageDocFile::CreateSDXTiffImageDocFile, kFileFormatTiff, TextString(), ".tif");
-  RegisterFileFormat(SDXBMPImageDocFile::CreateSDXBMPImageDocFile, kFileFormatBmp, TextString(), ".bmp");
+  RegisterFileFormat(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile, kFileFormatJpeg, TextString(), ".jpg",
+                     SDXJPEGImageDocFile::Probe);
+  RegisterFileFormat(SDXTiffImageDocFile::CreateSDXTiffImageDocFile, kFileFormatTiff, TextString(), ".tif",
+                     SDXTiffImageDocFile::Probe);
+  RegisterFileFormat(SDXBMPImageDocFile::CreateSDXBMPImageDocFile, kFileFormatBmp, TextString(), ".bmp",
+                     SDXBMPImageDocFile::Probe);
 }

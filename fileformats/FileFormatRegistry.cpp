@@ -1,7 +1,9 @@
 #include "fileformats/FileFormatRegistry.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
 
 #include "fileformats/SDXDocumentFile.h"
 #include "imagecore/base/FileStream.h"
@@ -47,24 +49,49 @@ SDXDocumentFile* MakeBound(const FileFormat& format, const FileStream* stream, b
   return file;
 }
 
+// The first bytes of the stream, read through a copy of it; none when it
+// cannot be opened.
+class HeadOfFile {
+ public:
+  explicit HeadOfFile(const FileStream& stream) {
+    std::unique_ptr<FileStream> reader(stream.Clone());
+    if (!reader || !reader->Open(kOpenRead))
+      return;
+    const int32_t read = reader->Read(bytes_, static_cast<int32_t>(kFileHeadBytes));
+    reader->Close(false);
+    head_.bytes = std::span<const uint8_t>(bytes_, read > 0 ? static_cast<size_t>(read) : 0);
+    head_.inMemory = reader->IsInMemory();
+  }
+  const FileHead& Head() const { return head_; }
+
+ private:
+  uint8_t bytes_[kFileHeadBytes];
+  FileHead head_;
+};
+
+bool ProbeAdmits(const FileFormat& format, const HeadOfFile* head) {
+  return !head || !format.probe || format.probe(head->Head());
+}
+
 enum class PassResult { kFound, kNone, kStop };
 
 // Tries the admitted formats in order; `extension` null admits every
-// extension. kStop when a factory gave no object.
+// extension. With `head`, a format's probe must admit it before the object is
+// made and reads the header. kStop when a factory gave no object.
 PassResult TryFormats(const FileStream& stream, uint32_t mask, const TextString* extension,
-                      bool probe, SDXDocumentFile*& found) {
+                      const HeadOfFile* head, SDXDocumentFile*& found) {
   const FormatTable& formats = Formats();
   for (int16_t i = 0; i < formats.GetCount(); ++i) {
     const FileFormat& format = *formats.At(i);
     if (!Admits(mask, format.id))
       continue;
-    if (extension && extension->Compare(format.extension, true) != 0)
+    if ((extension && extension->Compare(format.extension, true) != 0) || !ProbeAdmits(format, head))
       continue;
     bool bound = false;
     SDXDocumentFile* file = MakeBound(format, &stream, bound);
     if (!file)
       return PassResult::kStop;
-    if (bound && (!probe || file->ReadInfo(nullptr) == 0)) {
+    if (bound && (!head || file->ReadInfo(nullptr) == 0)) {
       found = file;
       return PassResult::kFound;
     }
@@ -104,8 +131,8 @@ void FileFormatList::Destroy() {
 }
 
 int32_t RegisterFileFormat(SDXDocumentFileFactory factory, FileFormatId id,
-                           const TextString& description, const char* extension) {
-  FileFormat* format = new (std::nothrow) FileFormat{factory, id, description, {}};
+                           const TextString& description, const char* extension, FormatProbe probe) {
+  FileFormat* format = new (std::nothrow) FileFormat{factory, id, description, {}, probe};
   if (!format)
     return 0;
   if (format->description.HasError() || !CopyExtension(format->extension, extension) ||
@@ -117,10 +144,10 @@ int32_t RegisterFileFormat(SDXDocumentFileFactory factory, FileFormatId id,
 }
 
 int32_t RegisterFileFormatById(SDXDocumentFileFactory factory, FileFormatId id,
-                               unsigned descriptionId, const char* extension) {
+                               unsigned descriptionId, const char* extension, FormatProbe probe) {
   TextString description;
   description.LoadString(descriptionId);
-  return RegisterFileFormat(factory, id, description, extension);
+  return RegisterFileFormat(factory, id, description, extension, probe);
 }
 
 const FileFormat* FindFileFormat(FileFormatId id) {
@@ -150,16 +177,20 @@ SDXDocumentFile* CreateImageDocFileForFile(const FileStream& stream, uint32_t ma
   stream.GetExtension(buffer, sizeof buffer);
   const TextString extension(buffer);
 
+  std::optional<HeadOfFile> head;
+  if (probe)
+    head.emplace(stream);
+  const HeadOfFile* probing = head ? &*head : nullptr;
   SDXDocumentFile* found = nullptr;
   // A file without an extension matches no format's; it goes to the second pass.
   if (!extension.IsEmpty()) {
-    const PassResult first = TryFormats(stream, mask, &extension, probe, found);
+    const PassResult first = TryFormats(stream, mask, &extension, probing, found);
     if (first != PassResult::kNone)
       return found;
   }
   if (!bothPasses)
     return nullptr;
-  TryFormats(stream, mask, nullptr, probe, found);
+  TryFormats(stream, mask, nullptr, probing, found);
   return found;
 }
 

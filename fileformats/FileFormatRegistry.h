@@ -6,9 +6,14 @@
 //
 // A mask admits a format when mask & id is not 0; every image format has bit
 // 16 set, so 0x10000 and 0xFFFF0000 admit them all.
+//
+// A search that probes reads the file's first bytes once and asks each
+// candidate's probe first; only a format whose probe admits them makes its
+// object and reads the header.
 
 #include <cstdint>
 
+#include "fileformats/FileHead.h"
 #include "fileformats/ImageError.h"
 #include "imagecore/base/PtrArray.h"
 #include "imagecore/base/TextString.h"
@@ -28,6 +33,7 @@ struct FileFormat {
   FileFormatId id;
   TextString description;
   char extension[kFileFormatExtensionSize];
+  FormatProbe probe;  // null: every file goes on to the header read
 };
 
 // One row of a listing.
@@ -56,14 +62,16 @@ class FileFormatList : public PtrArray {
 };
 
 // Appends a format with copies of the description and the extension ("." and
-// up to 10 more characters). 1, or 0 and nothing registered when memory is
-// short or the extension does not fit.
+// up to 10 more characters) and its probe of a file's first bytes. 1, or 0
+// and nothing registered when memory is short or the extension does not fit.
 int32_t RegisterFileFormat(SDXDocumentFileFactory factory, FileFormatId id,
-                           const TextString& description, const char* extension);
+                           const TextString& description, const char* extension,
+                           FormatProbe probe = nullptr);
 // The same with the description from the module's string table (empty when
 // the id has no text).
 int32_t RegisterFileFormatById(SDXDocumentFileFactory factory, FileFormatId id,
-                               unsigned descriptionId, const char* extension);
+                               unsigned descriptionId, const char* extension,
+                               FormatProbe probe = nullptr);
 
 // The first format of exactly that id, or null.
 const FileFormat* FindFileFormat(FileFormatId id);
@@ -76,8 +84,8 @@ SDXDocumentFile* CreateImageDocFileOfType(const FileStream* stream, FileFormatId
 // The object of the first format admitted by `mask` that reads the file:
 // first among the formats whose extension equals the file's (ignoring case),
 // then, with `bothPasses`, among all of them, in registration order. With
-// `probe` a format must read the file's description (ReadInfo) to be chosen;
-// without, the first candidate is. A factory that gives null ends the search.
+// `probe` a format must admit the file's first bytes and then read its
+// description (ReadInfo) to be chosen; without, the first candidate is. A factory that gives null ends the search.
 // Null when no format fits; the caller owns the object.
 SDXDocumentFile* CreateImageDocFileForFile(const FileStream& stream, uint32_t mask, bool bothPasses,
                                            bool probe);

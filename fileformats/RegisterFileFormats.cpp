@@ -31,16 +31,23 @@ struct Registration {
   FileFormatId id;
   unsigned descriptionId;
   const char* extension;
+  FormatProbe probe;
 };
 
 // Exif JPEG and Exif TIFF follow BMP. Coming after JPEG and TIFF, they are
-// chosen only for files the plain classes do not read.
+// chosen only for files the plain classes do not read; their files are JPEG
+// and TIFF files, so the plain classes' probes serve them.
 constexpr Registration kRegistrations[] = {
-    {SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile, kFileFormatJpeg, kJpegDescriptionId, ".jpg"},
-    {SDXTiffImageDocFile::CreateSDXTiffImageDocFile, kFileFormatTiff, kTiffDescriptionId, ".tif"},
-    {SDXBMPImageDocFile::CreateSDXBMPImageDocFile, kFileFormatBmp, kBmpDescriptionId, ".bmp"},
-    {SDXExifJPEGImageDocFile::CreateSDXExifJPEGImageDocFile, kFileFormatExifJpeg, kExifJpegDescriptionId, ".jpg"},
-    {SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile, kFileFormatExifTiff, kExifTiffDescriptionId, ".tif"},
+    {SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile, kFileFormatJpeg, kJpegDescriptionId, ".jpg",
+     SDXJPEGImageDocFile::Probe},
+    {SDXTiffImageDocFile::CreateSDXTiffImageDocFile, kFileFormatTiff, kTiffDescriptionId, ".tif",
+     SDXTiffImageDocFile::Probe},
+    {SDXBMPImageDocFile::CreateSDXBMPImageDocFile, kFileFormatBmp, kBmpDescriptionId, ".bmp",
+     SDXBMPImageDocFile::Probe},
+    {SDXExifJPEGImageDocFile::CreateSDXExifJPEGImageDocFile, kFileFormatExifJpeg, kExifJpegDescriptionId, ".jpg",
+     SDXJPEGImageDocFile::Probe},
+    {SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile, kFileFormatExifTiff, kExifTiffDescriptionId, ".tif",
+     SDXTiffImageDocFile::Probe},
 };
 
 }  // namespace
@@ -49,7 +56,7 @@ int32_t RegisterFileFormats() {
   platform::ModuleStrings().Add(kDescriptions, std::size(kDescriptions));
   int32_t result = 1;
   for (const Registration& r : kRegistrations) {
-    if (!RegisterFileFormatById(r.factory, r.id, r.descriptionId, r.extension))
+    if (!RegisterFileFormatById(r.factory, r.id, r.descriptionId, r.extension, r.probe))
       result = 0;
   }
   return result;

@@ -248,6 +248,12 @@ EImageError ReadColorTable(FileStream& stream, int64_t start, uint32_t entries, 
 
 SDXBMPImageDocFile::SDXBMPImageDocFile() { SetFormatId(kFileFormatBmp); }
 
+bool SDXBMPImageDocFile::Probe(const FileHead& head) {
+  if (!head.inMemory)
+    return head.Holds(0, {kBitmapType & 0xFF, kBitmapType >> 8});
+  return head.bytes.size() >= 4 && LoadU32(head.bytes.data()) >= kInfoHeaderSize;
+}
+
 SDXDocumentFile* SDXBMPImageDocFile::CreateSDXBMPImageDocFile() {
   return new (std::nothrow) SDXBMPImageDocFile;
 }

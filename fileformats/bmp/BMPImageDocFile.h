@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "fileformats/FactoryExport.h"
+#include "fileformats/FileHead.h"
 #include "fileformats/SDXImageDocFile.h"
 
 class FileStream;
@@ -25,6 +26,9 @@ class SDXBMPImageDocFile : public SDXImageDocFile {
   // The exported factory: a new object without a file; null when memory is
   // short.
   SDX_FACTORY_EXPORT static SDXDocumentFile* CreateSDXBMPImageDocFile();
+  // A file starts with "BM"; a packed bitmap in memory with the size of its
+  // information header, 40 or more.
+  static bool Probe(const FileHead& head);
 
   SDXDocumentFile* Clone() const override;
   // A bitmap keeps no thumbnail: error 4, and the thumbnail counts as looked for.

@@ -63,6 +63,8 @@ SDXDocumentFile* SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile() {
   return file;
 }
 
+bool SDXJPEGImageDocFile::Probe(const FileHead& head) { return head.Holds(0, {0xFF, 0xD8}); }
+
 void SDXJPEGImageDocFile::SetDefaultQuality(int16_t quality) { defaultQuality = quality; }
 
 int16_t SDXJPEGImageDocFile::GetDefaultQuality() { return defaultQuality; }

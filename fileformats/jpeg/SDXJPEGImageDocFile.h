@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "fileformats/FactoryExport.h"
+#include "fileformats/FileHead.h"
 #include "fileformats/SDXImageDocFile.h"
 
 class FileStream;
@@ -53,6 +54,8 @@ class SDXJPEGImageDocFile : public SDXImageDocFile {
 
   // The exported factory: a new object with format id 0x1000C, or null.
   SDX_FACTORY_EXPORT static SDXDocumentFile* CreateSDXJPEGImageDocFile();
+  // A JPEG stream starts with the SOI marker.
+  static bool Probe(const FileHead& head);
   // The quality every new object starts with; stored as given.
   static void SetDefaultQuality(int16_t quality);
   static int16_t GetDefaultQuality();

@@ -22,6 +22,11 @@
 
 using namespace tifffile;
 
+bool SDXTiffImageDocFile::Probe(const FileHead& head) {
+  // Any mark but "II" is read as big-endian.
+  return head.bytes.size() >= 4 && (head.Holds(0, {'I', 'I'}) ? head.Holds(2, {42, 0}) : head.Holds(2, {0, 42}));
+}
+
 SDXTiffImageDocFile::SDXTiffImageDocFile() { SetFormatId(kFileFormatTiff); }
 
 SDXTiffImageDocFile::SDXTiffImageDocFile(const SDXTiffImageDocFile& other)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fileformats/FactoryExport.h"
+#include "fileformats/FileHead.h"
 #include "fileformats/SDXRasterImageDocFile.h"
 
 class SDXExifImageDocFile;
@@ -34,6 +35,9 @@ class SDXTiffImageDocFile : public SDXRasterImageDocFile {
   // The exported factory: a new object without a file; null when memory is
   // short.
   SDX_FACTORY_EXPORT static SDXDocumentFile* CreateSDXTiffImageDocFile();
+  // A TIFF starts with its byte order ("II", else big-endian) and the
+  // version 42 in that order.
+  static bool Probe(const FileHead& head);
 
   SDXDocumentFile* Clone() const override;
   // Bilevel, grey, palette and RGB as they are; kind 1 as grey, others as RGB.
