@@ -9,7 +9,6 @@
 namespace pict {
 
 inline constexpr int kFileHeaderBytes = 512;  // zeros before the picture in a file
-inline constexpr int16_t kLargestSide = 32767;
 inline constexpr int kMaxColours = 256;
 // Rows this long or longer carry a 2-byte packed count; shorter ones 1 byte.
 inline constexpr int32_t kOneByteCountLimit = 250;

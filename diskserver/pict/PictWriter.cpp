@@ -5,6 +5,7 @@
 #include "fileformats/SDXRasterImageDocFile.h"
 #include "fileformats/tiff/TifPackBits.h"
 #include "imagecore/base/FileStream.h"
+#include "imagecore/base/PictureLimits.h"
 
 namespace pict {
 
@@ -36,7 +37,8 @@ class Bytes {
 // low that the frame would not fit 16 bits is raised until it does.
 int16_t FrameResolution(int16_t resolution, int16_t side) {
   int32_t dpi = resolution > 0 ? resolution : kDefaultResolution;
-  const int32_t least = (int32_t{side} * kDefaultResolution + kLargestSide - 1) / kLargestSide;
+  const auto least = static_cast<int32_t>((int64_t{side} * kDefaultResolution + imagecore::kMaxPictureSide - 1) /
+                                          imagecore::kMaxPictureSide);
   return static_cast<int16_t>(std::max(dpi, least));
 }
 

@@ -32,6 +32,10 @@ SDXPictImageDocFile::~SDXPictImageDocFile() { TifFreeBuffer(io_); }
 
 SDXDocumentFile* SDXPictImageDocFile::CreateSDXPictImageDocFile() { return new (std::nothrow) SDXPictImageDocFile; }
 
+bool SDXPictImageDocFile::Probe(const FileHead& head) {
+  return pict::ProbePicture(head.bytes.data(), head.bytes.size(), !head.inMemory);
+}
+
 SDXDocumentFile* SDXPictImageDocFile::Clone() const { return new (std::nothrow) SDXPictImageDocFile(*this); }
 
 int16_t SDXPictImageDocFile::ReadLayout(FileStream& stream, RasterSubimage& picture, PaletteRecord& palette) {
@@ -42,7 +46,7 @@ int16_t SDXPictImageDocFile::ReadLayout(FileStream& stream, RasterSubimage& pict
   io_.available = 0;
   io_.total = 0;
   io_.error = 0;
-  const int16_t read = pict::ReadPictureHeader(io_, !stream.IsInMemory(), *reading_);
+  const int16_t read = pict::ReadPictureHeader(io_, !stream.IsInMemory(), *reading_, Refusal());
   if (read != 0)
     return read;
   const pict::PictureLayout& layout = *reading_;
@@ -85,7 +89,7 @@ int16_t SDXPictImageDocFile::ReadRows(RasterJob& job) {
   const int32_t rowBytes = job.subimages[job.current].rowBytes;
   for (int16_t row = 0; row < job.rowsInBand; ++row) {
     const int16_t read =
-        pict::ReadPictureRow(io_, *reading_, packed_, unpacked_, job.rowBuffer + size_t(row) * size_t(rowBytes));
+        pict::ReadPictureRow(io_, *reading_, packed_, unpacked_, job.rowBuffer + size_t(row) * size_t(rowBytes), Refusal());
     if (read != 0)
       return read;
   }

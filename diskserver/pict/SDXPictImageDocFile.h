@@ -12,6 +12,7 @@
 #include "diskserver/pict/PictReader.h"
 #include "diskserver/pict/PictWriter.h"
 #include "fileformats/FactoryExport.h"
+#include "fileformats/FileHead.h"
 #include "fileformats/SDXRasterImageDocFile.h"
 
 class SDXPictImageDocFile : public SDXRasterImageDocFile {
@@ -22,6 +23,9 @@ class SDXPictImageDocFile : public SDXRasterImageDocFile {
   ~SDXPictImageDocFile() override;
 
   SDX_FACTORY_EXPORT static SDXDocumentFile* CreateSDXPictImageDocFile();
+  // A file opens with 512 zero bytes, then the picture: its size, an
+  // ordered frame and the version opcode of version 1 or 2.
+  static bool Probe(const FileHead& head);
 
   SDXDocumentFile* Clone() const override;
   int16_t BeginWrite(RasterJob& job) override;

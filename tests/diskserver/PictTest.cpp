@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -110,10 +111,11 @@ TEST_F(PictTest, AVersion1BitmapReadsAsABilevelPictureAt72Dpi) {
   }
 }
 
-TEST_F(PictTest, HostileHeadersAreRefused) {
+TEST_F(PictTest, HostileHeadersAreRefusedWithTheirReason) {
   struct Case {
     const char* name;
     Bytes bytes;
+    const char* reason;
   };
   Bytes nonZeroHeader = Version1Bitmap();
   nonZeroHeader[100] = 1;
@@ -128,16 +130,64 @@ TEST_F(PictTest, HostileHeadersAreRefused) {
                         .U32(72u << 16).U16(0).U16(8).U16(1).U16(8).Zeros(12).U32(0).U16(0).U16(0)
                         .Zeros(8).Zeros(18).bytes;
   Bytes longOpcode = Version2(1, 4).U16(0x8200).bytes;
-  for (const Case& c : {Case{"a non-zero header byte", nonZeroHeader}, Case{"a polygon first", Version1Bitmap(0x70)},
-                        Case{"bounds unlike the frame", otherSize}, Case{"300 colours", colourTable},
-                        Case{"rows shorter than the width", shortRows}, Case{"an opcode above 0xFF", longOpcode},
-                        Case{"nothing", Bytes{}}}) {
+  Bytes otherVersion = Version1Bitmap();
+  otherVersion[523] = 0x02;
+  const Bytes empty = Builder().Zeros(512).U16(0).Rect(0, 16).U8(0x11).U8(0x01).U8(0x90).U16(2).Rect(0, 16).Zeros(18).bytes;
+  // A frame from -20000 to 20000: 40000 pixels wide.
+  Builder wide;
+  wide.Zeros(512).U16(0).U16(0).U16(-20000).U16(8).U16(20000).U8(0x11).U8(0x01).U8(0x90).U16(5000);
+  wide.U16(0).U16(-20000).U16(8).U16(20000).Zeros(18);
+  for (const Case& c : {Case{"a non-zero header byte", nonZeroHeader, "not all zeros"},
+                        Case{"a polygon first", Version1Bitmap(0x70), "opcode 112"},
+                        Case{"bounds unlike the frame", otherSize, "do not cover its frame"},
+                        Case{"300 colours", colourTable, "300 entries"},
+                        Case{"rows shorter than the width", shortRows, "shorter than its width"},
+                        Case{"an opcode above 0xFF", longOpcode, "opcode 33280"},
+                        Case{"a version opcode of neither version", otherVersion, "no PICT version 1 or 2"},
+                        Case{"no rows", empty, "no width or no height"},
+                        Case{"40000 pixels wide", wide.bytes, "wider or taller than 32767"},
+                        Case{"nothing", Bytes{}, "too short for a PICT"}}) {
     SCOPED_TRACE(c.name);
     auto file = Over(c.bytes);
     EXPECT_NE(kStatusOk, file->ReadInfo(nullptr));
+    EXPECT_NE(nullptr, std::strstr(file->GetErrorReason(), c.reason)) << file->GetErrorReason();
     GlobalMemoryImage image;
     ASSERT_EQ(kStatusOk, image.Create(kImageGrey, 4, 1, nullptr));
     EXPECT_NE(kStatusOk, file->ReadImage(image, nullptr));
+  }
+}
+
+// The probe admits what the writer writes, as a file and in memory, and
+// refuses a near miss and too few bytes.
+TEST_F(PictTest, TheProbeAdmitsWrittenPicturesAndRefusesNearMissesAndTooFewBytes) {
+  auto image = jpegtest::MakeImage(kImageRgb, 20, 10);
+  const Bytes file = Write(*image);
+  const Bytes inMemory(file.begin() + 512, file.end());
+  const Bytes version1 = Version1Bitmap();
+  struct Case {
+    const char* name;
+    const Bytes& own;
+    bool inMemory;
+    size_t changedAt;
+    uint8_t changedTo;
+    size_t needed;
+  } const cases[] = {
+      {"a file's preamble", file, false, 100, 1, 526},
+      {"version 2 in memory", inMemory, true, 12, 0x03, 14},  // 0x0011 0x03FF
+      {"version 1, its frame reversed", version1, false, 514, 0x7F, 524},
+  };
+  const auto probes = [](const Bytes& bytes, size_t count, bool memory) {
+    return SDXPictImageDocFile::Probe(FileHead{std::span<const uint8_t>(bytes.data(), count), memory});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(c.own.size(), c.needed);
+    EXPECT_TRUE(probes(c.own, std::min(c.own.size(), kFileHeadBytes), c.inMemory));
+    EXPECT_TRUE(probes(c.own, c.needed, c.inMemory));
+    EXPECT_FALSE(probes(c.own, c.needed - 1, c.inMemory));
+    Bytes nearMiss = c.own;
+    nearMiss[c.changedAt] = c.changedTo;
+    EXPECT_FALSE(probes(nearMiss, std::min(nearMiss.size(), kFileHeadBytes), c.inMemory));
   }
 }
 
