@@ -103,8 +103,23 @@ class DiskCatalogThreadTest : public disktest::DiskServerTest {
     EXPECT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().deleted.empty(); }));
     return b;
   }
-  // Lets the watcher make a few more passes, so a second notice would come.
-  static void LetTheWatcherLookAgain() { std::this_thread::sleep_for(300ms); }
+  // Returns once the watcher acted on everything done before, so a second
+  // notice would have come: the watcher takes changes in their order, and a
+  // marker picture made now is added, then deleted, after them. The marker's
+  // two notices are forgotten.
+  void LetTheWatcherLookAgain() {
+    Notices& notices = Notices::Instance();
+    const std::string marker = Write("ZZ-MARKER.JPG", disktest::JpegBytes());
+    ASSERT_TRUE(notices.WaitFor([&] {
+      return std::any_of(notices.added.begin(), notices.added.end(), [&](const auto& a) { return a.first == marker; });
+    }));
+    const ImageKey key = server_.FindCatalog(0)->FindImageByPath(marker);
+    std::filesystem::remove(marker);
+    ASSERT_TRUE(notices.WaitFor([&] { return std::find(notices.deleted.begin(), notices.deleted.end(), key) != notices.deleted.end(); }));
+    std::lock_guard lock(notices.mutex);
+    std::erase_if(notices.added, [&](const auto& a) { return a.first == marker; });
+    std::erase(notices.deleted, key);
+  }
 };
 
 TEST_F(DiskCatalogThreadTest, EmbeddedThumbnailsOf160x120AreTakenWithoutDecoding) {
@@ -234,7 +249,6 @@ TEST_F(DiskCatalogThreadTest, AFileWrittenInTwoStepsIsReportedOnce) {
     std::ofstream out(folder_ / "B.JPG", std::ios::binary);
     out.write(jpeg.data(), static_cast<std::streamsize>(jpeg.size() / 2));
     out.flush();
-    std::this_thread::sleep_for(5ms);
     out.write(jpeg.data() + jpeg.size() / 2, static_cast<std::streamsize>(jpeg.size() - jpeg.size() / 2));
   }
   ASSERT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().added.empty(); }));
