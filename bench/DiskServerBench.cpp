@@ -1,11 +1,12 @@
-// The disk catalog server on folders of JPEG files: the scan of a folder, and
-// the 160 x 160 thumbnails of every picture through the background pass, for
-// 640 x 480, 1600 x 1200 and 4000 x 3000 pictures with and without embedded
-// 160 x 120 thumbnails; the watcher's latency from a new file to its added
-// notice, in a small folder and in one of 10,000 small files; and the
-// process's CPU time while the watcher waits with nothing changing. SNAPDECK_BENCH_COUNT sets the pictures per folder (1000); with
-// SNAPDECK_BENCH_DUMP the folders are made there (disk-<w>x<h>[-exif]/) and
-// kept, so bench/compare_diskserver.sh can run other tools on them.
+// The disk catalog server on folders of JPEG files, in process: the scan of a
+// folder, and the 160 x 160 thumbnails of every picture through the
+// background pass, for 640 x 480, 1600 x 1200 and 4000 x 3000 pictures with
+// and without embedded 160 x 120 thumbnails (one synthetic picture copied:
+// bench/compare_diskserver.sh times whole processes on camera-like photos);
+// the watcher's latency from a new file's close to its added notice, in a
+// small folder and in one of 10,000 small files; and the process's CPU time
+// while the watcher waits with nothing changing. SNAPDECK_BENCH_COUNT sets
+// the pictures per folder (1000).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -72,8 +73,7 @@ const std::string& Folder(int width, int height, bool embedded) {
   std::string& folder = folders[{width, height, embedded}];
   if (!folder.empty())
     return folder;
-  const char* dump = std::getenv("SNAPDECK_BENCH_DUMP");
-  folder = (dump ? std::string(dump) : scratch.Path()) + "/disk-" + std::to_string(width) + "x" +
+  folder = scratch.Path() + "/disk-" + std::to_string(width) + "x" +
            std::to_string(height) + (embedded ? "-exif" : "");
   std::filesystem::create_directories(folder);
   const std::vector<uint8_t> bytes = Jpeg(width, height, embedded);
@@ -150,8 +150,9 @@ double ProcessCpuMs() {
   return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// From writing a new picture into a watched folder to its added notice; the
-// watcher waits one settle interval (20 ms here) to see the file complete.
+// From writing a new picture into a watched folder to its added notice: the
+// watcher acts on the file's close; the interval (20 ms here) would show
+// only where events are missing.
 void BM_WatcherLatency(benchmark::State& state) {
   SetUpOnce();
   DiskCatalog::SetPollInterval(std::chrono::milliseconds(20));
@@ -178,8 +179,8 @@ BENCHMARK(BM_WatcherLatency)->Unit(benchmark::kMillisecond)->Iterations(20)->Use
 
 // The same latency in a folder of 10,000 small files, pictures (arg 1) or
 // files no class reads (arg 0, pending); the new picture's name sorts last,
-// so the watcher's check for new files looks up every name before it. The
-// settle interval is 5 ms here. The watcher runs at idle priority, so on a
+// so a watcher that walked the folder would meet every name before it. The
+// interval is 5 ms here. The watcher runs at idle priority, so on a
 // busy machine the time waits for a free processor; the counter cpu_ms (the
 // process's CPU per new file, nearly all the watcher's) shows its work.
 void BM_NewFileInLargeFolder(benchmark::State& state) {

@@ -10,6 +10,8 @@
 # thumbnails of a folder of 1,000 reach the host. A folder whose pictures carry
 # a 160 x 120 thumbnail is timed alone: taking it needs no decode, which is
 # not the work vipsthumbnail does. Last, the watcher's figures in process.
+# With BENCH_TIME=cpu the one-processor rows compare processor time; the
+# four-processor rows always compare the wall clock.
 #
 #   bench/compare_diskserver.sh [build-dir]   (default: build-bench in the repository)
 #   SNAPDECK_BENCH_COUNT=<pictures per folder>  (default 100)
@@ -78,9 +80,9 @@ echo
 echo "Ours beside ours: the pass (every key) beside a plain loop; four processors beside one"
 whole_runs_header
 pair "4000x3000 pass / loop" "$folder_task every $dir $out/ours" "$folder_task loop $dir $out/ours"
-BENCH_CPU=$four pair "4000x3000 next, $four / one" "$folder_task next $dir $out/ours" \
+BENCH_TIME=wall BENCH_CPU=$four pair "4000x3000 next, $four / one" "$folder_task next $dir $out/ours" \
   "taskset -c ${four##*-} $folder_task next $dir $out/ours"
-VIPS_CONCURRENCY=4 BENCH_CPU=$four pair "4000x3000 next, $four / vips" \
+VIPS_CONCURRENCY=4 BENCH_TIME=wall BENCH_CPU=$four pair "4000x3000 next, $four / vips" \
   "$folder_task next $dir $out/ours" "$(vips "$dir")"
 
 echo

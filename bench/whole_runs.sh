@@ -4,7 +4,10 @@
 # RUNS rounds after one warm-up round, all on one processor (BENCH_CPU,
 # default the last). Prints both medians, the ratio ours/theirs of every
 # round and the median of those ratios: pairing keeps each ratio fair when
-# the machine's speed drifts between rounds.
+# the machine's speed drifts between rounds. BENCH_TIME=cpu times each
+# process by its processor time (user and system) instead of the wall clock:
+# on a machine that others load, waiting for the processor then counts on
+# neither side.
 #
 #   RUNS=11 BENCH_CPU=3 bench/compare_jpeg.sh
 
@@ -25,11 +28,13 @@ pair() {
   local label=$1 ours=$2 theirs=$3 json round
   json=$(mktemp)
   local -a mine=() other=() ratios=()
+  local time='.times[0]'
+  [ "${BENCH_TIME:-wall}" = cpu ] && time='(.user + .system)'
   for ((round = 0; round <= RUNS; round++)); do
     taskset -c "$BENCH_CPU" hyperfine -N --runs 1 --style none --export-json "$json" \
       "$ours" "$theirs" >/dev/null 2>&1 || { echo "$label: a command failed" >&2; rm -f "$json"; return 1; }
     ((round == 0)) && continue  # the warm-up round
-    read -r a b < <(jq -r '[.results[0].times[0], .results[1].times[0]] | @tsv' "$json")
+    read -r a b < <(jq -r "[(.results[0] | $time), (.results[1] | $time)] | @tsv" "$json")
     mine+=("$a")
     other+=("$b")
     ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3g", a / b }')")
