@@ -15,6 +15,8 @@ class FloatingBitmapItem : public FloatingItem {
 
   // Null when the image cannot be cloned.
   std::unique_ptr<FloatingItem> Clone() const override;
+  // The image's pixels at the item's top-left corner, as far as they reach.
+  ImageStatus Draw(ItemCanvas& canvas, const ShortRect& updateRect) override;
 
   Image* GetImage() const { return image_.get(); }
 

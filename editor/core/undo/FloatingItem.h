@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/core/undo/ItemCanvas.h"
 #include "imagecore/base/ShortRect.h"
 
 class FloatingItem {
@@ -18,6 +19,9 @@ class FloatingItem {
 
   // A copy with the same id; null when memory is short.
   virtual std::unique_ptr<FloatingItem> Clone() const = 0;
+  // Draws the item's part under the update rectangle (view coordinates);
+  // 0 when nothing of it lies there.
+  virtual ImageStatus Draw(ItemCanvas& canvas, const ShortRect& updateRect) = 0;
   // Forgets a cached outline, rebuilt on the next drawing.
   virtual void ResetShape() {}
 

@@ -11,6 +11,8 @@ class FloatingTextItem : public FloatingItem {
 
   // The copy carries the text, so it paints what the original painted.
   std::unique_ptr<FloatingItem> Clone() const override;
+  // The text's part under the update rectangle.
+  ImageStatus Draw(ItemCanvas& canvas, const ShortRect& updateRect) override;
 
   TextObject text;
 };

@@ -48,6 +48,7 @@ class UnclonableItem : public FloatingItem {
  public:
   UnclonableItem() : FloatingItem(kBitmap) {}
   std::unique_ptr<FloatingItem> Clone() const override { return nullptr; }
+  ImageStatus Draw(ItemCanvas&, const ShortRect&) override { return kStatusOk; }
 };
 
 // Points and the PtrArray of pointers to them that the renderers take.

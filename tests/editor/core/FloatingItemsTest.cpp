@@ -78,6 +78,57 @@ TEST_F(FloatingItemsTest, ContainsPointExcludesRightAndBottom) {
   EXPECT_FALSE(item->ContainsPoint(8, 9));
 }
 
+// A view at zoom 2 that records what the items draw.
+class RecordingCanvas : public ItemCanvas {
+ public:
+  ShortRect ViewToImage(const ShortRect& r) const override {
+    return ShortRect(int16_t(r.left / 2), int16_t(r.top / 2), int16_t((r.right + 1) / 2), int16_t((r.bottom + 1) / 2));
+  }
+  ShortRect ImageToView(const ShortRect& r) const override {
+    return ShortRect(int16_t(2 * r.left), int16_t(2 * r.top), int16_t(2 * r.right), int16_t(2 * r.bottom));
+  }
+  ImageStatus DrawImageRect(const ShortRect& destination, Image& image, const ShortRect& source) override {
+    images.push_back({destination, source});
+    drawn = &image;
+    return kStatusWrongType;  // handed back by Draw
+  }
+  ImageStatus DrawText(const TextObject& text, const ShortRect& area, const ShortRect& clip) override {
+    texts.push_back({area, clip});
+    drawnText = &text;
+    return kStatusOk;
+  }
+
+  std::vector<std::pair<ShortRect, ShortRect>> images, texts;
+  Image* drawn = nullptr;
+  const TextObject* drawnText = nullptr;
+};
+
+TEST_F(FloatingItemsTest, ABitmapDrawsItsPartUnderTheUpdate) {
+  auto item = BitmapItem(8, 8, 10);  // its pixels cover (5, 6) - (13, 14)
+  item->rect.right = 7;              // the image's size counts, not the rectangle's
+  RecordingCanvas canvas;
+  EXPECT_EQ(item->Draw(canvas, ShortRect(0, 0, 20, 20)), kStatusWrongType);
+  ASSERT_EQ(canvas.images.size(), 1u);
+  EXPECT_EQ(canvas.images[0].first, ShortRect(10, 12, 20, 20));
+  EXPECT_EQ(canvas.images[0].second, ShortRect(0, 0, 5, 4));
+  EXPECT_EQ(canvas.drawn, item->GetImage());
+  EXPECT_EQ(item->Draw(canvas, ShortRect(40, 40, 60, 60)), kStatusOk);
+  EXPECT_EQ(canvas.images.size(), 1u);
+}
+
+TEST_F(FloatingItemsTest, ATextDrawsWithinItsRectangle) {
+  FloatingTextItem item;
+  item.rect = ShortRect(2, 2, 6, 4);
+  RecordingCanvas canvas;
+  EXPECT_EQ(item.Draw(canvas, ShortRect(0, 0, 8, 8)), kStatusOk);
+  ASSERT_EQ(canvas.texts.size(), 1u);
+  EXPECT_EQ(canvas.texts[0].first, ShortRect(2, 2, 4, 4));
+  EXPECT_EQ(canvas.texts[0].second, ShortRect(0, 0, 8, 8));
+  EXPECT_EQ(canvas.drawnText, &item.text);
+  EXPECT_EQ(item.Draw(canvas, ShortRect(20, 0, 30, 8)), kStatusOk);
+  EXPECT_EQ(canvas.texts.size(), 1u);
+}
+
 TEST_F(FloatingItemsTest, EntryFindsItemsByKindAndId) {
   ItemListUndoEntry entry;
   FloatingItem* base = entry.AddItem(BitmapItem(4, 4, 0));
