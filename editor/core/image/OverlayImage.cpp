@@ -110,6 +110,13 @@ ImageStatus OverlayImage::ComposeRow(uint8_t* row, int bitOffset, const ShortRec
     status = overlay_->ReadRect(mask, static_cast<int32_t>(imagecore::PadTo4(count)), there, kFormatMask, 1);
   if (status != kStatusOk)
     return status;
+  if (type_ == kImagePalette && ChannelCount(format) == 1) {
+    // A mix of two indexes is a third colour: the more covering side wins.
+    for (int i = 0; i < count; ++i)
+      if (mask[i] >= 128)
+        row[i] = pixels[i];
+    return kStatusOk;
+  }
   if (!bits) {
     BlendRowThroughMask(row, pixels, mask, count, format, 1);
     return kStatusOk;

@@ -91,6 +91,21 @@ TEST_F(OverlayImageTest, AGreyOverlayIsReadAsRgbOverAnRgbBase) {
   EXPECT_EQ(row, (Bytes{255, 0, 0, 90, 90, 90, 90, 90, 90, 255, 0, 0}));
 }
 
+// Palette indexes are not blended: a half-way index would be an unrelated
+// colour of the palette.
+TEST_F(OverlayImageTest, PaletteIndexesAreTakenNotMixed) {
+  Palette palette(256);
+  auto base = MakeImage(kImagePalette, 4, 1, [](int, int, int) { return uint8_t(10); }, &palette);
+  auto overlay = std::make_unique<TiledImage>();
+  ASSERT_EQ(overlay->Create(kImagePalette, 4, 1, &palette), kStatusOk);
+  ASSERT_EQ(overlay->FillRectValue(200, overlay->Bounds(), kFormatOneChannel, false), kStatusOk);
+  const uint8_t mask[4] = {0, 127, 128, 255};
+  ASSERT_EQ(overlay->WriteRect(const_cast<uint8_t*>(mask), 4, overlay->Bounds(), kFormatMask, 1, false), kStatusOk);
+  OverlayImage composite;
+  ASSERT_EQ(composite.SetImages(*base, *overlay, 0, 0), kStatusOk);
+  EXPECT_EQ(ReadAll(composite, kFormatOneChannel), (Bytes{10, 10, 200, 200}));
+}
+
 TEST_F(OverlayImageTest, BilevelBitsLandAtTheirPlace) {
   auto base = MakeImage(kImageBilevel, 12, 2, [](int, int, int) { return uint8_t(0); });
   auto overlay = std::make_unique<TiledImage>();
