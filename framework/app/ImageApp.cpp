@@ -1,16 +1,26 @@
 #include "framework/app/ImageApp.h"
 
+#include <new>
+
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/bmp/BMPImageDocFile.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
 #include "framework/app/TmmSetup.h"
+#include "framework/clipboard/ImageClipboard.h"
 #include "framework/docview/SDXAppFrameWindow.h"
 #include "imagecore/tmm/Tmm.h"
+#include "imagecore/tmm/TiledImage.h"
 #include "imagecore/tmm/TmmSpillFile.h"
 #include "platform/PhysicalMemory.h"
 
-ImageApp::~ImageApp() { ExitInstance(); }
+ImageApp::ImageApp() { SetEditorServices(this); }
+
+ImageApp::~ImageApp() {
+  ExitInstance();
+  if (GetEditorServices() == this)
+    SetEditorServices(nullptr);
+}
 
 bool ImageApp::LateInitialize() {
   return FrameworkApp::LateInitialize() && StartTiledMemory() && CreateImageCommands() &&
@@ -134,4 +144,35 @@ void ImageApp::PromoteFilterHistoryEntry(int index) {
   FilterHistoryEntry entry = std::move((*filterHistory_)[index]);
   filterHistory_->erase(filterHistory_->begin() + index);
   filterHistory_->push_back(std::move(entry));
+}
+
+bool ImageApp::ClipboardHoldsImage() {
+  const auto* owner = dynamic_cast<ImageClipboard*>(ClipboardOwner::Current());
+  return (owner && owner->HeldImage()) || IsDibOnClipboard();
+}
+
+int32_t ImageApp::CopyToClipboard(Image& image) {
+  std::unique_ptr<ImageClipboard> clipboard(new (std::nothrow) ImageClipboard);
+  if (!clipboard)
+    return kStatusNoMemory;
+  const int status = clipboard->SetImage(image);
+  if (status == kStatusOk)
+    clipboard.release();  // the application's owner now
+  return status;
+}
+
+int32_t ImageApp::PasteFromClipboard(std::unique_ptr<TiledImage>& image) {
+  auto* owner = dynamic_cast<ImageClipboard*>(ClipboardOwner::Current());
+  if (!owner || !owner->HeldImage()) {
+    if (!IsDibOnClipboard())
+      return kStatusBadArgument;
+    std::unique_ptr<ImageClipboard> reader(new (std::nothrow) ImageClipboard);
+    if (!reader)
+      return kStatusNoMemory;
+    if (const int status = reader->Paste())
+      return status;
+    owner = reader.release();  // the application's owner now
+  }
+  image = owner->CopyHeldImage();
+  return image ? kStatusOk : kStatusNoMemory;
 }

@@ -9,22 +9,13 @@
 
 #include "framework/drawing/ZoomSteps.h"
 #include "framework/hooks/AppHooks.h"
+#include "framework/hooks/EditorServices.h"
 #include "framework/app/FrameworkApp.h"
 
-// A remembered command with its own copy of the parameters it ran with.
-struct FilterHistoryEntry {
-  uint32_t commandId;
-  int32_t nameId;               // string id of the command's name
-  std::vector<uint8_t> params;  // empty for a command without parameters
-};
-
-struct RgbColour {
-  uint8_t red, green, blue;
-};
-
-class ImageApp : public FrameworkApp {
+// The application serves the editor while it lives.
+class ImageApp : public FrameworkApp, public EditorServices {
  public:
-  ImageApp() = default;
+  ImageApp();
   ~ImageApp() override;
 
   // The formats, tiled memory, commands, tool manager and zoom steps in this
@@ -39,7 +30,7 @@ class ImageApp : public FrameworkApp {
 
   virtual bool CreateImageCommands();
   virtual void DestroyImageCommands();
-  ImageCommand* FindImageCommand(uint32_t commandId, int32_t* alternate, int32_t* nameId);
+  ImageCommand* FindImageCommand(uint32_t commandId, int32_t* alternate, int32_t* nameId) override;
   CommandRegistry* GetCommandRegistry() const { return commandRegistry_.get(); }
   virtual bool CreateToolManager();
   virtual void DestroyToolManager();
@@ -60,11 +51,21 @@ class ImageApp : public FrameworkApp {
   bool CreateFilterHistory(int16_t maximum);
   void DestroyFilterHistory();
   // Drops the oldest entry beyond the room.
-  void AddFilterToHistory(uint32_t commandId, int32_t nameId, std::vector<uint8_t> params);
+  void AddFilterToHistory(uint32_t commandId, int32_t nameId, std::vector<uint8_t> params) override;
   // Null when the index is out of range.
-  const FilterHistoryEntry* GetFilterHistoryEntry(int index) const;
-  int GetFilterHistoryCount() const;
-  void PromoteFilterHistoryEntry(int index);
+  const FilterHistoryEntry* GetFilterHistoryEntry(int index) const override;
+  int GetFilterHistoryCount() const override;
+  void PromoteFilterHistoryEntry(int index) override;
+
+  // The second colour.
+  RgbColour FillColour() const override { return secondColour; }
+  // An ImageClipboard that holds a picture, or a bitmap of another program.
+  bool ClipboardHoldsImage() override;
+  // A new ImageClipboard takes the copy and becomes the owner.
+  int32_t CopyToClipboard(Image& image) override;
+  // The current owner's picture; without one, another program's bitmap read
+  // by a new ImageClipboard, which becomes the owner.
+  int32_t PasteFromClipboard(std::unique_ptr<TiledImage>& image) override;
 
   RgbColour firstColour{0, 0, 0};
   RgbColour secondColour{255, 255, 255};

@@ -125,3 +125,29 @@ TEST_F(Clipboard, TakingTheClipboardElsewhereDropsTheOwner) {
   // The other data stays.
   EXPECT_TRUE(PumpUntil([] { return ClipboardBytes("text/plain") == std::vector<uint8_t>{'h', 'i'}; }));
 }
+
+TEST_F(Clipboard, TheEditorsServicesCopyAndPasteThroughTheOwner) {
+  EditorServices* services = GetEditorServices();
+  ASSERT_EQ(services, static_cast<EditorServices*>(&App()));
+  ASSERT_TRUE(EmptyClipboardOfMainWindow());
+  std::unique_ptr<TiledImage> pasted;
+  EXPECT_FALSE(services->ClipboardHoldsImage());
+  EXPECT_EQ(services->PasteFromClipboard(pasted), kStatusBadArgument);
+
+  ASSERT_EQ(services->CopyToClipboard(*picture_), kStatusOk);
+  EXPECT_TRUE(services->ClipboardHoldsImage());
+  ASSERT_EQ(services->PasteFromClipboard(pasted), kStatusOk);
+  const ShortRect all(0, 0, 33, 21);
+  EXPECT_EQ(PixelsOf(*pasted, all), PixelsOf(*picture_, all));
+
+  // Another program's bitmap is read by a new owner; a malformed one refused.
+  auto other = MakePicture(10, 8, 40);
+  std::vector<uint8_t> bmp;
+  ASSERT_TRUE(framework::RenderBmp(*other, bmp));
+  OfferBytes(framework::kBmpFormat, bmp);
+  ASSERT_TRUE(PumpUntil([] { return App().GetClipboardOwner() == nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return services->PasteFromClipboard(pasted) == kStatusOk; }));
+  EXPECT_EQ(PixelsOf(*pasted, ShortRect(0, 0, 10, 8)), PixelsOf(*other, ShortRect(0, 0, 10, 8)));
+  OfferBytes(framework::kBmpFormat, {'B', 'M', 1, 2, 3});
+  EXPECT_EQ(services->PasteFromClipboard(pasted), kStatusBadArgument);
+}

@@ -1,6 +1,6 @@
 #pragma once
 // The parameter block of a command as one fixed-layout struct, copied in
-// and out whole (the history keeps such copies as bytes).
+// and out whole (the history keeps such copies as bytes); or none.
 
 #include <cstdint>
 #include <cstring>
@@ -33,4 +33,12 @@ class CommandWithParams : public ImageCommand {
 
  protected:
   Params params_{};
+};
+
+// A command without parameters: any block is taken and nothing copied.
+class CommandWithoutParams : public ImageCommand {
+ public:
+  uint16_t ParamSize() const override { return 0; }
+  int32_t GetParams(void*) const override { return 0; }
+  bool SetParams(const void*) override { return true; }
 };

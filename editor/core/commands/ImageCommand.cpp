@@ -1,6 +1,7 @@
 #include "editor/core/commands/ImageCommand.h"
 
 #include "imagecore/image/CopyImage.h"
+#include "imagecore/image/CropView.h"
 #include "platform/MessageBox.h"
 
 ImageCommand::ImageCommand() { Init(nullptr, nullptr); }
@@ -68,4 +69,18 @@ ImageStatus ImageCommand::RunThroughView(Image& view, Image& destination) {
   view.GetMaskBounds(rect);
   return CopyImageRect(destination, rect, view, rect, imagecore::ColorBits(view.Format()), true, &progress,
                        kScaleBilinear);
+}
+
+ImageStatus ImageCommand::CopyWholeView(Image& view, Image& destination) {
+  ProgressScope progress((flags_ & kReportProgress) ? sink_ : nullptr);
+  progress.SetTextId(progressTextId_);
+  destination.Release();
+  const ImageStatus status = destination.CopyFrom(view, &progress);
+  destination.SetMaskBoundsValid(false);
+  return status;
+}
+
+ImageStatus ImageCommand::CropToSelection(CropView& crop, Image& source, const Image& selected, ShortRect& bounds) {
+  selected.GetMaskBounds(bounds);
+  return crop.Attach(source, bounds);
 }

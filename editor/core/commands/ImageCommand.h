@@ -12,6 +12,8 @@
 #include "imagecore/base/ShortRect.h"
 #include "imagecore/image/Image.h"
 
+class CropView;
+
 class ImageCommand {
  public:
   // The flag word.
@@ -74,6 +76,16 @@ class ImageCommand {
   // Copies the view's selected area into the destination at the same place,
   // through the mask, reporting progress under the command's text.
   ImageStatus RunThroughView(Image& view, Image& destination);
+  // Makes the destination anew as a copy of the whole view, reporting
+  // progress under the command's text. The view's mask bounds are its
+  // source's, so the destination finds its own again.
+  ImageStatus CopyWholeView(Image& view, Image& destination);
+  // Attaches the crop to the source at the bounding rectangle of the
+  // selection of `selected` (the source or its copy), which `bounds` gets.
+  static ImageStatus CropToSelection(CropView& crop, Image& source, const Image& selected, ShortRect& bounds);
+  // Whether a successful run turns or flips every pixel of the picture it
+  // was given.
+  virtual bool TurnsPicture() const { return false; }
 
   uint16_t Flags() const { return flags_; }
   uint16_t SecondFlags() const { return secondFlags_; }

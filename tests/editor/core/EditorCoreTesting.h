@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/commands/ImageCommand.h"
 #include "editor/core/filters/FilterRows.h"
 #include "editor/core/undo/FloatingItem.h"
 #include "editor/core/undo/UndoEntry.h"
 #include "framework/drawing/ShortPoint.h"
+#include "framework/hooks/EditorServices.h"
 #include "imagecore/ImageTestImages.h"
 #include "imagecore/TmmTesting.h"
 #include "imagecore/base/PtrArray.h"
@@ -145,6 +147,79 @@ std::vector<uint8_t> GreyBlock(int width, int height, Value value) {
     for (int x = 0; x < width; ++x)
       block.push_back(static_cast<uint8_t>(value(x, y)));
   return block;
+}
+
+// The application's services while a test runs: a clipboard of one picture,
+// the fill colour, a filter history and the commands it is given.
+class FakeEditorServices : public EditorServices {
+ public:
+  FakeEditorServices() { SetEditorServices(this); }
+  ~FakeEditorServices() override { SetEditorServices(nullptr); }
+
+  ImageCommand* FindImageCommand(uint32_t commandId, int32_t* alternate, int32_t* nameId) override {
+    if (alternate)
+      *alternate = 0;
+    for (const Registered& entry : commands)
+      if (entry.id == commandId) {
+        if (nameId)
+          *nameId = entry.nameId;
+        return entry.command;
+      }
+    if (nameId)
+      *nameId = -1;
+    return nullptr;
+  }
+  void AddFilterToHistory(uint32_t commandId, int32_t nameId, std::vector<uint8_t> params) override {
+    history.push_back({commandId, nameId, std::move(params)});
+  }
+  const FilterHistoryEntry* GetFilterHistoryEntry(int index) const override {
+    return index >= 0 && index < GetFilterHistoryCount() ? &history[size_t(index)] : nullptr;
+  }
+  int GetFilterHistoryCount() const override { return static_cast<int>(history.size()); }
+  void PromoteFilterHistoryEntry(int index) override {
+    FilterHistoryEntry entry = history[size_t(index)];
+    history.erase(history.begin() + index);
+    history.push_back(entry);
+  }
+  RgbColour FillColour() const override { return fill; }
+  bool ClipboardHoldsImage() override { return clipboard != nullptr; }
+  int32_t CopyToClipboard(Image& image) override {
+    clipboard = std::make_unique<TiledImage>();
+    return clipboard->CopyFrom(image, nullptr);
+  }
+  int32_t PasteFromClipboard(std::unique_ptr<TiledImage>& image) override {
+    if (!clipboard)
+      return kStatusBadArgument;
+    image = std::make_unique<TiledImage>();
+    return image->CopyFrom(*clipboard, nullptr);
+  }
+
+  struct Registered {
+    uint32_t id;
+    int32_t nameId;
+    ImageCommand* command;  // borrowed
+  };
+  std::vector<Registered> commands;
+  std::vector<FilterHistoryEntry> history;
+  RgbColour fill{0, 0, 0};
+  std::unique_ptr<TiledImage> clipboard;
+};
+
+// The colour bytes of every pixel, without the mask.
+inline std::vector<uint8_t> Colours(Image& image) {
+  return imagetest::ReadAll(image, imagecore::ColorBits(image.Format()));
+}
+
+// Runs a command without its dialog as the document does, from the source
+// into the destination, with the extra flags set (a floating selection).
+inline ImageStatus RunCommand(ImageCommand& command, Image* source, Image* destination,
+                              uint16_t extraFlags = 0) {
+  command.Reset();
+  command.SetInteractive(0);
+  command.SetSource(source, nullptr);
+  command.SetFlags(static_cast<uint16_t>((command.Flags() & ~ImageCommand::kFloatingSelection) | extraFlags));
+  command.SetDestination(destination, nullptr);
+  return command.Execute();
 }
 
 }  // namespace editortest
