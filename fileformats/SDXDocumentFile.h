@@ -49,9 +49,11 @@ class SDXDocumentFile {
   virtual void ReservedHook();
   virtual int32_t ReservedValueA();
   virtual int32_t ReservedValueB();
-  // Looks for a thumbnail stored in the file; a status. The base has none: 11.
+  // Looks for a thumbnail stored in the file; a status. The base has none:
+  // kStatusBadArgument.
   virtual int32_t ReadThumbnail();
-  // Makes a thumbnail when the file holds none; a status. The base: 11.
+  // Makes a thumbnail when the file holds none; a status. The base:
+  // kStatusBadArgument.
   virtual int32_t MakeMissingThumbnail();
   // Two diagonals across the rectangle.
   virtual void DrawPlaceholder(ThumbnailCanvas& canvas, const ShortRect& rect);

@@ -39,7 +39,7 @@ class SDXImageDocFile : public SDXDocumentFile {
 
   // Reads the description once: DoReadInfo until it succeeds.
   int32_t ReadInfo(ProgressSink* progress) override;
-  // A plain picture keeps no thumbnail: error 7.
+  // A plain picture keeps no thumbnail: kImageErrorNoThumbnail.
   int32_t ReadThumbnail() override;
   // Centres a rectangle of the thumbnail's proportions in `rect`, as large as
   // fits both sides.

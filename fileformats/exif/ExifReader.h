@@ -9,8 +9,8 @@
 // allocate beyond its own size. No directory is read twice, so pointers that
 // lead back into a directory already read end the read. Entries may come in
 // any order; of a tag given twice in one directory the first counts, as other
-// readers keep it. Any bad structure is error 9; the byte order is this
-// reader's own.
+// readers keep it. Any bad structure is kImageErrorBadExif; the byte order
+// is this reader's own.
 
 #include <cstdint>
 #include <vector>
@@ -64,7 +64,8 @@ class ExifReader {
   // Stores the entry's value under `key` at the end of `list`.
   EImageError AddEntry(PropertyKey key, const TifEntry& entry, TagList& list, TagEntry*& added);
   bool MarkDirectory(uint64_t offset);
-  // Error 9 for an entry whose values lie outside the block, its reason noted.
+  // kImageErrorBadExif for an entry whose values lie outside the block, its
+  // reason noted.
   EImageError RefuseValueOutside(const TifEntry& entry);
 
   // The property filter: which entries the property set takes, and how.

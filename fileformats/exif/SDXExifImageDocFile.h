@@ -13,8 +13,9 @@
 // Reading fills the raw lists (every entry read, in file order) and the
 // property set (what the rest of the system shows and writes back). Every
 // offset, count and value size is checked against the block (JPEG) or the
-// file (TIFF) before it is used; a bad structure is error 9. The byte order
-// belongs to each read, so objects on different threads share nothing.
+// file (TIFF) before it is used; a bad structure is kImageErrorBadExif. The
+// byte order belongs to each read, so objects on different threads share
+// nothing.
 //
 // Writing lays the block out in a fixed order with fixed defaults (see
 // ExifWriter), taking the few values that vary from the property set, which

@@ -38,7 +38,8 @@ class SDXJPEGImageDocFile : public SDXImageDocFile {
     kSubformatExif = 2,
     kSubformatTemplate = 3,
   };
-  // A thumbnail larger than this on either side is refused with 8.
+  // A thumbnail larger than this on either side is refused with
+  // kImageErrorBadThumbnail.
   static constexpr int kMaxThumbnailSide = 1024;
   // The JFIF-extension thumbnail segment is padded so the next one starts here.
   static constexpr int64_t kThumbnailSegmentEnd = 4048;

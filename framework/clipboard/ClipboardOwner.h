@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "imagecore/image/ImageTypes.h"
+
 class ClipboardOwner {
  public:
   ClipboardOwner() = default;
@@ -25,8 +27,9 @@ class ClipboardOwner {
   virtual void Announce() {}
   // The data in the clipboard format (a MIME type); false when it has none.
   virtual bool Render(const std::string& format, std::vector<uint8_t>& data);
-  // Takes the clipboard's data: an ImageStatus, 11 when there is none.
-  virtual int Paste() { return 11; }
+  // Takes the clipboard's data: an ImageStatus, kStatusBadArgument when there
+  // is none.
+  virtual int Paste() { return kStatusBadArgument; }
 
   // The owner that announced its data last, or null.
   static ClipboardOwner* Current();

@@ -22,8 +22,8 @@ class ImageClipboard : public ClipboardOwner {
   // Puts the formats on the clipboard without data.
   void Announce() override;
   bool Render(const std::string& format, std::vector<uint8_t>& data) override;
-  // Reads "image/bmp" from the clipboard into a new held image: 0, 11 when
-  // there is none or it is malformed, else the copy's status. On success the
+  // Reads "image/bmp" from the clipboard into a new held image: kStatusOk,
+  // kStatusBadArgument when there is none or it is malformed, else the copy's status. On success the
   // application keeps this object as its owner and the clipboard keeps its data.
   int Paste() override;
 

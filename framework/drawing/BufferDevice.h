@@ -8,8 +8,9 @@
 
 // RGB pixels with a selection mask (format 0x87) in tiled memory; its mask
 // state is the tiled image's. Reads and writes reach the tiled image only
-// between Begin and End (error 3, status 8 otherwise); writes never blend
-// there, so a blended write of the target blends exactly once.
+// between Begin and End (kErrorUnsupported, kStatusImageError otherwise);
+// writes never blend there, so a blended write of the target blends exactly
+// once.
 class BufferTarget : public DeviceTarget {
  public:
   BufferTarget();

@@ -2,7 +2,8 @@
 // The image that paints any other image onto a device context: Draw makes
 // it the destination of an image copy, and every band of rows the copy
 // writes into it goes straight to the device as RGB rows. It never holds a
-// copy of the picture, and cannot be read back (error 3, status 8).
+// copy of the picture, and cannot be read back (kErrorUnsupported,
+// kStatusImageError).
 //
 // Displays are true colour here: there is no palette to set up or realise,
 // and the palette calls answer so.

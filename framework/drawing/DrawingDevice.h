@@ -24,14 +24,15 @@ struct DeviceRect;
 // The render target of a device: takes the drawn rectangle's size as its
 // own, so a band written at (x, y) of the target lands at (x, y) of the
 // rectangle. Targets cannot be read back, and refuse writes outside a
-// Begin/End bracket or without a device context (error 3, status 8).
+// Begin/End bracket or without a device context (kErrorUnsupported,
+// kStatusImageError).
 class DeviceTarget : public Image {
  public:
   virtual ImageStatus Begin(framework::DeviceContext* dc, const ShortRect& rect) = 0;
   virtual void End() = 0;
 
   // Hands the rows to the device context in one call, in the target's own
-  // format (or 0); 11 for other formats.
+  // format (or 0); kStatusBadArgument for other formats.
   ImageStatus WriteRows(uint8_t* buffer, int32_t stride, const ShortRect& rect, PixelFormat format,
                         int flag) override;
 

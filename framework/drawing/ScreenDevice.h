@@ -9,7 +9,7 @@ class ScreenTarget : public DeviceTarget {
  public:
   // RGB rows at the rectangle's place; 0.
   ImageStatus Begin(framework::DeviceContext* dc, const ShortRect& rect) override;
-  // Forgets the device context: later writes answer 8.
+  // Forgets the device context: later writes answer kStatusImageError.
   void End() override;
 };
 
