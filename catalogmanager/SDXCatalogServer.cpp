@@ -57,14 +57,12 @@ CatalogHandle NewCatalog(const char* where, Create create) {
 
 }  // namespace
 
+// The plug-in's member of the same name, with the SDCS_ function's arguments.
+#define SDCS_CALL(name, arguments) [&](CTypedCatalogHelper& server) { return server.name arguments; }
 #define SDCS_FORWARD_Handle(name, result, parameters, arguments) \
-  result SDCS_##name parameters noexcept {                       \
-    return ByHandle<CatalogEntry::name>(handle, [&](CTypedCatalogHelper& server) { return server.name arguments; }); \
-  }
+  result SDCS_##name parameters noexcept { return ByHandle<CatalogEntry::name>(handle, SDCS_CALL(name, arguments)); }
 #define SDCS_FORWARD_Key(name, result, parameters, arguments) \
-  result SDCS_##name parameters noexcept {                    \
-    return ByKey<CatalogEntry::name>(key, [&](CTypedCatalogHelper& server) { return server.name arguments; }); \
-  }
+  result SDCS_##name parameters noexcept { return ByKey<CatalogEntry::name>(key, SDCS_CALL(name, arguments)); }
 #define SDCS_FORWARD_Own(name, result, parameters, arguments)
 #define SDCS_FORWARD(name, result, parameters, arguments, binding, side, route, unknown) \
   SDCS_FORWARD_##route(name, result, parameters, arguments)

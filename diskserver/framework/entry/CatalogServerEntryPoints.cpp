@@ -6,9 +6,10 @@
 #include "diskserver/framework/entry/CatalogEntryPoints.h"
 #include "diskserver/framework/entry/ModuleCatalogServer.h"
 
-#define CATALOG_FORWARDER_Server(name, result, parameters, arguments)                      \
-  result name parameters noexcept {                                                        \
-    return ForwardToServer<CatalogEntry::name>([&](CatalogServer& server) { return server.name arguments; }); \
+#define CATALOG_FORWARDER_Server(name, result, parameters, arguments) \
+  result name parameters noexcept {                                   \
+    return ForwardToServer<CatalogEntry::name>(                       \
+        [&](CatalogServer& server) { return server.name arguments; }); \
   }
 #define CATALOG_FORWARDER_Module(name, result, parameters, arguments)
 #define CATALOG_FORWARDER(name, result, parameters, arguments, binding, side, ...) \
