@@ -1,0 +1,21 @@
+#pragma once
+// The browser's texts in the program's string table.
+
+namespace browser {
+
+inline constexpr unsigned kStringJpeg = 8040;
+inline constexpr unsigned kStringTiff = 8042;
+inline constexpr unsigned kStringSizeKbFormat = 628;
+inline constexpr unsigned kStringPixelSizeFormat = 629;
+inline constexpr unsigned kStringNumberFormat = 61460;
+inline constexpr unsigned kStringOff = 61480;
+inline constexpr unsigned kStringOn = 61481;
+inline constexpr unsigned kStringFolderContains = 61499;
+inline constexpr unsigned kStringDeleteSelected = 61463;
+inline constexpr unsigned kStringDeleting = 61488;
+inline constexpr unsigned kStringOpeningImage = 33553;
+
+// Adds the browser's texts to the module's table; true once they are there.
+bool InstallBrowserStrings();
+
+}  // namespace browser

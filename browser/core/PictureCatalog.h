@@ -1,0 +1,29 @@
+#pragma once
+// The questions the browser asks the catalog-server manager about a catalog
+// and its pictures. The program answers them through the manager
+// (ManagerPictureCatalog); tests answer them from a table.
+
+#include <cstdint>
+
+#include "diskserver/framework/CatalogServerApi.h"
+
+class TextString;
+
+namespace browser {
+
+class PictureCatalog {
+ public:
+  virtual ~PictureCatalog() = default;
+
+  virtual int32_t NumberOfImages(CatalogHandle catalog) = 0;
+  virtual CatalogResult ImageFileName(ImageKey key, TextString* out) = 0;
+  virtual CatalogResult ImageFileSize(ImageKey key, int32_t* bytes) = 0;
+  virtual CatalogResult ImageCreationTime(ImageKey key, int32_t* time) = 0;
+  virtual CatalogResult ImageProperty(ImageKey key, ImagePropertyKind kind, TextString* out,
+                                      TextString* format) = 0;
+  virtual CatalogResult ImageIsProtected(ImageKey key, bool* isProtected) = 0;
+  // The path of the key's file object; false when the manager has none.
+  virtual bool ImagePath(ImageKey key, TextString* out) = 0;
+};
+
+}  // namespace browser
