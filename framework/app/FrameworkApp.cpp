@@ -12,6 +12,7 @@
 #include "framework/app/SharedInstanceRegistry.h"
 #include "framework/app/WxPresenters.h"
 #include "framework/clipboard/ClipboardOwner.h"
+#include "framework/docview/FrameworkDocument.h"
 #include "framework/docview/SDXAppFrameWindow.h"
 #include "imagecore/base/AppHelpers.h"
 #include "platform/ProgramDir.h"
@@ -319,7 +320,7 @@ bool FrameworkApp::CloseAllDocuments() {
     return true;
   for (const TemplateKindEntry& entry : templates_) {
     for (wxDocument* doc : docManager_->GetDocumentsVector()) {
-      if (doc->GetDocumentTemplate() != entry.documentTemplate)
+      if (doc->GetDocumentTemplate() != entry.documentTemplate || !FrameworkDocument::UserMayClose(doc))
         continue;
       if (!doc->OnSaveModified())
         return false;
@@ -335,7 +336,7 @@ bool FrameworkApp::UpdateCloseAllDocuments() {
     return false;
   for (wxDocument* doc : docManager_->GetDocumentsVector()) {
     for (const TemplateKindEntry& entry : templates_) {
-      if (doc->GetDocumentTemplate() == entry.documentTemplate)
+      if (doc->GetDocumentTemplate() == entry.documentTemplate && FrameworkDocument::UserMayClose(doc))
         return true;
     }
   }

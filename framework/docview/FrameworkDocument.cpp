@@ -28,6 +28,23 @@ bool FrameworkDocument::CloseDocument() {
   return true;
 }
 
+bool FrameworkDocument::UserMayClose(const wxDocument* doc) {
+  const auto* framework = dynamic_cast<const FrameworkDocument*>(doc);
+  return !framework || framework->IsUserClosable();
+}
+
+bool FrameworkDocument::TryBefore(wxEvent& event) {
+  if (!userClosable_ && event.GetId() == wxID_CLOSE) {
+    if (event.GetEventType() == wxEVT_UPDATE_UI) {
+      static_cast<wxUpdateUIEvent&>(event).Enable(false);
+      return true;
+    }
+    if (event.GetEventType() == wxEVT_MENU)
+      return true;
+  }
+  return wxDocument::TryBefore(event);
+}
+
 int32_t FrameworkDocument::SaveToDocFile(SDXDocumentFile*) { return 0; }
 
 std::unique_ptr<SaveAsDialog> FrameworkDocument::CreateSaveAsDialog() { return nullptr; }

@@ -46,6 +46,14 @@ class FrameworkDocument : public wxDocument {
   bool SaveAsCommand();
   bool CanSave() const { return IsModified() || untitledNumber_ != 0; }
 
+  // A document the user cannot close (the contact sheets): its page and
+  // the close command refuse, Close All passes it by; the program's end
+  // still closes it.
+  void SetUserClosable(bool closable) { userClosable_ = closable; }
+  bool IsUserClosable() const { return userClosable_; }
+  // Any document: only a FrameworkDocument can refuse.
+  static bool UserMayClose(const wxDocument* doc);
+
   // Takes the pending document file (whose name must equal the path,
   // ignoring case) and loads it.
   bool OnOpenDocument(const wxString& path) override;
@@ -57,6 +65,11 @@ class FrameworkDocument : public wxDocument {
   bool Save() override { return SaveCommand(); }
   bool SaveAs() override { return SaveAsCommand(); }
 
+ protected:
+  // The close command does nothing, and shows disabled, while the user
+  // cannot close the document.
+  bool TryBefore(wxEvent& event) override;
+
  private:
   // Shows "Cannot save file.  " with the detail for the error.
   void ReportSaveFailure(int32_t error, SDXDocumentFile* file, bool newFile);
@@ -64,4 +77,5 @@ class FrameworkDocument : public wxDocument {
   std::unique_ptr<SDXDocumentFile> docFile_;
   int16_t untitledNumber_ = -1;
   TextString displayName_;
+  bool userClosable_ = true;
 };

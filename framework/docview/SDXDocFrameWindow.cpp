@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "framework/docview/FrameworkDocument.h"
+
 namespace {
 
 int16_t Clamp16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
@@ -122,7 +124,38 @@ void SDXDocFrameWindow::OnPaint(wxPaintEvent&) {
   dc.Clear();
 }
 
+void SDXDocFrameWindow::SwapContent(wxView* view, wxWindow* content) {
+  if (content_ && content_ != content) {
+    content_->Disable();
+    content_->Hide();
+  }
+  content_ = content;
+  content->Enable();
+  content->Show();
+  SetView(view);
+  SetActiveView(view, true);
+  RecalcLayout();
+}
+
+void SDXDocFrameWindow::HidePage() {
+  const int index = PageIndex();
+  if (index == wxNOT_FOUND)
+    return;
+  pages_->RemovePage(index);
+  Hide();
+}
+
+void SDXDocFrameWindow::ShowPage() {
+  if (PageIndex() != wxNOT_FOUND)
+    return;
+  pages_->AddPage(this, GetLabel(), true);
+  Show();
+  OnPageSelected();
+}
+
 bool SDXDocFrameWindow::ClosePage() {
+  if (!FrameworkDocument::UserMayClose(GetDocument()))
+    return false;
   wxCloseEvent event(wxEVT_CLOSE_WINDOW, GetId());
   event.SetCanVeto(true);
   if (!CloseView(event))

@@ -36,7 +36,18 @@ class SDXDocFrameWindow : public wxPanel, public wxDocChildFrameAnyBase, public 
   void RecalcLayout();
   // The view's window, which the layout places.
   void SetContent(wxWindow* content) { content_ = content; }
-  // Closes the view (its document asks to save first); false when refused.
+  // Shows another view of the document in the page: the present content is
+  // hidden and disabled, the view's window shown, enabled and laid out, and
+  // the view becomes the page's active view.
+  void SwapContent(wxView* view, wxWindow* content);
+  wxWindow* Content() const { return content_; }
+  // Takes the page out of the tab container without destroying it, and puts
+  // it back (selected) at the end.
+  void HidePage();
+  void ShowPage();
+  bool IsPageShown() const { return PageIndex() != wxNOT_FOUND; }
+  // Closes the view (its document asks to save first); false when refused,
+  // also when the user may not close the document.
   bool ClosePage();
   // Selects the page and activates its view.
   void ActivateFrame();

@@ -11,4 +11,6 @@ class ScrollViewBase : public ViewBase {
   // inside the extent.
   void UpdateScrollBars() override;
   void OnScrollRequest(int orientation, framework::ScrollRequest request, int32_t thumb) override;
+  // Pixel views scroll the system's lines a notch.
+  int32_t WheelLines(int32_t notches, int32_t linesPerAction) const override { return notches * linesPerAction; }
 };

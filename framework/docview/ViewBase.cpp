@@ -3,6 +3,7 @@
 #include <wx/notebook.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "framework/drawing/BufferedScreenDevice.h"
 #include "framework/app/FrameworkApp.h"
@@ -156,6 +157,13 @@ void ViewBase::OnScrollRequest(int orientation, framework::ScrollRequest request
   }
 }
 
+void ViewBase::HandleWheel(int orientation, int32_t notches, int32_t linesPerAction) {
+  const int32_t lines = WheelLines(notches, linesPerAction);
+  const auto request = lines > 0 ? framework::ScrollRequest::kLineBack : framework::ScrollRequest::kLineForward;
+  for (int32_t i = 0; i < std::abs(lines); ++i)
+    OnScrollRequest(orientation, request, 0);
+}
+
 bool ViewBase::TakePendingRect(framework::DeviceRect& rect) {
   if (pending_.IsEmpty())
     return false;
@@ -182,6 +190,9 @@ void ViewBase::PaintUpdateRect(framework::DeviceContext& window, const framework
         device.EndDraw();
       }
       device.Detach();
+      surface.SetClip(&area);
+      DrawOnSurface(surface, drawn);
+      surface.SetClip(nullptr);
     }
   }
   const framework::DeviceRect whole{0, 0, surface.Width(), surface.Height()};

@@ -6,8 +6,8 @@
 //
 // The canvas keeps a client-sized surface. Content that needs drawing is the
 // pending update (InvalidateArea); a paint draws it onto the surface through
-// a BufferedScreenDevice and copies the damaged part of the surface to the
-// window. Feedback drawn on the surface (rubber bands, outlines) is only
+// a BufferedScreenDevice, lets the view draw on the surface itself within it
+// (DrawOnSurface), and copies the damaged part of the surface to the window. Feedback drawn on the surface (rubber bands, outlines) is only
 // copied, never drawn over.
 //
 // ViewBase scrolls its vertical extent in the derived view's own unit (rows
@@ -74,6 +74,10 @@ class ViewBase : public wxView, public IdleClient {
   virtual void DrawContent(DrawingDevice& device, const ShortRect& area) = 0;
   // After DrawContent: floating items and outlines.
   virtual void DrawOverlays(DrawingDevice&, const ShortRect&) {}
+  // After the buffered copy, straight on the surface within that part (client
+  // coordinates): text, lines, frames and fills, and outlines that are
+  // toggled, which the copy would wipe.
+  virtual void DrawOnSurface(framework::DeviceContext&, const ShortRect&) {}
   virtual void OnOtherTimer(int /*timerId*/) {}
   virtual void OnViewActivated() { active_ = true; }
   virtual void OnViewDeactivated() { active_ = false; }
@@ -92,6 +96,8 @@ class ViewBase : public wxView, public IdleClient {
   virtual void PaintUpdateRect(framework::DeviceContext& window, const framework::DeviceRect& damaged);
   // A scroll request for one bar.
   virtual void OnScrollRequest(int orientation, framework::ScrollRequest request, int32_t thumb);
+  // The lines a wheel turned by `notches` scrolls: one row a notch here.
+  virtual int32_t WheelLines(int32_t notches, int32_t /*linesPerAction*/) const { return notches; }
 
   // Mouse and timer events from the canvas.
   void HandleLeftDown(ShortPoint point, int keyFlags);
@@ -99,6 +105,8 @@ class ViewBase : public wxView, public IdleClient {
   void HandleLeftDoubleClick(ShortPoint point, int keyFlags);
   void HandleMouseMove(ShortPoint point, int keyFlags);
   void HandleRightDown(ShortPoint point, bool leftDown);
+  // The wheel turned by whole notches, positive away from the user.
+  void HandleWheel(int orientation, int32_t notches, int32_t linesPerAction);
   void HandleCaptureLost();
   // One tick of the leave watch: the pointer inside the view, the capture held.
   void HandleWatchTick(bool pointerInside, bool captured);

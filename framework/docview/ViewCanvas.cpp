@@ -35,6 +35,7 @@ ViewCanvas::ViewCanvas(wxWindow* parent, ViewBase* view)
   Bind(wxEVT_SIZE, &ViewCanvas::OnSize, this);
   for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_RIGHT_DOWN})
     Bind(type, &ViewCanvas::OnMouse, this);
+  Bind(wxEVT_MOUSEWHEEL, &ViewCanvas::OnWheel, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &ViewCanvas::OnCaptureLost, this);
   Bind(wxEVT_TIMER, &ViewCanvas::OnTimer, this);
   for (const auto& type : {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP,
@@ -94,6 +95,20 @@ void ViewCanvas::OnMouse(wxMouseEvent& event) {
   } else if (type == wxEVT_RIGHT_DOWN) {
     view_->HandleRightDown(point, event.LeftIsDown());
   }
+}
+
+void ViewCanvas::OnWheel(wxMouseEvent& event) {
+  const int delta = event.GetWheelDelta();
+  if (!view_ || delta <= 0)
+    return;
+  wheelRest_ += event.GetWheelRotation();
+  const int notches = wheelRest_ / delta;
+  wheelRest_ -= notches * delta;
+  if (notches == 0)
+    return;
+  const int orientation = event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL ? wxHORIZONTAL : wxVERTICAL;
+  // A turn away from the user scrolls up (back); the horizontal wheel's positive turn goes right.
+  view_->HandleWheel(orientation, orientation == wxHORIZONTAL ? -notches : notches, event.GetLinesPerAction());
 }
 
 void ViewCanvas::OnCaptureLost(wxMouseCaptureLostEvent&) {

@@ -29,6 +29,7 @@ class ViewCanvas : public wxWindow, public framework::FeedbackCanvas {
   void OnPaint(wxPaintEvent& event);
   void OnSize(wxSizeEvent& event);
   void OnMouse(wxMouseEvent& event);
+  void OnWheel(wxMouseEvent& event);
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void OnTimer(wxTimerEvent& event);
   void OnScroll(wxScrollWinEvent& event);
@@ -38,4 +39,6 @@ class ViewCanvas : public wxWindow, public framework::FeedbackCanvas {
 
   ViewBase* view_;
   framework::SurfaceDeviceContext surface_;
+  // Wheel rotation short of a whole notch, kept for the next turn.
+  int wheelRest_ = 0;
 };

@@ -177,6 +177,10 @@ class PictureView : public ScrollViewBase {
     return wantsCapture;
   }
   void OnMouseUp(ShortPoint, int keyFlags) override { upFlags.push_back(keyFlags); }
+  void DrawOnSurface(framework::DeviceContext& surface, const ShortRect& area) override {
+    if (surfaceDrawing)
+      surfaceDrawing(surface, area);
+  }
   void OnPointerLeft() override {
     ++pointerLefts;
     ScrollViewBase::OnPointerLeft();
@@ -190,6 +194,8 @@ class PictureView : public ScrollViewBase {
   std::vector<Down> downs;
   std::vector<int> upFlags;
   int pointerLefts = 0;
+  // Set by a test: what the view draws on the surface after the buffered copy.
+  std::function<void(framework::DeviceContext&, const ShortRect&)> surfaceDrawing;
   bool wantsCapture = false;
 
  private:
