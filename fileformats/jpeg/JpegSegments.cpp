@@ -81,13 +81,11 @@ bool SDXJPEGImageDocFile::ExifThumbnailOffset(int64_t& start) const {
   return true;
 }
 
-void SDXJPEGImageDocFile::AdoptExifList(TagList* list) {
+void SDXJPEGImageDocFile::AdoptExifList(std::unique_ptr<TagList> list) {
   std::unique_ptr<SDXExifImageDocFile> exif = SDXExifImageDocFile::NewBlock();
-  if (!exif) {
-    delete list;
+  if (!exif)
     return;
-  }
-  exif->SetRawIfdList(list);
+  exif->SetRawIfdList(list.release());
   exif_ = std::move(exif);
   subformat_ = kSubformatExif;
   SetFormatId(kFileFormatExifJpeg);

@@ -83,29 +83,29 @@ TagList* SDXJPEGImageDocFile::GetMetadataSet() {
 TagList* SDXJPEGImageDocFile::GetThumbnailSet() { return exif_ ? exif_->GetIfd1List() : nullptr; }
 
 void SDXJPEGImageDocFile::SetMetadataSet(TagList* list) {
+  std::unique_ptr<TagList> taken(list);
   cameraInfo_.reset();
   exif_.reset();
-  if (!list)
+  if (!taken)
     return;
-  switch (list->GetOrigin()) {
+  switch (taken->GetOrigin()) {
     case kOriginCameraInfo:
-      cameraInfo_.reset(list);
+      cameraInfo_ = std::move(taken);
       subformat_ = kSubformatCameraInfo;
       return;
     case kOriginExif:
     case kOriginMakerNote:
-      AdoptExifList(list);
+      AdoptExifList(std::move(taken));
       return;
     default:
-      delete list;
+      return;  // dropped
   }
 }
 
 void SDXJPEGImageDocFile::SetThumbnailSet(TagList* list) {
+  std::unique_ptr<TagList> taken(list);
   if (exif_)
-    exif_->SetIfd1List(list);
-  else
-    delete list;
+    exif_->SetIfd1List(taken.release());
 }
 
 int32_t SDXJPEGImageDocFile::IsExif() { return subformat_ == kSubformatExif ? 1 : 0; }

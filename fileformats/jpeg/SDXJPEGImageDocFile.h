@@ -163,7 +163,7 @@ class SDXJPEGImageDocFile : public SDXImageDocFile {
   void ReadCameraInfoSegment(jpegglue::JpegDecoder& decoder, size_t size);
   // The Exif block's thumbnail position, when it knows one.
   bool ExifThumbnailOffset(int64_t& start) const;
-  void AdoptExifList(TagList* list);
+  void AdoptExifList(std::unique_ptr<TagList> list);
 
   int32_t subformat_ = kSubformatPlain;
   std::unique_ptr<TagList> cameraInfo_;
