@@ -108,7 +108,9 @@ void DiskCatalog::MakeThumbnails() {
 }
 
 void DiskCatalog::HandOverQueued(ThumbnailDecodePool& pool, std::deque<ImageKey>& inHand) {
-  while (inHand.size() < pool.Size()) {
+  // Two pictures a thread: one that finished early goes on while the oldest
+  // is still decoding.
+  while (inHand.size() < 2 * pool.Size()) {
     const ImageKey key = FirstQueuedExcept(inHand);
     if (key == kNoImageKey)
       return;

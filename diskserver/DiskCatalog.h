@@ -63,7 +63,7 @@ class DiskCatalog : public Catalog {
   void StartThread(bool thumbnails);
   void Run(bool thumbnails);
   void MakeThumbnails();
-  // Keeps every decoder of the pool busy with the next queued pictures.
+  // Keeps the decoders of the pool busy with the next queued pictures.
   void HandOverQueued(ThumbnailDecodePool& pool, std::deque<ImageKey>& inHand);
   // A file the watcher named, to look at.
   struct NamedFile {

@@ -3,7 +3,8 @@
 // that open picture files and make their thumbnails side by side. The pass's
 // thread hands them pictures in its queue's order and takes the thumbnails
 // back in that same order, so it alone decides what is decoded and when a
-// thumbnail is handed over. At most one picture per thread is in hand.
+// thumbnail is handed over. A thread that is free takes the oldest picture
+// not yet begun.
 
 #include <atomic>
 #include <condition_variable>
@@ -56,7 +57,7 @@ class ThumbnailDecodePool {
   // Cancels what runs and joins the threads.
   ~ThumbnailDecodePool();
 
-  // The number of threads: the pictures the pool takes in hand at once.
+  // The number of threads: the pictures decoded at once.
   size_t Size() const { return threads_.size(); }
   // Hands a picture over; false when memory is short.
   bool Submit(ImageKey key, std::string path);
