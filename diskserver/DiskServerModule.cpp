@@ -18,7 +18,6 @@
 #include "fileformats/jpeg/SDXJFIFTemplateImageDocFile.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
-#include "fileformats/worker/PreviewWorker.h"
 
 #ifdef SNAPDECK_DISK_DIALOGS
 #include "diskserver/gui/DiskServerDialogs.h"
@@ -41,7 +40,6 @@ namespace {
 class DiskServerApp {
  public:
   DiskServerApp() {
-    PreviewWorker::IsModuleBusy();  // the worker's state outlives the server
     SetUpDiskServerModule();
     server_.reset(new (std::nothrow) DiskCatalogServer);
 #ifdef SNAPDECK_DISK_DIALOGS
