@@ -15,6 +15,7 @@
 #include "editor/core/undo/FloatingItem.h"
 #include "editor/core/undo/UndoEntry.h"
 #include "framework/drawing/ShortPoint.h"
+#include "framework/hooks/AppHooks.h"
 #include "framework/hooks/EditorServices.h"
 #include "imagecore/ImageTestImages.h"
 #include "imagecore/TmmTesting.h"
@@ -157,6 +158,8 @@ class FakeEditorServices : public EditorServices {
   ~FakeEditorServices() override { SetEditorServices(nullptr); }
 
   ImageCommand* FindImageCommand(uint32_t commandId, int32_t* alternate, int32_t* nameId) override {
+    if (registry)
+      return registry->Find(commandId, alternate, nameId);
     if (alternate)
       *alternate = 0;
     for (const Registered& entry : commands)
@@ -200,6 +203,7 @@ class FakeEditorServices : public EditorServices {
     ImageCommand* command;  // borrowed
   };
   std::vector<Registered> commands;
+  CommandRegistry* registry = nullptr;  // borrowed; serves instead of `commands`
   std::vector<FilterHistoryEntry> history;
   RgbColour fill{0, 0, 0};
   std::unique_ptr<TiledImage> clipboard;
