@@ -4,6 +4,48 @@
 
 #include "imagecore/image/Image.h"
 
+namespace {
+
+// The passes run many bytes at a time; a processor with AVX2 runs twice as
+// many (the clone is picked when the program loads).
+
+// Row `in` of the grown block summed down the taps' rows.
+template <int Taps>
+__attribute__((target_clones("avx2", "default"))) void DownPass(const uint8_t* in, int32_t stride,
+                                                                 uint8_t* __restrict down, int bytes,
+                                                                 const int16_t* weights) {
+  const uint8_t* __restrict taps[Taps];
+  int16_t w[Taps];
+  for (int k = 0; k < Taps; ++k) {
+    taps[k] = in + int64_t{k} * stride;
+    w[k] = weights[k];
+  }
+  for (int j = 0; j < bytes; ++j) {
+    int32_t sum = 0;
+    for (int k = 0; k < Taps; ++k)
+      sum += w[k] * taps[k][j];
+    down[j] = filters::ClampSum<14>(sum);
+  }
+}
+
+// That row summed along, the taps `Channels` bytes apart.
+template <int Taps, int Channels>
+__attribute__((target_clones("avx2", "default"))) void AcrossPass(const uint8_t* __restrict down,
+                                                                   uint8_t* __restrict out, int bytes,
+                                                                   const int16_t* weights) {
+  int16_t w[Taps];
+  for (int k = 0; k < Taps; ++k)
+    w[k] = weights[k];
+  for (int x = 0; x < bytes; ++x) {
+    int32_t sum = 0;
+    for (int k = 0; k < Taps; ++k)
+      sum += w[k] * down[x + k * Channels];
+    out[x] = filters::ClampSum<14>(sum);
+  }
+}
+
+}  // namespace
+
 SeparableFilter::SeparableFilter(int taps) : taps_(static_cast<size_t>(taps)) {
   std::vector<double> identity(static_cast<size_t>(taps), 0.0);
   identity[static_cast<size_t>(taps / 2)] = 1.0;
@@ -44,29 +86,12 @@ int SeparableFilter::Filter(const filters::FilterRows& rows) const {
   auto column = imagecore::AllocateBytes(grownBytes);
   if (!column)
     return kStatusNoMemory;
-  int16_t w[Taps];
-  std::copy_n(taps_.begin(), Taps, w);
   const int32_t stride = rows.sourceStride;
-  uint8_t* __restrict down = column.get();
   for (int y = 0; y < rows.rows; ++y) {
     const uint8_t* in = rows.source + int64_t{y} * stride;
-    const uint8_t* __restrict taps[Taps];
-    for (int k = 0; k < Taps; ++k)
-      taps[k] = in + int64_t{k} * stride;
-    // Down the columns of the grown block, then along the row.
-    for (int j = 0; j < grownBytes; ++j) {
-      int32_t sum = 0;
-      for (int k = 0; k < Taps; ++k)
-        sum += w[k] * taps[k][j];
-      down[j] = filters::ClampSum<14>(sum);
-    }
-    uint8_t* __restrict out = rows.target + int64_t{y} * rows.targetStride;
-    for (int x = 0; x < outBytes; ++x) {
-      int32_t sum = 0;
-      for (int k = 0; k < Taps; ++k)
-        sum += w[k] * down[x + k * Channels];
-      out[x] = filters::ClampSum<14>(sum);
-    }
+    uint8_t* out = rows.target + int64_t{y} * rows.targetStride;
+    DownPass<Taps>(in, stride, column.get(), grownBytes, taps_.data());
+    AcrossPass<Taps, Channels>(column.get(), out, outBytes, taps_.data());
     if (threshold_ == 0 && strength_ == 100)
       continue;
     const uint8_t* centre = in + half * stride + half * Channels;
