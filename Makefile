@@ -82,6 +82,7 @@ bench: deps
 	bench/compare_tiff.sh build-bench
 	bench/compare_diskserver.sh build-bench
 	bench/compare_masks.sh build-bench
+	bench/compare_commands.sh build-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

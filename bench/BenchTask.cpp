@@ -40,10 +40,30 @@
 //                                         100; edge: Sobel |gx| + |gy| times
 //                                         gain 5; brightness-contrast: +20
 //                                         and +30 % about 128), save as BMP
+//   bench_task command FILE OUT NAME      the image document's way: open into
+//                                         the picture model (tiled memory), run
+//                                         the editor's command NAME (rotate: a
+//                                         quarter clockwise; flip: left to
+//                                         right; half: resize to half each way;
+//                                         colors256: 256 colours of a median-cut
+//                                         palette with error diffusion;
+//                                         instantfix), save through the model
+//                                         (OUT .jpg: quality 92, 4:2:2; else BMP)
+//   bench_task undo FILE STEPS            open into the picture model with a
+//                                         512 MB tiled-memory budget, brighten
+//                                         the whole picture STEPS times, undo
+//                                         them one by one, each followed by a
+//                                         read of a 1920 x 1080 screenful; prints
+//                                         the peak resident size and the
+//                                         slowest undo with its read
 //
 // FILE is any format the file-format registry reads. Exit status 0 on
 // success, 1 on a failed task, 2 on bad arguments.
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +97,13 @@
 #include "imagecore/image/CopyImage.h"
 #include "imagecore/image/FilterView.h"
 #include "imagecore/image/RotatedView.h"
+#include "editor/core/commands/RegisterImageCommands.h"
+#include "editor/core/commands/adjust/FilterCommands.h"
+#include "editor/core/commands/geometry/ResizeCommand.h"
+#include "editor/core/document/ImageDocumentHost.h"
+#include "editor/core/document/ImageDocumentModel.h"
+#include "framework/hooks/CommandNumbers.h"
+#include "framework/hooks/EditorServices.h"
 #include "imagecore/image/TransformViews.h"
 #include "imagecore/pixels/StandardPalettes.h"
 #include "imagecore/tmm/TiledImage.h"
@@ -266,6 +293,97 @@ bool Filter(const char* path, const char* out, const std::string& name) {
          CopySaved(view, view.Type(), view.Width(), view.Height(), out);
 }
 
+// The editor's commands by id for the picture model; nothing else.
+class CommandServices : public EditorServices {
+ public:
+  CommandServices() {
+    ok_ = RegisterImageCommands(registry_);
+    SetEditorServices(this);
+  }
+  ~CommandServices() override {
+    SetEditorServices(nullptr);
+    registry_.DeleteCommands();
+  }
+  bool ok() const { return ok_; }
+  ImageCommand* FindImageCommand(uint32_t id, int32_t* alternate, int32_t* nameId) override {
+    return registry_.Find(id, alternate, nameId);
+  }
+  void AddFilterToHistory(uint32_t, int32_t, std::vector<uint8_t>) override {}
+  const FilterHistoryEntry* GetFilterHistoryEntry(int) const override { return nullptr; }
+  int GetFilterHistoryCount() const override { return 0; }
+  void PromoteFilterHistoryEntry(int) override {}
+  RgbColour FillColour() const override { return {0, 0, 0}; }
+  bool ClipboardHoldsImage() override { return false; }
+  int32_t CopyToClipboard(Image&) override { return kStatusBadArgument; }
+  int32_t PasteFromClipboard(std::unique_ptr<TiledImage>&) override { return kStatusBadArgument; }
+
+ private:
+  ImageCommandRegistry registry_;
+  bool ok_ = false;
+};
+
+bool OpenModel(const char* path, ImageDocumentModel& model) {
+  DiskFile disk{PathName(path)};
+  std::unique_ptr<SDXImageDocFile> file = FileFor(disk);
+  return file && model.Load(*file);
+}
+
+bool Command(const char* path, const char* out, const std::string& name) {
+  const TmmRunning tmm(1024 * 1024);
+  CommandServices services;
+  ImageDocumentHost host;
+  ImageDocumentModel model(host);
+  if (!tmm.ok() || !services.ok() || !OpenModel(path, model))
+    return false;
+  const Image& picture = *model.GetBaseImage();
+  const ResizeParams half{static_cast<int16_t>(picture.Width() / 2), static_cast<int16_t>(picture.Height() / 2), 1};
+  const std::map<std::string, std::pair<int32_t, const void*>> commands = {
+      {"rotate", {commands::kRotateRight, nullptr}},   {"flip", {commands::kFlipHorizontal, nullptr}},
+      {"half", {commands::kResize, &half}},            {"colors256", {commands::kCustomPalette, nullptr}},
+      {"instantfix", {commands::kInstantFix, nullptr}},
+  };
+  const auto command = commands.find(name);
+  if (command == commands.end() || !model.ApplyCommand(command->second.first, command->second.second, false) ||
+      !model.CanUndo())
+    return false;
+  const bool jpeg = std::string(out).ends_with(".jpg");
+  std::unique_ptr<SDXDocumentFile> object(jpeg ? SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile()
+                                               : new SDXBMPImageDocFile);
+  auto& file = static_cast<SDXImageDocFile&>(*object);
+  if (jpeg)
+    static_cast<SDXJPEGImageDocFile&>(file).SetAnyQuality(92);
+  DiskFile disk{PathName(out)};
+  file.SetFile(&disk);
+  return model.Save(file) == 0;
+}
+
+bool Undo(const char* path, int steps) {
+  const TmmRunning tmm(512 * 1024);
+  CommandServices services;
+  ImageDocumentHost host;
+  ImageDocumentModel model(host);
+  if (!tmm.ok() || !services.ok() || !OpenModel(path, model))
+    return false;
+  const LevelParams brighter{5};
+  for (int i = 0; i < steps; ++i)
+    if (!model.ApplyCommand(commands::kBrightness, &brighter, false))
+      return false;
+  const ShortRect screen(0, 0, 1920, 1080);
+  std::vector<uint8_t> pixels(size_t{1920} * 1080 * 3);
+  double slowest = 0;
+  for (int i = 0; i < steps; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    model.Undo();
+    if (model.GetBaseImage()->ReadRect(pixels.data(), 1920 * 3, screen, kFormatThreeChannels, 1) != kStatusOk)
+      return false;
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak resident %ld MB, slowest undo with a screenful read %.1f ms\n", usage.ru_maxrss / 1024, slowest);
+  return !model.CanUndo();
+}
+
 bool Exif(const char* folder) {
   size_t values = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -308,6 +426,10 @@ int main(int argc, char** argv) {
     done = Filter(argv[2], argv[3], argv[4]);
   else if (task == "tiff" && argc == 6)
     done = Tiff(argv[2], argv[3], argv[4], std::atoi(argv[5]));
+  else if (task == "command" && argc == 5)
+    done = Command(argv[2], argv[3], argv[4]);
+  else if (task == "undo" && argc == 4)
+    done = Undo(argv[2], std::atoi(argv[3]));
   else if (task == "wand" && argc == 6)
     done = Wand(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
   else {
@@ -316,7 +438,8 @@ int main(int argc, char** argv) {
                  "exif FOLDER | scale FILE OUT W H | turn FILE OUT TENTHS | grey FILE OUT | "
                  "convert FILE OUT bilevel|cube none|diffusion|ordered | "
                  "tiff FILE OUT none|lzw|lzw:2|packbits ROWS | wand FILE X Y TOLERANCE | "
-                 "filter FILE OUT blur|sharpen|edge|brightness-contrast\n");
+                 "filter FILE OUT blur|sharpen|edge|brightness-contrast | "
+                 "command FILE OUT rotate|flip|half|colors256|instantfix | undo FILE STEPS\n");
     return 2;
   }
   if (!done)

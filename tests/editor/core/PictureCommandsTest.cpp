@@ -5,6 +5,7 @@
 
 #include "editor/core/EditorCoreTesting.h"
 #include "editor/core/commands/RegisterImageCommands.h"
+#include "editor/core/commands/TemplateSuperimposeCommand.h"
 #include "editor/core/commands/clipboard/CopyCommand.h"
 #include "editor/core/commands/clipboard/PasteCommand.h"
 #include "editor/core/commands/depth/ColorDepthCommands.h"
@@ -270,6 +271,48 @@ TEST(RegisterImageCommands, EveryCommandUnderItsIdNameAndFlags) {
     EXPECT_EQ(command->SecondFlags(), row.second) << row.id;
   }
   registry.DeleteCommands();
+}
+
+}  // namespace
+
+namespace {
+
+class TemplateSuperimpose : public MaskTest {
+ protected:
+  void TearDown() override {
+    TemplateSuperimposeCommand::SetDialog(nullptr);
+    MaskTest::TearDown();
+  }
+};
+
+TEST_F(TemplateSuperimpose, WritesTheDialogsCompositeAndDropsIt) {
+  // A 4 x 2 template, black on the left half: the photo shows there.
+  auto photo = MakePicture(kImageRgb, 2, 2, [](int, int, int) { return 90; });
+  TemplateSuperimposeCommand::SetDialog([](TemplateImage& composite, Image& picture) {
+    auto frame = imagetest::MakeImage(kImageRgb, 4, 2, [](int x, int, int) { return x < 2 ? 0 : 250; });
+    if (composite.SetTemplate(std::move(frame)) != kStatusOk)
+      return 1;
+    composite.SetPhoto(picture, std::make_unique<TiledImage>(), 0);
+    return 0;
+  });
+  TemplateSuperimposeCommand command;
+  EXPECT_FALSE(command.SetParams(nullptr)) << "no block is taken";
+  auto result = std::make_unique<TiledImage>();
+  command.Reset();
+  command.SetInteractive(1);
+  command.SetSource(photo.get(), nullptr);
+  command.SetDestination(result.get(), nullptr);
+  ASSERT_EQ(command.Execute(), kStatusOk);
+  EXPECT_EQ(result->Width(), 4);
+  EXPECT_EQ(Colours(*result), (Bytes{90, 90, 90, 90, 90, 90, 250, 250, 250, 250, 250, 250,
+                                     90, 90, 90, 90, 90, 90, 250, 250, 250, 250, 250, 250}));
+  EXPECT_TRUE(command.SecondFlags() & ImageCommand::kSizeChanged);
+  // The composite went with the run.
+  EXPECT_EQ(RunCommand(command, photo.get(), result.get()), kStatusBadArgument);
+
+  TemplateSuperimposeCommand::SetDialog([](TemplateImage&, Image&) { return 1; });
+  command.SetInteractive(1);
+  EXPECT_EQ(command.Execute(), kStatusCancelled);
 }
 
 }  // namespace
