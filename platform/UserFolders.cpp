@@ -38,16 +38,20 @@ std::string FolderOnLine(std::string_view line, std::string_view key, const std:
   return folder;
 }
 
-// The desktop's rule without GLib: the last XDG_DOCUMENTS_DIR line of
-// user-dirs.dirs in $XDG_CONFIG_HOME (~/.config when unset).
-std::string DocumentsFolderFromUserDirs() {
-  const char* homeVariable = std::getenv("HOME");
-  const std::string home = homeVariable ? homeVariable : "";
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home ? home : "";
+}
+
+// The desktop's rule without GLib: the last `key` line of user-dirs.dirs in
+// $XDG_CONFIG_HOME (~/.config when unset).
+std::string FolderFromUserDirs(std::string_view key) {
+  const std::string home = HomeFolder();
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::ifstream file((config && *config ? std::string(config) : home + "/.config") + "/user-dirs.dirs");
   std::string line, folder;
   while (std::getline(file, line))
-    if (std::string found = FolderOnLine(line, "XDG_DOCUMENTS_DIR", home); !found.empty())
+    if (std::string found = FolderOnLine(line, key, home); !found.empty())
       folder = found;
   return folder;
 }
@@ -57,9 +61,22 @@ std::string DocumentsFolderFromUserDirs() {
 std::string DocumentsFolder() {
   const GioFunctions* gio = Gio();
   if (!gio)
-    return DocumentsFolderFromUserDirs();
+    return FolderFromUserDirs("XDG_DOCUMENTS_DIR");
   const char* folder = gio->getUserSpecialDir(G_USER_DIRECTORY_DOCUMENTS);
   return folder ? folder : std::string();
+}
+
+std::string DesktopFolder() {
+  const GioFunctions* gio = Gio();
+  std::string folder;
+  if (!gio)
+    folder = FolderFromUserDirs("XDG_DESKTOP_DIR");
+  else if (const char* named = gio->getUserSpecialDir(G_USER_DIRECTORY_DESKTOP))
+    folder = named;
+  const std::string home = HomeFolder();
+  if (folder.empty() && !home.empty())
+    folder = home + "/Desktop";
+  return folder;
 }
 
 }  // namespace platform

@@ -9,4 +9,8 @@ namespace platform {
 // user-dirs.dirs); empty when none is set, and the caller takes its own default.
 std::string DocumentsFolder();
 
+// The user's desktop folder (XDG_DESKTOP_DIR), "$HOME/Desktop" when none is
+// set, as GLib answers; empty only without a home folder.
+std::string DesktopFolder();
+
 }  // namespace platform

@@ -12,22 +12,15 @@
 
 namespace {
 
-// With GIO GLib reads the file; without it the platform's own reading.
-TEST(DocumentsFolder, IsTheOneTheDesktopNames) {
-  TempFolder dir;
-  struct Case { const char* userDirs; std::string folder; };
-  const Case cases[] = {
-      {"XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", dir / "home/Papers"},
-      {"XDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOCUMENTS_DIR=\"/srv/shared docs\"\n", "/srv/shared docs"},
-      {"XDG_DESKTOP_DIR=\"$HOME/Desk\"\n", ""},
-      {nullptr, ""},  // no user-dirs.dirs at all
-      {"# XDG_DOCUMENTS_DIR=\"/old\"\n  XDG_DOCUMENTS_DIR = \"$HOME/Papers/\"\n", dir / "home/Papers"},
-      {"XDG_DOCUMENTS_DIR=\"/first\"\nXDG_DOCUMENTS_DIR=\"/second\"\n", "/second"},
-      {"XDG_DOCUMENTS_DIR=\"Papers\"\n", ""},  // neither $HOME nor absolute
-      {"XDG_DOCUMENTS_DIRS=\"/other\"\n", ""},
-      {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", dir / "home"},
-      {"XDG_DOCUMENTS_DIR=\"/srv/docs\n", ""},  // no closing quote
-  };
+struct Case {
+  const char* userDirs;  // null: no user-dirs.dirs at all
+  std::string folder;
+};
+
+// Writes each case's user-dirs.dirs in `dir`/config and checks what `folder`
+// answers with $HOME at `dir`/home, with GIO and without.
+template <size_t N>
+void ExpectFolders(const TempFolder& dir, const Case (&cases)[N], std::string (*folder)()) {
   ASSERT_EQ(mkdir((dir / "config").c_str(), 0700), 0);
   for (const Case& c : cases) {
     if (c.userDirs)
@@ -41,7 +34,7 @@ TEST(DocumentsFolder, IsTheOneTheDesktopNames) {
           platform::InjectNoGio();
         const ScopedEnv home("HOME", dir / "home");
         const ScopedEnv config("XDG_CONFIG_HOME", dir / "config");
-        parent.Send("[" + platform::DocumentsFolder() + "]");
+        parent.Send("[" + folder() + "]");
         return 0;
       });
       EXPECT_EQ(child.Receive(), "[" + c.folder + "]")
@@ -49,6 +42,36 @@ TEST(DocumentsFolder, IsTheOneTheDesktopNames) {
       EXPECT_EQ(child.Wait(), 0);
     }
   }
+}
+
+// With GIO GLib reads the file; without it the platform's own reading.
+TEST(DocumentsFolder, IsTheOneTheDesktopNames) {
+  TempFolder dir;
+  const Case cases[] = {
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", dir / "home/Papers"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOCUMENTS_DIR=\"/srv/shared docs\"\n", "/srv/shared docs"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Desk\"\n", ""},
+      {nullptr, ""},  // no user-dirs.dirs at all
+      {"# XDG_DOCUMENTS_DIR=\"/old\"\n  XDG_DOCUMENTS_DIR = \"$HOME/Papers/\"\n", dir / "home/Papers"},
+      {"XDG_DOCUMENTS_DIR=\"/first\"\nXDG_DOCUMENTS_DIR=\"/second\"\n", "/second"},
+      {"XDG_DOCUMENTS_DIR=\"Papers\"\n", ""},  // neither $HOME nor absolute
+      {"XDG_DOCUMENTS_DIRS=\"/other\"\n", ""},
+      {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", dir / "home"},
+      {"XDG_DOCUMENTS_DIR=\"/srv/docs\n", ""},  // no closing quote
+  };
+  ExpectFolders(dir, cases, platform::DocumentsFolder);
+}
+
+// GLib and the platform's own reading agree: the named folder, else ~/Desktop.
+TEST(DesktopFolder, IsTheOneTheDesktopNamesElseDesktopInHome) {
+  TempFolder dir;
+  const Case cases[] = {
+      {"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", dir / "home/Schreibtisch"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\nXDG_DESKTOP_DIR=\"/srv/desk\"\n", "/srv/desk"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", dir / "home/Desktop"},
+      {nullptr, dir / "home/Desktop"},
+  };
+  ExpectFolders(dir, cases, platform::DesktopFolder);
 }
 
 // Processes that never ask for the desktop's folders or the trash do not load GIO.
