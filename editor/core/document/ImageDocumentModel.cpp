@@ -88,9 +88,7 @@ bool ImageDocumentModel::Load(SDXImageDocFile& file) {
 }
 
 bool ImageDocumentModel::InitNew(std::unique_ptr<Image> image) {
-  if (!image || !AddItem(std::make_unique<FloatingBitmapItem>(std::move(image)), true))
-    return false;
-  return true;
+  return image && AddItem(std::make_unique<FloatingBitmapItem>(std::move(image)), true);
 }
 
 int32_t ImageDocumentModel::Save(SDXImageDocFile& file) {
@@ -177,7 +175,8 @@ void ImageDocumentModel::RunCommand(ImageCommand& command, int32_t commandId, in
   };
   if (command.Flags() & ImageCommand::kSelectionAware) {
     if (HasFloatingSelection()) {
-      MergeFloatingItem();
+      if (MergeFloatingItem() != kStatusOk)
+        return Abandon(snapshot, "merge the floating piece");
       destination = GetWorkingImage();
       // The state before holds the picture without the merged piece.
       takeCopyAsSource();
@@ -187,7 +186,8 @@ void ImageDocumentModel::RunCommand(ImageCommand& command, int32_t commandId, in
     }
   }
   if ((command.Flags() & ImageCommand::kLiftFirst) && destination->HasMask() && !HasFloatingSelection()) {
-    LiftSelection(true);
+    if (!LiftSelection(true))
+      return Abandon(snapshot, "lift the selection");
     destination = GetWorkingImage();
     takeCopyAsSource();
   }
@@ -196,12 +196,8 @@ void ImageDocumentModel::RunCommand(ImageCommand& command, int32_t commandId, in
     newDestination.reset(new (std::nothrow) TiledImage);
     destination = newDestination.get();
   }
-  if (!source || !destination) {
-    SayNoMemory("run the command");
-    if (snapshot)
-      DropSnapshot();
-    return;
-  }
+  if (!source || !destination)
+    return Abandon(snapshot, "run the command");
 
   const bool floating = HasFloatingSelection();
   command.SetSource(source, nullptr);
@@ -337,6 +333,12 @@ void ImageDocumentModel::DropSnapshot() {
   undo_.ClearRedo();
 }
 
+void ImageDocumentModel::Abandon(bool snapshot, const char* what) {
+  SayNoMemory(what);
+  if (snapshot)
+    DropSnapshot();
+}
+
 FloatingItem* ImageDocumentModel::AddItem(std::unique_ptr<FloatingItem> item, bool markModified) {
   ItemListUndoEntry* entry = Current();
   FloatingItem* added = entry ? entry->AddItem(std::move(item)) : nullptr;
@@ -404,6 +406,12 @@ bool ImageDocumentModel::LiftSelection(bool fill) {
     return false;
   // The crop told its source's bounds.
   lifted->SetMaskBoundsValid(false);
+  lifted->SetHasMask(true);
+  auto item = std::make_unique<FloatingBitmapItem>(std::move(lifted));
+  item->rect = bounds;
+  // The piece floats before the picture under it changes.
+  if (!AddItem(std::move(item), true))
+    return false;
   if (fill) {
     const RgbColour colour = GetEditorServices() ? GetEditorServices()->FillColour() : RgbColour{255, 255, 255};
     const uint8_t rgb[3] = {colour.red, colour.green, colour.blue};
@@ -411,11 +419,6 @@ bool ImageDocumentModel::LiftSelection(bool fill) {
   }
   MaskRenderer::ClearMask(*image);
   ResetItemShape(image);
-  lifted->SetHasMask(true);
-  auto item = std::make_unique<FloatingBitmapItem>(std::move(lifted));
-  item->rect = bounds;
-  if (!AddItem(std::move(item), true))
-    return false;
   return true;
 }
 
@@ -430,8 +433,11 @@ ImageStatus ImageDocumentModel::MergeFloatingItem() {
   if (const ImageStatus status = overlay.SetImages(*base, *working, rect.left, rect.top))
     return status;
   ShortRect clipped;
-  if (!clipped.Intersect(rect, base->Bounds()))
+  if (!clipped.Intersect(rect, base->Bounds())) {
+    // Nothing of it can ever show in the picture.
+    RemoveItem(item);
     return kStatusOk;
+  }
   const ImageStatus status = CopyImageRect(*base, clipped, overlay, clipped, imagecore::ColorBits(overlay.Format()),
                                            true, nullptr, kScaleBilinear);
   if (status == kStatusOk)

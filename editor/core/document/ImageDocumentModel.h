@@ -75,7 +75,8 @@ class ImageDocumentModel {
   // Lifts the working picture's selection (all of it without one) into a
   // new floating piece, leaving the fill colour behind when asked.
   bool LiftSelection(bool fill);
-  // Merges the floating piece into the base picture where it overlaps it.
+  // Merges the floating piece into the base picture where it overlaps it; a
+  // piece wholly outside the picture is dropped.
   ImageStatus MergeFloatingItem();
 
   bool CanUndo() const { return undo_.CanUndo(); }
@@ -108,6 +109,9 @@ class ImageDocumentModel {
   void Step(bool back);
   // Drops the undo step a failed operation took.
   void DropSnapshot();
+  // A command that cannot go on for want of memory: says so and drops its
+  // undo step.
+  void Abandon(bool snapshot, const char* what);
   // Runs a found command; see ApplyCommand.
   void RunCommand(ImageCommand& command, int32_t commandId, int32_t nameId, const void* params, bool remember);
 

@@ -143,6 +143,17 @@ TEST_F(ImageDocumentModelTest, SavingMergesTheFloatingPieceAndEmptiesTheHistory)
   EXPECT_FALSE(host_.modified);
 }
 
+TEST_F(ImageDocumentModelTest, APieceWhollyOutsideThePictureIsDroppedWhenMerged) {
+  Load(3, 2);
+  PastePiece(1, 1, 200);
+  model_.SetItemRect(model_.GetWorkingImage(), ShortRect(5, 0, 6, 1));
+  PastePiece(1, 1, 100);
+  EXPECT_EQ(Items(), 2) << "the first piece went; the second floats";
+  ASSERT_EQ(model_.Save(file_), 0);
+  EXPECT_EQ(Colours(*file_.written), (Bytes{100, 11, 21, 31, 41, 51}));
+  EXPECT_EQ(Items(), 1);
+}
+
 TEST_F(ImageDocumentModelTest, ASavedPictureOfAnotherSizeLosesTheCameraType) {
   Load(3, 2);
   ASSERT_EQ(model_.Save(file_), 0);
