@@ -35,6 +35,7 @@
 #include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/tmm/TiledImage.h"
 #include "platform/MessageBox.h"
+#include "ScreenTesting.h"
 #include "TempFolder.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -295,30 +296,9 @@ inline std::vector<uint8_t> PixelsOf(Image& image, const ShortRect& rect) {
 
 // --- the event loop and the screen
 
-// Handles waiting events for about `ms` milliseconds.
-inline void Pump(int ms = 50) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  do {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  } while (std::chrono::steady_clock::now() < end);
-}
-
-// Pumps until the condition holds or `ms` have passed; the condition's last answer.
-inline bool PumpUntil(const std::function<bool()>& condition, int ms = 3000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= end)
-      return false;
-    Pump(10);
-  }
-  return true;
-}
-
-// RGB rows of what the X server shows of the window's client area, top-left
-// `width` x `height`.
-std::vector<uint8_t> Screenshot(wxWindow* window, int width, int height);
+using screentest::Pump;
+using screentest::PumpUntil;
+using screentest::Screenshot;
 
 // --- other processes
 

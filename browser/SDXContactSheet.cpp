@@ -1,0 +1,346 @@
+#include "browser/SDXContactSheet.h"
+
+#include <wx/app.h>
+#include <wx/dnd.h>
+
+#include <algorithm>
+
+#include "browser/SDXContactSheetDocument.h"
+#include "browser/SheetColours.h"
+#include "browser/core/FittedThumbnail.h"
+#include "catalogmanager/SDXCatalogServer.h"
+#include "fileformats/SDXDocumentFile.h"
+#include "framework/app/DocumentKinds.h"
+#include "framework/docview/ViewCanvas.h"
+#include "framework/drawing/DrawingDevice.h"
+#include "imagecore/image/GlobalMemoryImage.h"
+
+namespace {
+
+// How long the idle step waits before it looks again for thumbnails that
+// arrive without a notice.
+constexpr int kRetryMs = 500;
+// The band scrolls when the pointer comes this close to the top or bottom.
+constexpr int kBandScrollEdge = 2;
+
+// A 1 x 1 picture of the colour: the buffered device draws pictures only.
+GlobalMemoryImage& Swatch(framework::DeviceColour colour) {
+  static GlobalMemoryImage swatch;
+  if (swatch.Width() != 1)
+    swatch.Create(kImageRgb, 1, 1, nullptr);
+  uint8_t pixel[3] = {colour.red, colour.green, colour.blue};
+  swatch.WriteRect(pixel, 3, ShortRect(0, 0, 1, 1), kFormatThreeChannels, 1, false);
+  return swatch;
+}
+
+bool Meets(const ShortRect& a, const ShortRect& b) {
+  ShortRect overlap;
+  return overlap.Intersect(a, b);
+}
+
+}  // namespace
+
+SDXContactSheet::SDXContactSheet() { retryTimer_.Bind(wxEVT_TIMER, &SDXContactSheet::OnRetry, this); }
+
+SDXContactSheet::~SDXContactSheet() { retryTimer_.Stop(); }
+
+uint32_t SDXContactSheet::GetViewKind() const { return kDiskSheetKind; }
+
+void SDXContactSheet::AttachDocument() {
+  doc_ = static_cast<SDXContactSheetDocument*>(GetDocument());
+  ComputeExtent();
+}
+
+browser::CellSizes SDXContactSheet::SetCellSizes(int32_t mode) { return browser::BaseCellSizes(mode); }
+
+void SDXContactSheet::SetLayoutMode(int32_t mode) {
+  geometry_.SetCellSizes(SetCellSizes(mode));
+  ComputeExtent();
+  UpdateScrollBars();
+  InvalidateArea(nullptr);
+}
+
+void SDXContactSheet::ComputeExtent() {
+  if (!doc_)
+    return;
+  geometry_.ComputeExtent(client_.right - client_.left, client_.bottom - client_.top, doc_->ImageCount());
+  extent_ = geometry_.Extent();
+  visible_ = geometry_.Visible();
+}
+
+void SDXContactSheet::CatalogChanged() {
+  redrawQueue_.clear();
+  thumbnailsRequested_ = false;
+  queueStalled_ = false;
+  ComputeExtent();
+  UpdateScrollBars();
+  InvalidateArea(nullptr);
+}
+
+void SDXContactSheet::ScrollBy(int32_t dx, int32_t dy) {
+  geometry_.ScrollBy(dx, dy);
+  ViewBase::ScrollBy(dx, dy);
+}
+
+// --- drawing
+
+bool SDXContactSheet::DrawThumbnail(ImageKey key, const ShortRect& box, DrawingDevice& device) {
+  Image* thumbnail = SDCS_ThumbnailImage(key, 0);
+  if (!thumbnail)
+    return false;
+  browser::FittedThumbnail fitted(*thumbnail, box);
+  Image& drawn = fitted.Drawn();
+  return device.DrawImageRect(fitted.Rect(), drawn, drawn.Bounds(), nullptr) == kStatusOk;
+}
+
+void SDXContactSheet::DrawContent(DrawingDevice& device, const ShortRect& area) {
+  GlobalMemoryImage& background = Swatch(browser::SystemColour(wxSYS_COLOUR_WINDOW));
+  device.DrawImageRect(area, background, background.Bounds(), nullptr);
+  const ImageKey* keys = doc_ ? doc_->SortedKeys() : nullptr;
+  if (!keys)
+    return;
+  const browser::CellRange range = geometry_.PaintRange(doc_->ImageCount());
+  for (int32_t index = range.first; index <= range.last; ++index) {
+    const ShortRect cell = geometry_.CellRectByIndex(index);
+    if (!Meets(cell, area))
+      continue;
+    const ImageKey key = keys[index];
+    std::erase(redrawQueue_, key);
+    if (!DrawThumbnail(key, geometry_.BoxInCell(cell), device))
+      redrawQueue_.push_back(key);
+  }
+}
+
+void SDXContactSheet::DrawSelectionFrame(framework::DeviceContext& surface, const ShortRect& cell, bool selected) {
+  ShortRect frame = cell;
+  frame.Inflate(2, 2);
+  const framework::DeviceColour colour =
+      browser::SystemColour(selected ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW);
+  const framework::DeviceBrush brush{framework::BrushKind::kSolid, colour};
+  framework::DeviceRect rect = browser::DeviceRectOf(frame);
+  for (int ring = 0; ring < 2; ++ring) {
+    surface.FrameRect(rect, brush, framework::RasterMode::kCopy);
+    rect = {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  }
+}
+
+void SDXContactSheet::DrawOnSurface(framework::DeviceContext& surface, const ShortRect& area) {
+  const ImageKey* keys = doc_ ? doc_->SortedKeys() : nullptr;
+  if (keys) {
+    const browser::CellRange range = geometry_.PaintRange(doc_->ImageCount());
+    for (int32_t index = range.first; index <= range.last; ++index) {
+      if (doc_->IsSelected(keys[index]))
+        DrawSelectionFrame(surface, geometry_.CellRectByIndex(index), true);
+    }
+  }
+  // The copy wiped the band where it drew.
+  if (bandActive_ && Meets(BandRect(), area))
+    surface.DrawRectangle(browser::DeviceRectOf(BandRect()), {1, framework::kBlack}, {},
+                          framework::RasterMode::kInvert);
+}
+
+bool SDXContactSheet::HasCell(ImageKey key, ShortRect& cell) const {
+  const int32_t index = doc_ ? doc_->IndexOfKey(key) : -1;
+  if (index < 0)
+    return false;
+  cell = geometry_.CellRectByIndex(index);
+  return true;
+}
+
+void SDXContactSheet::RedrawKey(ImageKey key) {
+  ShortRect cell;
+  if (!HasCell(key, cell))
+    return;
+  queueStalled_ = false;
+  if (Meets(cell, client_))
+    InvalidateArea(&cell);
+}
+
+void SDXContactSheet::SelectionChanged(ImageKey key) {
+  ShortRect cell;
+  ViewCanvas* canvas = Canvas();
+  if (!canvas || !HasCell(key, cell) || !Meets(cell, client_) || !canvas->Surface())
+    return;
+  DrawSelectionFrame(*canvas->Surface(), cell, doc_->IsSelected(key));
+  cell.Inflate(2, 2);
+  canvas->Invalidate(browser::DeviceRectOf(cell));
+}
+
+// --- the idle step
+
+bool SDXContactSheet::OnIdle() {
+  if (!doc_)
+    return false;
+  if (doc_->NoticesWaiting()) {
+    doc_->ApplyNotices();
+    return true;
+  }
+  if (!redrawQueue_.empty()) {
+    if (queueStalled_)
+      return false;
+    // The first waiting cell whose thumbnail has come is drawn by the next paint.
+    for (auto entry = redrawQueue_.begin(); entry != redrawQueue_.end(); ++entry) {
+      ShortRect cell;
+      if (SDCS_ThumbnailImage(*entry, 0) && HasCell(*entry, cell)) {
+        redrawQueue_.erase(entry);
+        InvalidateArea(&cell);
+        return !redrawQueue_.empty();
+      }
+    }
+    // None of the waiting thumbnails is there: the plug-in makes them in the
+    // background and tells of each; the timer looks again meanwhile.
+    queueStalled_ = true;
+    retryTimer_.StartOnce(kRetryMs);
+  }
+  RequestThumbnails();
+  return false;
+}
+
+void SDXContactSheet::RequestThumbnails() {
+  if (thumbnailsRequested_)
+    return;
+  thumbnailsRequested_ = true;
+  doc_->GenerateThumbnails(1);
+}
+
+void SDXContactSheet::OnRetry(wxTimerEvent&) {
+  queueStalled_ = false;
+  wxWakeUpIdle();
+}
+
+// --- selection
+
+bool SDXContactSheet::OnMouseDown(ShortPoint point, int, int keyFlags) {
+  if (!doc_ || !doc_->SortedKeys())
+    return false;
+  const auto hit = geometry_.HitTest(ShortRect(point.x, point.y, int16_t(point.x + 1), int16_t(point.y + 1)),
+                                     doc_->ImageCount());
+  if (!hit) {
+    if (!(keyFlags & kKeyFlagShift))
+      doc_->ClearSelection();
+    bandActive_ = true;
+    bandAnchor_ = bandCurrent_ = point;
+    ToggleBand();
+    return true;
+  }
+  doc_->SelectByClick(hit->first, anchor_, keyFlags);
+  dragArmed_ = true;
+  WatchPointerLeave();
+  return false;
+}
+
+ShortRect SDXContactSheet::BandRect() const {
+  ShortRect band(bandAnchor_.x, bandAnchor_.y, bandCurrent_.x, bandCurrent_.y);
+  band.Normalize();
+  band.right = static_cast<int16_t>(band.right + 1);
+  band.bottom = static_cast<int16_t>(band.bottom + 1);
+  return band;
+}
+
+void SDXContactSheet::ToggleBand() {
+  ViewCanvas* canvas = Canvas();
+  if (!canvas || !canvas->Surface())
+    return;
+  const framework::DeviceRect rect = browser::DeviceRectOf(BandRect());
+  canvas->Surface()->DrawRectangle(rect, {1, framework::kBlack}, {}, framework::RasterMode::kInvert);
+  canvas->Invalidate(rect);
+}
+
+void SDXContactSheet::OnMouseMove(ShortPoint point, int) {
+  if (!bandActive_)
+    return;
+  ToggleBand();
+  const int32_t cellHeight = geometry_.Sizes().cellHeight;
+  int32_t y = point.y;
+  if (y < client_.top + kBandScrollEdge) {
+    if (visible_.top > 0) {
+      ScrollBy(0, -1);
+      bandAnchor_.y = static_cast<int16_t>(bandAnchor_.y + cellHeight);
+    } else {
+      y = client_.top;
+    }
+  } else if (y >= client_.bottom - kBandScrollEdge) {
+    if (visible_.bottom < geometry_.TotalRows()) {
+      ScrollBy(0, 1);
+      bandAnchor_.y = static_cast<int16_t>(bandAnchor_.y - cellHeight);
+    } else {
+      y = client_.bottom;
+    }
+  }
+  bandCurrent_.x = static_cast<int16_t>(std::clamp<int32_t>(point.x, client_.left, client_.right));
+  bandCurrent_.y = static_cast<int16_t>(y);
+  ToggleBand();
+}
+
+void SDXContactSheet::SelectBand(int keyFlags) {
+  const ShortRect band = BandRect();
+  const int32_t count = doc_->ImageCount();
+  const auto hit = geometry_.HitTest(band, count);
+  if (!hit)
+    return;
+  const int32_t columns = geometry_.Columns();
+  const int32_t cellHeight = geometry_.Sizes().cellHeight;
+  int32_t first = hit->first;
+  int32_t last = hit->last;
+  // The band reaches rows scrolled out of view.
+  if (band.top < 0 && first > 0)
+    first = std::max(0, first - (1 - band.top / cellHeight) * columns);
+  const int32_t shownBottom = geometry_.VisibleRows() * cellHeight + geometry_.Sizes().marginY;
+  if (last != count - 1 && band.bottom > shownBottom)
+    last = std::min(count - 1, last + ((band.bottom - shownBottom) / cellHeight + 1) * columns);
+  for (int32_t index = first; index <= last; ++index) {
+    const ImageKey key = doc_->KeyAt(index);
+    if (!Meets(geometry_.CellRectByIndex(index), band))
+      continue;
+    if ((keyFlags & kKeyFlagShift) && doc_->IsSelected(key))
+      doc_->Deselect(key);
+    else
+      doc_->Select(key);
+  }
+}
+
+void SDXContactSheet::OnMouseUp(ShortPoint, int keyFlags) {
+  dragArmed_ = false;
+  if (!bandActive_ || !doc_)
+    return;
+  ToggleBand();
+  bandActive_ = false;
+  SelectBand(keyFlags);
+}
+
+void SDXContactSheet::OnMouseDoubleClick(ShortPoint, int, int) {
+  if (doc_)
+    doc_->OpenSelected();
+}
+
+// --- drag-out
+
+std::vector<std::string> SDXContactSheet::DragFiles() const {
+  std::vector<std::string> files;
+  if (!doc_)
+    return files;
+  for (ImageKey key : doc_->SelectedKeys()) {
+    TextString path;
+    if (doc_->Pictures().ImagePath(key, &path) && !path.IsEmpty())
+      files.emplace_back(path.Text());
+  }
+  return files;
+}
+
+void SDXContactSheet::OnPointerLeft() {
+  ContactSheetPane::OnPointerLeft();
+  if (!dragArmed_)
+    return;
+  dragArmed_ = false;
+  const std::vector<std::string> files = DragFiles();
+  if (files.empty() || !Canvas())
+    return;
+  // Sent as text/uri-list, in selection order.
+  wxFileDataObject data;
+  for (const std::string& file : files)
+    data.AddFile(wxString::FromUTF8(file));
+  if (Canvas()->HasCapture())
+    Canvas()->ReleaseMouse();
+  wxDropSource source(data, Canvas());
+  source.DoDragDrop(wxDrag_AllowMove);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The contact sheets' commands, by the program's command numbers (which
+// serve as their wx ids); Open and Save are wx's stock ids.
+
+#include <wx/defs.h>
+
+#include <cstdint>
+
+#include "framework/hooks/CommandNumbers.h"
+
+namespace commands {
+
+inline constexpr int32_t kSortName = 604;
+inline constexpr int32_t kSortSize = 605;
+inline constexpr int32_t kSortDate = 606;
+inline constexpr int32_t kSortType = 607;
+inline constexpr int32_t kLargeThumbnails = 602;
+inline constexpr int32_t kSmallThumbnails = 601;
+inline constexpr int32_t kDetails = 603;
+inline constexpr int32_t kDeleteSelected = 660;
+inline constexpr int32_t kOpenSelected = wxID_OPEN;
+inline constexpr int32_t kSaveSheet = wxID_SAVE;
+
+}  // namespace commands

@@ -1,0 +1,105 @@
+#pragma once
+// A small application with a contact sheet over the real disk plug-in of
+// the build tree: the sheet's document kind, a stand-in for the program's
+// services, folders of generated JPEG pictures, event pumping and
+// screenshots under the virtual X server.
+
+#include <wx/wx.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ScreenTesting.h"
+#include "TempFolder.h"
+#include "browser/ApplicationServices.h"
+#include "browser/SDXContactSheet.h"
+#include "browser/SDXContactSheetDocument.h"
+#include "browser/core/BrowserStrings.h"
+#include "fileformats/JpegTesting.h"
+#include "framework/app/DocumentKinds.h"
+#include "framework/app/ImageApp.h"
+#include "framework/docview/KindDocTemplate.h"
+#include "framework/docview/SDXAppFrameWindow.h"
+#include "framework/settings/AppSettings.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+
+namespace sheettest {
+
+// The program's services as the tests see them: the settings, the status
+// panes and the documents asked for.
+class StandInServices : public ApplicationServices {
+ public:
+  StandInServices() : settings_("Software", "Corvane Japan", "Snapdeck Sheet Test", "", "") {}
+
+  AppSettings& Settings() override { return settings_; }
+  void SetStatusPane(int pane, const char* text) override { statusPanes[pane] = text; }
+  void OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) override {
+    TextString path;
+    file->GetFileName(path);
+    opened.push_back({path.Text(), kind});
+  }
+  PhotoDevice* GetPhotoDevice() override { return nullptr; }
+  void ReportCameraError(int32_t) override {}
+  void SetCameraConnected(int) override {}
+  bool IsCameraConnected() override { return false; }
+  int CheckCameraConnection() override { return 0; }
+  void SetStatusText(const char* text) override { statusPanes[0] = text; }
+  void CameraSettingsChanged() override {}
+
+  std::string statusPanes[4];
+  std::vector<std::pair<std::string, uint32_t>> opened;
+
+ private:
+  AppSettings settings_;
+};
+
+// The disk sheet as the program makes it: the disk server's catalogs.
+class DiskSheetDocument : public SDXContactSheetDocument {
+ public:
+  DiskSheetDocument() { serverName_.Assign("Corvane Lumetra Disk"); }
+  bool InitNewDocument() override {
+    SetViews(static_cast<SDXContactSheet*>(GetFirstView()), nullptr);
+    return true;
+  }
+};
+
+class SheetApp : public ImageApp {
+ public:
+  bool CreateDocTemplates() override {
+    AddTemplateWithKind(new KindDocTemplate<DiskSheetDocument, SDXContactSheet>(DocManager(), "Sheets", "Sheet"),
+                        kDiskSheetKind);
+    return true;
+  }
+  std::string SpillFolder() const override { return folder_.Path(); }
+
+ private:
+  TempFolder folder_;
+};
+
+inline SheetApp& App() { return *static_cast<SheetApp*>(FrameworkApp::Instance()); }
+StandInServices& Services();
+
+// --- the event loop and the screen
+
+using screentest::Pump;
+using screentest::PumpUntil;
+using screentest::Screenshot;
+
+// --- pictures
+
+// A JPEG of one colour.
+inline void WriteSolidJpeg(const std::string& path, int width, int height, framework::DeviceColour colour) {
+  const uint8_t channels[3] = {colour.red, colour.green, colour.blue};
+  auto image = jpegtest::MakeImage(kImageRgb, width, height, [&](int, int, int c) { return channels[c]; });
+  const jpegtest::Bytes bytes = jpegtest::Encode(*image);
+  WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace sheettest
