@@ -59,6 +59,17 @@ bool g_refusedAsSecond = false;
 
 }  // namespace
 
+namespace framework {
+
+bool AskToSave(wxDocument& doc) {
+  if (!doc.OnSaveModified())
+    return false;
+  doc.Modify(false);
+  return true;
+}
+
+}  // namespace framework
+
 FrameworkApp::FrameworkApp() { g_app = this; }
 
 FrameworkApp::~FrameworkApp() {
@@ -322,11 +333,20 @@ bool FrameworkApp::CloseAllDocuments() {
     for (wxDocument* doc : docManager_->GetDocumentsVector()) {
       if (doc->GetDocumentTemplate() != entry.documentTemplate || !FrameworkDocument::UserMayClose(doc))
         continue;
-      if (!doc->OnSaveModified())
+      if (!framework::AskToSave(*doc))
         return false;
-      doc->Modify(false);
       docManager_->CloseDocument(doc, true);
     }
+  }
+  return true;
+}
+
+bool FrameworkApp::CanCloseDocuments() {
+  if (!docManager_)
+    return true;
+  for (wxDocument* doc : docManager_->GetDocumentsVector()) {
+    if (!framework::AskToSave(*doc))
+      return false;
   }
   return true;
 }

@@ -40,6 +40,12 @@ class wxDocTemplate;
 class wxDocument;
 class wxNotebook;
 
+namespace framework {
+// Asks the document to save its changes; once it agreed it counts as
+// unmodified. False when the user cancelled.
+bool AskToSave(wxDocument& doc);
+}  // namespace framework
+
 struct TemplateKindEntry {
   wxDocTemplate* documentTemplate;  // owned by the document manager
   uint32_t kind;
@@ -109,6 +115,10 @@ class FrameworkApp : public wxApp {
   // first refusal. False when one refused.
   virtual bool CloseAllDocuments();
   virtual bool UpdateCloseAllDocuments();
+  // Asks every modified document to save its changes, before the main window
+  // closes; false at the first refusal. The documents that agreed count as
+  // unmodified from then on, so closing them asks nothing more.
+  virtual bool CanCloseDocuments();
   // A later instance asked this one to come to the front.
   virtual void RaiseMainWindow();
   // The data the running instances share: the platform's.

@@ -68,6 +68,17 @@ void SDXAppFrameWindow::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  FrameworkApp* app = FrameworkApp::Instance();
+  // A cancelled save prompt keeps the frame as it was, placement unwritten.
+  if (event.CanVeto() && app && !app->CanCloseDocuments()) {
+    event.Veto();
+    return;
+  }
+  SavePlacement();
+  event.Skip();  // the document/view frame closes the documents and the frame
+}
+
+void SDXAppFrameWindow::SavePlacement() {
   const wxRect display = wxDisplay(static_cast<unsigned>(0)).GetGeometry();
   framework::WindowPlacement placement;
   placement.showCommand = IsMaximized() ? framework::kShowMaximized
@@ -81,7 +92,6 @@ void SDXAppFrameWindow::OnClose(wxCloseEvent& event) {
   const framework::ScreenSize screen{static_cast<uint32_t>(display.width), static_cast<uint32_t>(display.height)};
   if (FrameworkApp* app = FrameworkApp::Instance())
     app->WriteProfileString("Settings", "WindowPos", framework::FormatWindowPos(screen, placement).c_str());
-  event.Skip();  // the document/view frame asks the documents and closes
 }
 
 void SDXAppFrameWindow::OnPageChanged(wxBookCtrlEvent& event) {

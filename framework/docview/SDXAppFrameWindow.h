@@ -2,9 +2,10 @@
 // The main window: a document/view parent frame with a toolbar and a status
 // bar of four panes. Its left column is a splitter whose two panes the
 // browser fills (drive tree above, camera tree below); its right side is a
-// tab container in which every document frame is a page. It saves its
-// placement under "Settings"/"WindowPos" when it closes, and not before it
-// was painted once.
+// tab container in which every document frame is a page. When it closes it
+// first asks the documents to save their changes; only once they agreed does
+// it save its placement under "Settings"/"WindowPos", and never before it was
+// painted once.
 
 #include <wx/bookctrl.h>
 #include <wx/docview.h>
@@ -35,6 +36,9 @@ class SDXAppFrameWindow : public wxDocParentFrame {
 
  protected:
   void OnClose(wxCloseEvent& event);
+  // Writes what the frame remembers of its layout; runs after the documents
+  // agreed to close.
+  virtual void SavePlacement();
   void OnPageChanged(wxBookCtrlEvent& event);
 
  private:

@@ -114,6 +114,24 @@ TEST_F(SavePrompts, AnswersDecideWhetherThePageCloses) {
   }
 }
 
+TEST_F(SavePrompts, ACancelledPromptAtClosingKeepsTheMainWindowAndItsPlacementUnwritten) {
+  wxDocument* doc = App().NewDocument(kImageDocumentKind);
+  ASSERT_NE(doc, nullptr);
+  doc->Modify(true);
+  SDXAppFrameWindow* frame = App().MainFrame();
+  frame->MarkPainted();
+  App().WriteProfileString("Settings", "WindowPos", "untouched");
+  platform::QueueMessageBoxAnswer(platform::kIdCancel);
+  EXPECT_FALSE(frame->Close(false));
+  Pump(20);
+  EXPECT_EQ(App().MainFrame(), frame);
+  EXPECT_TRUE(frame->IsShown());
+  EXPECT_EQ(App().ReadProfileString("Settings", "WindowPos", "*"), "untouched");
+  const auto shown = platform::MessageBoxLog();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown.back().text.rfind("Save changes to Image", 0), 0u) << shown.back().text;
+}
+
 TEST_F(SavePrompts, SaveAsRenamesTheDocumentAndChangesTheExtensionWithTheType) {
   const std::string path = OpenedPicture("photo.bmp");
   auto* doc = static_cast<PictureDocument*>(App().OpenImagePath(PathName(path.c_str())));
