@@ -18,7 +18,7 @@ PACKAGES := \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build install test test-asan test-tsan bench clean
+.PHONY: all deps configure build install run test test-asan test-tsan bench clean
 
 all: build
 
@@ -48,6 +48,13 @@ build: configure
 # hive in etc/snapdeck/ that names the installed plug-ins.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Builds and starts the program; it needs a display (X11 or Wayland).
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display to show snapdeck on (DISPLAY and WAYLAND_DISPLAY are unset)" >&2; exit 1; \
+	fi
+	$(BUILD)/bin/snapdeck $(ARGS)
 
 # Tests without a display first, then the window tests under a virtual X server
 # with a home folder of their own.

@@ -52,6 +52,18 @@ function(snapdeck_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_labels_file})
 endfunction()
 
+# snapdeck_test_resource_lock(<name> <resource>)
+# The test executable's tests run one at a time with every other test that
+# locks the same resource (the virtual screen that window tests read).
+function(snapdeck_test_resource_lock name resource)
+  set(_lock_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_lock.cmake)
+  file(WRITE ${_lock_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES RESOURCE_LOCK ${resource})\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_lock_file})
+endfunction()
+
 # snapdeck_test_folder(<name> <folder> LABEL <labels...> LIBS <libs...>)
 # One test executable from every .cpp in a tests/ folder.
 function(snapdeck_test_folder name folder)

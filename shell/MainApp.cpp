@@ -1,0 +1,132 @@
+#include "shell/MainApp.h"
+
+#include <wx/docview.h>
+
+#include <iterator>
+
+#include "cameradevice/PhotoDevice.h"
+#include "catalogmanager/SDXCatalogServer.h"
+#include "editor/core/commands/ImageCommandRegistry.h"
+#include "editor/core/commands/RegisterImageCommands.h"
+#include "fileformats/FileFormatRegistry.h"
+#include "fileformats/bmp/BMPImageDocFile.h"
+#include "fileformats/exif/SDXExifJPEGImageDocFile.h"
+#include "fileformats/exif/SDXExifTIFFImageDocFile.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
+#include "fileformats/tiff/SDXTIFFImageDocFile.h"
+#include "framework/settings/AppSettings.h"
+#include "shell/SDXCorvaneAppFrameWindow.h"
+#include "shell/ShellStrings.h"
+
+MainApp::MainApp() {
+  shell::InstallShellStrings();
+  // The profile's key and the settings' key meet under the product title.
+  SetAppName(wxString::FromUTF8(shell::ShellString(shell::kStringProductTitle)));
+  SetAppDisplayName(GetAppName());
+}
+
+MainApp::~MainApp() { ExitInstance(); }
+
+bool MainApp::OnInit() {
+  if (!ImageApp::OnInit())
+    return false;
+  helpPath_ = ProgramDirectory() + "../share/snapdeck/" + shell::ShellString(shell::kStringHelpFile);
+  return true;
+}
+
+bool MainApp::LateInitialize() {
+  if (!ImageApp::LateInitialize())
+    return false;
+  settings_ = std::make_unique<AppSettings>("Software", GetRegistryCompany(),
+                                            shell::ShellString(shell::kStringProductTitle), "", "");
+  firstColour = {255, 255, 255};
+  secondColour = {0, 0, 0};
+  settings_->Load();
+  frame_->RestoreSplitSizes();
+  photoDevice_ = std::make_unique<PhotoDevice>();
+  LendPhotoDevice(photoDevice_.get());
+  return CreateFilterHistory(4);
+}
+
+int MainApp::OnAppExit() {
+  // The camera plug-in lets go of the device before it goes.
+  if (photoDevice_) {
+    LendPhotoDevice(nullptr);
+    photoDevice_.reset();
+  }
+  if (settings_) {
+    settings_->Save();
+    settings_.reset();
+  }
+  return ImageApp::OnAppExit();
+}
+
+void MainApp::LendPhotoDevice(PhotoDevice* device) {
+  TextString server(shell::ShellString(shell::kStringCameraServerName));
+  SDCS_SetPhotoDevice(device, &server);
+}
+
+bool MainApp::RegisterFileFormats() {
+  struct Row {
+    SDXDocumentFileFactory factory;
+    FileFormatId id;
+    unsigned descriptionId;
+    const char* extension;
+  };
+  static constexpr Row kFormats[] = {
+      {SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile, kFileFormatJpeg, 35000, ".jpg"},
+      {SDXTiffImageDocFile::CreateSDXTiffImageDocFile, kFileFormatTiff, 35001, ".tif"},
+      {SDXBMPImageDocFile::CreateSDXBMPImageDocFile, kFileFormatBmp, 35002, ".bmp"},
+      {SDXExifJPEGImageDocFile::CreateSDXExifJPEGImageDocFile, kFileFormatExifJpeg, 35003, ".jpg"},
+      {SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile, kFileFormatExifTiff, 35004, ".tif"},
+  };
+  for (const Row& row : kFormats)
+    RegisterFileFormatById(row.factory, row.id, row.descriptionId, row.extension);
+  return true;
+}
+
+// The image document's and the two contact sheets' templates join here as
+// the editor and the browser supply their documents and views.
+bool MainApp::CreateDocTemplates() { return true; }
+
+SDXAppFrameWindow* MainApp::CreateMainFrame() {
+  auto* frame = new SDXCorvaneAppFrameWindow(DocManager(), GetAppDisplayName());
+  if (!frame->BuildPanes()) {
+    frame->Destroy();
+    return nullptr;
+  }
+  frame_ = frame;
+  return frame;
+}
+
+void MainApp::AdjustWindowPlacement(framework::WindowPlacement& placement) {
+  if (placement.showCommand == framework::kShowMinimized)
+    placement.showCommand = framework::kShowMaximized;
+}
+
+bool MainApp::CreateImageCommands() {
+  auto registry = std::make_unique<ImageCommandRegistry>();
+  const bool registered = RegisterImageCommands(*registry);
+  SetCommandRegistry(std::move(registry));
+  return registered;
+}
+
+bool MainApp::SetUpZoomSteps() {
+  static constexpr ZoomRatio kRatios[] = {{4, 1}, {2, 1}, {1, 1}, {1, 2}, {1, 4}, {1, 8}};
+  if (Zoom().SetSteps(kRatios, static_cast<int16_t>(std::size(kRatios))) != 0)
+    return false;
+  Zoom().SetDoubling(0, false);
+  Zoom().SetDoubling(1, false);
+  return true;
+}
+
+bool MainApp::CanCloseDocuments() {
+  wxDocTemplate* images = FindTemplateByKind(kImageDocumentKind);
+  if (!images)
+    return true;
+  for (wxDocument* doc : DocManager()->GetDocumentsVector()) {
+    if (doc->GetDocumentTemplate() == images && !framework::AskToSave(*doc))
+      return false;
+  }
+  return true;
+}

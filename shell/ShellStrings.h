@@ -1,0 +1,18 @@
+#pragma once
+// The program's own texts, added to the module's string table at start-up.
+
+namespace shell {
+
+inline constexpr unsigned kStringProductTitle = 2;         // "Snapdeck Suite"
+inline constexpr unsigned kStringCameraServerName = 610;   // the camera plug-in's name
+inline constexpr unsigned kStringIdleMessage = 57345;      // "Ready"
+inline constexpr unsigned kStringHelpFile = 61498;         // the help page's file name
+inline constexpr unsigned kStringFolderImageCount = 61499;  // "Folder contains %d images"
+
+// Adds the texts; safe to repeat.
+bool InstallShellStrings();
+
+// The text for the id, empty when there is none.
+const char* ShellString(unsigned id);
+
+}  // namespace shell
