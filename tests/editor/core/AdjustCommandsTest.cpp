@@ -9,6 +9,7 @@
 #include "editor/core/commands/ParameterDialog.h"
 #include "editor/core/commands/adjust/FilterCommands.h"
 #include "editor/core/commands/adjust/InstantFixCommand.h"
+#include "editor/core/commands/geometry/ResizeCommand.h"
 
 using namespace editortest;
 
@@ -142,6 +143,22 @@ TEST_F(AdjustCommands, TheDialogEditsTheBlockOnlyOnOk) {
     EXPECT_EQ(ScriptedDialog::Shown().given, 7);
     EXPECT_EQ(command.GetParamBlock().value, c.expected);
   }
+  SetParameterDialogMaker(nullptr);
+}
+
+TEST_F(AdjustCommands, TheResizeDialogOpensOnThePicturesSize) {
+  SetParameterDialogMaker([](int32_t id) {
+    ScriptedDialog::Shown().dialogId = id;
+    return std::make_unique<ScriptedDialog>(0, 3);
+  });
+  ResizeCommand command;
+  auto picture = Levels();
+  command.SetSource(picture.get(), nullptr);
+  ASSERT_EQ(command.RunDialog(), 0);
+  EXPECT_EQ(ScriptedDialog::Shown().dialogId, 861);
+  EXPECT_EQ(ScriptedDialog::Shown().given, 7) << "the width given to the dialog";
+  EXPECT_EQ(command.GetParamBlock().width, 3) << "the width it gave back";
+  EXPECT_EQ(command.GetParamBlock().height, 1);
   SetParameterDialogMaker(nullptr);
 }
 
