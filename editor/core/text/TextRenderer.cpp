@@ -44,6 +44,14 @@ TextLayout MeasureText(TextRasterizer& rasterizer, const TextStyle& style, int32
   return layout;
 }
 
+TextExtent TextBounds(TextRasterizer& rasterizer, const TextStyle& style, const std::string& text) {
+  constexpr int32_t kScale = 8;
+  const TextLayout plain = MeasureText(rasterizer, style, 1, text);
+  const TextLayout scaled = MeasureText(rasterizer, style, kScale, text);
+  return {.width = std::max(plain.width, (scaled.width + kScale - 1) / kScale),
+          .height = std::max(plain.height, (scaled.height + kScale - 1) / kScale)};
+}
+
 int32_t OversamplingFor(ImageType type) { return type == kImageBilevel || type == kImagePalette ? 1 : 8; }
 
 ImageStatus RenderTextMask(TextRasterizer& rasterizer, const TextStyle& style, const std::string& text,

@@ -26,6 +26,11 @@ struct TextLayout {
 
 TextLayout MeasureText(TextRasterizer& rasterizer, const TextStyle& style, int32_t scale, const std::string& text);
 
+// The text's extent at 1:1, large enough for it drawn at either scale:
+// hinting makes a font's advances at 1:1 differ from those at 8 times the
+// size, and the rendered text must not be cut at the edge.
+TextExtent TextBounds(TextRasterizer& rasterizer, const TextStyle& style, const std::string& text);
+
 // Samples a pixel has on each side: 1 for bilevel and palette pictures (hard
 // edges in their few colours), 8 for the others.
 int32_t OversamplingFor(ImageType type);

@@ -17,7 +17,7 @@ namespace {
 class BoxRasterizer : public TextRasterizer {
  public:
   TextExtent Measure(const TextStyle& style, int32_t scale, const std::string& line) override {
-    return {.width = LineSamples(line, scale), .height = style.height * scale};
+    return {.width = LineSamples(line, scale) + (scale > 1 ? scaledExtra : 0), .height = style.height * scale};
   }
   int32_t AverageCharWidth(const TextStyle&) override { return 5; }
   bool DrawBand(const TextStyle& style, int32_t scale, const std::vector<std::string>& lines, int32_t lineHeight,
@@ -37,6 +37,7 @@ class BoxRasterizer : public TextRasterizer {
   }
 
   bool fail = false;
+  int32_t scaledExtra = 0;  // samples a line gains when drawn larger, as hinting does
   int64_t largestBand = 0;
   std::vector<int32_t> widths;
 
@@ -73,6 +74,13 @@ TEST_F(TextRendering, BlankMiddleLineKeepsItsHeightAndItalicsWiden) {
   EXPECT_EQ(layout.width, 15);
   style_.italic = true;
   EXPECT_EQ(MeasureText(rasterizer_, style_, 1, "abc").width, 17);
+}
+
+TEST_F(TextRendering, BoundsHoldTheTextDrawnAtEitherScale) {
+  EXPECT_EQ(TextBounds(rasterizer_, style_, "abc").width, 16) << "the half pixel drawn at 8x";
+  rasterizer_.scaledExtra = 20;
+  EXPECT_EQ(TextBounds(rasterizer_, style_, "abc").width, 18) << "(120 + 4 + 20) / 8";
+  EXPECT_EQ(TextBounds(rasterizer_, style_, "abc\r\nd").height, 20);
 }
 
 TEST_F(TextRendering, SoftEdgesInTrueColourHardInPalettePictures) {
