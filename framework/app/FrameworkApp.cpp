@@ -8,7 +8,9 @@
 
 #include "fileformats/SDXDocumentFile.h"
 #include "framework/drawing/IdleClient.h"
+#include "framework/app/DefaultPrinter.h"
 #include "framework/app/FrameworkStrings.h"
+#include "framework/app/PrintJob.h"
 #include "framework/app/SharedInstanceRegistry.h"
 #include "framework/app/WxPresenters.h"
 #include "framework/clipboard/ClipboardOwner.h"
@@ -16,7 +18,6 @@
 #include "framework/docview/SDXAppFrameWindow.h"
 #include "imagecore/base/AppHelpers.h"
 #include "platform/ProgramDir.h"
-#include "platform/Registry.h"
 #include "platform/Ticks.h"
 
 namespace {
@@ -391,8 +392,12 @@ void FrameworkApp::ClipboardTakenElsewhere(ClipboardOwner* owner) {
   });
 }
 
-bool FrameworkApp::HasDefaultPrinter() {
-  return !platform::GetProfileString("windows", "device", "").empty();
+bool FrameworkApp::HasDefaultPrinter() { return !framework::DefaultPrinterName().empty(); }
+
+std::unique_ptr<PrintJob> FrameworkApp::CreatePrintJob(uint32_t kind) {
+  auto job = std::make_unique<PrintJob>(kind);
+  job->PrintData() = printData_;
+  return job;
 }
 
 void FrameworkApp::PrintSetup() {

@@ -33,6 +33,7 @@ inline constexpr int kCloseAllCommand = 32870;
 inline constexpr int kPrintSetupCommand = 57606;
 
 class ClipboardOwner;
+class PrintJob;
 class SDXAppFrameWindow;
 class SDXDocumentFile;
 class wxDocManager;
@@ -91,7 +92,10 @@ class FrameworkApp : public wxApp {
   // Another program took the clipboard from the owner: the application
   // drops it without emptying the clipboard.
   void ClipboardTakenElsewhere(ClipboardOwner* owner);
-  // Whether a default printer is set (WIN.INI [windows] "device").
+  // A new print job for documents of the kind, with the printer, paper and
+  // orientation of the print setup; the caller owns it.
+  virtual std::unique_ptr<PrintJob> CreatePrintJob(uint32_t kind);
+  // Whether the print system has a default printer.
   virtual bool HasDefaultPrinter();
   // The print-setup command: the printer, paper and orientation, kept for
   // the print jobs that follow.

@@ -4,21 +4,41 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "AppTesting.h"
+#include "TempFolder.h"
+#include "framework/app/DefaultPrinter.h"
+#include "framework/app/PrintJob.h"
 #include "platform/Registry.h"
 
 using namespace apptest;
 
 namespace {
 
-// Sets WIN.INI [windows] "device"; an empty text removes it.
-void SetDefaultPrinter(const char* device) {
+// Puts an `lpstat` on the PATH that answers `lpstat -d` with the text, as
+// the print system does; gone with the object.
+class FakePrintSystem {
+ public:
+  explicit FakePrintSystem(const std::string& answer) : path_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    const std::string tool = folder_ / "lpstat";
+    std::ofstream(tool) << "#!/bin/sh\nprintf '%s\\n' '" << answer << "'\n";
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    setenv("PATH", (folder_.Path() + ":" + path_).c_str(), 1);
+  }
+  ~FakePrintSystem() { setenv("PATH", path_.c_str(), 1); }
+
+ private:
+  TempFolder folder_;
+  std::string path_;
+};
+
+// Sets the old WIN.INI [windows] "device", which no longer decides anything.
+void SetWinIniDevice(const char* device) {
   platform::RegKey key{};
   ASSERT_EQ(platform::RegCreateKey(platform::HKEY_CURRENT_USER, "WIN.INI\\windows", &key), platform::kRegOk);
-  if (*device)
-    ASSERT_EQ(platform::RegSetString(key, "device", device), platform::kRegOk);
-  else
-    platform::RegDeleteValue(key, "device");
+  ASSERT_EQ(platform::RegSetString(key, "device", device), platform::kRegOk);
   platform::RegCloseKey(key);
 }
 
@@ -30,16 +50,33 @@ bool PrintSetupEnabled() {
 
 }  // namespace
 
-TEST(PrintSetup, EnabledWhileADefaultPrinterIsSet) {
+TEST(PrintSetup, EnabledWhileThePrintSystemHasADefaultPrinter) {
+  SetWinIniDevice("Office Laser,winspool,LPT1:");
   struct Case {
-    const char* device;
+    const char* answer;
     bool enabled;
   };
-  const Case cases[] = {{"", false}, {"Office Laser,winspool,LPT1:", true}, {"", false}};
+  const Case cases[] = {{"system default destination: Office_Laser", true},
+                        {"no system default destination", false},
+                        {"system default destination: Studio", true}};
   for (const Case& c : cases) {
-    SetDefaultPrinter(c.device);
-    EXPECT_EQ(PrintSetupEnabled(), c.enabled) << '"' << c.device << '"';
+    FakePrintSystem printSystem(c.answer);
+    EXPECT_EQ(PrintSetupEnabled(), c.enabled) << c.answer;
   }
+}
+
+TEST(PrintSetup, DefaultDestinationInTheAnswer) {
+  struct Case {
+    const char* output;
+    const char* name;
+  };
+  const Case cases[] = {{"system default destination: Office_Laser\n", "Office_Laser"},
+                        {"no system default destination\n", ""},
+                        {"lpstat: error\nsystem default destination: Studio  \r\n", "Studio"},
+                        {"system default destination:\n", ""},
+                        {"", ""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(framework::DefaultDestinationIn(c.output), c.name) << c.output;
 }
 
 // Answers the print-setup dialog with a button once it is on the screen,
@@ -82,4 +119,13 @@ TEST(PrintSetup, TheCommandShowsThePrintSetupDialogAndKeepsWhatOkAccepts) {
     EXPECT_TRUE(answer.shown) << c.button;
     EXPECT_EQ(App().PrintSetupData().GetOrientation() != before, c.changes) << c.button;
   }
+}
+
+TEST(PrintSetup, APrintJobPrintsWithTheSetupsPrinterAndPaper) {
+  const std::unique_ptr<PrintJob> job = App().CreatePrintJob(0x10000);
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->Kind(), 0x10000u);
+  EXPECT_EQ(job->PrintData().GetOrientation(), App().PrintSetupData().GetOrientation());
+  EXPECT_EQ(job->PrintData().GetPaperId(), App().PrintSetupData().GetPaperId());
+  EXPECT_EQ(job->Device(), nullptr);
 }
