@@ -54,8 +54,8 @@
 //                                         the whole picture STEPS times, undo
 //                                         them one by one, each followed by a
 //                                         read of a 1920 x 1080 screenful; prints
-//                                         the peak resident size and the
-//                                         slowest undo with its read
+//                                         the peak resident size, the slowest
+//                                         undo and the slowest read after one
 //
 // FILE is any format the file-format registry reads. Exit status 0 on
 // success, 1 on a failed task, 2 on bad arguments.
@@ -370,17 +370,23 @@ bool Undo(const char* path, int steps) {
       return false;
   const ShortRect screen(0, 0, 1920, 1080);
   std::vector<uint8_t> pixels(size_t{1920} * 1080 * 3);
-  double slowest = 0;
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  double slowestUndo = 0;
+  double slowestRead = 0;
   for (int i = 0; i < steps; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     model.Undo();
+    const auto undone = Clock::now();
     if (model.GetBaseImage()->ReadRect(pixels.data(), 1920 * 3, screen, kFormatThreeChannels, 1) != kStatusOk)
       return false;
-    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    slowestUndo = std::max(slowestUndo, ms(undone - start));
+    slowestRead = std::max(slowestRead, ms(Clock::now() - undone));
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("peak resident %ld MB, slowest undo with a screenful read %.1f ms\n", usage.ru_maxrss / 1024, slowest);
+  std::printf("peak resident %ld MB, slowest undo %.2f ms, slowest screenful read after one %.1f ms\n",
+              usage.ru_maxrss / 1024, slowestUndo, slowestRead);
   return !model.CanUndo();
 }
 

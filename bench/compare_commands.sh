@@ -51,5 +51,5 @@ done
 echo "Goals: ahead of both peers where the work is equal; rotate within 1.2x of djpeg | cjpeg."
 
 echo
-echo "Ten undo steps of whole-picture brightness on 24 MP (goals: under 1 GB resident, each undo under 50 ms):"
+echo "Ten undo steps of whole-picture brightness on 24 MP (goals: under 1 GB resident, each undo under 50 ms; the read is what a view repaints after one):"
 taskset -c "$BENCH_CPU" "$task" undo "$work/in-6000x4000.jpg" 10 | sed 's/^/  /'
