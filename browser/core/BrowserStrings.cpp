@@ -38,9 +38,24 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
     {61457, "Manufacturer"},
     {61458, "Protection"},
     {61462, " "},
+    {61465, "PIC0"},
+    {61466, "PIC0*.jpg"},
+    {61467, "%04d"},
+    {33558, "Folder %s has no more room for auto-named files.  Select a new folder?"},
+    {1876, "The file %s already exists.  What do you want to do?"},
 };
 
 }  // namespace
+
+std::string TextWithValue(unsigned id, const std::string& value) {
+  const char* text = platform::ModuleStrings().Find(id);
+  if (!text)
+    return value;
+  std::string result = text;
+  if (const size_t at = result.find("%s"); at != std::string::npos)
+    result.replace(at, 2, value);
+  return result;
+}
 
 bool InstallBrowserStrings() {
   return platform::ModuleStrings().Add(kBrowserStrings, std::size(kBrowserStrings));

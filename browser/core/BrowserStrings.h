@@ -1,7 +1,12 @@
 #pragma once
 // The browser's texts in the program's string table.
 
+#include <string>
+
 namespace browser {
+
+// The caption of the browser's message boxes.
+inline constexpr char kProductTitle[] = "Snapdeck Suite";
 
 inline constexpr unsigned kStringJpeg = 8040;
 inline constexpr unsigned kStringTiff = 8042;
@@ -14,6 +19,10 @@ inline constexpr unsigned kStringFolderContains = 61499;
 inline constexpr unsigned kStringDeleteSelected = 61463;
 inline constexpr unsigned kStringDeleting = 61488;
 inline constexpr unsigned kStringOpeningImage = 33553;
+
+// The text of `id` with its "%s" replaced by `value` (the value alone when the
+// table lacks the text).
+std::string TextWithValue(unsigned id, const std::string& value);
 
 // Adds the browser's texts to the module's table; true once they are there.
 bool InstallBrowserStrings();
