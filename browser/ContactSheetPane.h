@@ -1,6 +1,11 @@
 #pragma once
 // A view of a contact-sheet document: the thumbnail sheet or the details
-// table. The document tells its views what changed.
+// table. The document tells its views what changed. A press on a picture
+// arms the drag-out: when the pointer then leaves the view, the selected
+// pictures are dragged out as files.
+
+#include <string>
+#include <vector>
 
 #include "diskserver/framework/CatalogServerApi.h"
 #include "framework/docview/ViewBase.h"
@@ -13,4 +18,30 @@ class ContactSheetPane : public ViewBase {
   virtual void SelectionChanged(ImageKey key) = 0;
   // The key's picture changed: draw it again.
   virtual void RedrawKey(ImageKey key) = 0;
+
+  // Drags the selected pictures' files out when a drag is armed.
+  void OnPointerLeft() override;
+  // The files of the selected pictures in selection order, as a drag hands
+  // them out (text/uri-list).
+  std::vector<std::string> DragFiles() const;
+
+ protected:
+  // A press on a picture: watches for the pointer leaving.
+  void ArmDrag();
+  void DisarmDrag() { dragArmed_ = false; }
+
+  // The rubber band, drawn by inverting its outline on the surface: drawn
+  // twice it is gone. Client coordinates.
+  void StartBand(ShortPoint point);
+  ShortRect BandRect() const;
+  void ToggleBand();
+  // Draws the band again where a paint's copy wiped it.
+  void DrawBand(framework::DeviceContext& surface, const ShortRect& area);
+
+  ShortPoint bandAnchor_;
+  ShortPoint bandCurrent_;
+  bool bandActive_ = false;
+
+ private:
+  bool dragArmed_ = false;
 };

@@ -1,7 +1,6 @@
 #include "browser/SDXContactSheet.h"
 
 #include <wx/app.h>
-#include <wx/dnd.h>
 
 #include <algorithm>
 
@@ -9,7 +8,6 @@
 #include "browser/SheetColours.h"
 #include "browser/core/FittedThumbnail.h"
 #include "catalogmanager/SDXCatalogServer.h"
-#include "fileformats/SDXDocumentFile.h"
 #include "framework/app/DocumentKinds.h"
 #include "framework/docview/ViewCanvas.h"
 #include "framework/drawing/DrawingDevice.h"
@@ -22,21 +20,6 @@ namespace {
 constexpr int kRetryMs = 500;
 // The band scrolls when the pointer comes this close to the top or bottom.
 constexpr int kBandScrollEdge = 2;
-
-// A 1 x 1 picture of the colour: the buffered device draws pictures only.
-GlobalMemoryImage& Swatch(framework::DeviceColour colour) {
-  static GlobalMemoryImage swatch;
-  if (swatch.Width() != 1)
-    swatch.Create(kImageRgb, 1, 1, nullptr);
-  uint8_t pixel[3] = {colour.red, colour.green, colour.blue};
-  swatch.WriteRect(pixel, 3, ShortRect(0, 0, 1, 1), kFormatThreeChannels, 1, false);
-  return swatch;
-}
-
-bool Meets(const ShortRect& a, const ShortRect& b) {
-  ShortRect overlap;
-  return overlap.Intersect(a, b);
-}
 
 }  // namespace
 
@@ -94,7 +77,7 @@ bool SDXContactSheet::DrawThumbnail(ImageKey key, const ShortRect& box, DrawingD
 }
 
 void SDXContactSheet::DrawContent(DrawingDevice& device, const ShortRect& area) {
-  GlobalMemoryImage& background = Swatch(browser::SystemColour(wxSYS_COLOUR_WINDOW));
+  GlobalMemoryImage& background = browser::Swatch(browser::SystemColour(wxSYS_COLOUR_WINDOW));
   device.DrawImageRect(area, background, background.Bounds(), nullptr);
   const ImageKey* keys = doc_ ? doc_->SortedKeys() : nullptr;
   if (!keys)
@@ -102,7 +85,7 @@ void SDXContactSheet::DrawContent(DrawingDevice& device, const ShortRect& area) 
   const browser::CellRange range = geometry_.PaintRange(doc_->ImageCount());
   for (int32_t index = range.first; index <= range.last; ++index) {
     const ShortRect cell = geometry_.CellRectByIndex(index);
-    if (!Meets(cell, area))
+    if (!browser::Meets(cell, area))
       continue;
     const ImageKey key = keys[index];
     std::erase(redrawQueue_, key);
@@ -134,9 +117,7 @@ void SDXContactSheet::DrawOnSurface(framework::DeviceContext& surface, const Sho
     }
   }
   // The copy wiped the band where it drew.
-  if (bandActive_ && Meets(BandRect(), area))
-    surface.DrawRectangle(browser::DeviceRectOf(BandRect()), {1, framework::kBlack}, {},
-                          framework::RasterMode::kInvert);
+  DrawBand(surface, area);
 }
 
 bool SDXContactSheet::HasCell(ImageKey key, ShortRect& cell) const {
@@ -152,14 +133,14 @@ void SDXContactSheet::RedrawKey(ImageKey key) {
   if (!HasCell(key, cell))
     return;
   queueStalled_ = false;
-  if (Meets(cell, client_))
+  if (browser::Meets(cell, client_))
     InvalidateArea(&cell);
 }
 
 void SDXContactSheet::SelectionChanged(ImageKey key) {
   ShortRect cell;
   ViewCanvas* canvas = Canvas();
-  if (!canvas || !HasCell(key, cell) || !Meets(cell, client_) || !canvas->Surface())
+  if (!canvas || !HasCell(key, cell) || !browser::Meets(cell, client_) || !canvas->Surface())
     return;
   DrawSelectionFrame(*canvas->Surface(), cell, doc_->IsSelected(key));
   cell.Inflate(2, 2);
@@ -218,32 +199,12 @@ bool SDXContactSheet::OnMouseDown(ShortPoint point, int, int keyFlags) {
   if (!hit) {
     if (!(keyFlags & kKeyFlagShift))
       doc_->ClearSelection();
-    bandActive_ = true;
-    bandAnchor_ = bandCurrent_ = point;
-    ToggleBand();
+    StartBand(point);
     return true;
   }
   doc_->SelectByClick(hit->first, anchor_, keyFlags);
-  dragArmed_ = true;
-  WatchPointerLeave();
+  ArmDrag();
   return false;
-}
-
-ShortRect SDXContactSheet::BandRect() const {
-  ShortRect band(bandAnchor_.x, bandAnchor_.y, bandCurrent_.x, bandCurrent_.y);
-  band.Normalize();
-  band.right = static_cast<int16_t>(band.right + 1);
-  band.bottom = static_cast<int16_t>(band.bottom + 1);
-  return band;
-}
-
-void SDXContactSheet::ToggleBand() {
-  ViewCanvas* canvas = Canvas();
-  if (!canvas || !canvas->Surface())
-    return;
-  const framework::DeviceRect rect = browser::DeviceRectOf(BandRect());
-  canvas->Surface()->DrawRectangle(rect, {1, framework::kBlack}, {}, framework::RasterMode::kInvert);
-  canvas->Invalidate(rect);
 }
 
 void SDXContactSheet::OnMouseMove(ShortPoint point, int) {
@@ -290,7 +251,7 @@ void SDXContactSheet::SelectBand(int keyFlags) {
     last = std::min(count - 1, last + ((band.bottom - shownBottom) / cellHeight + 1) * columns);
   for (int32_t index = first; index <= last; ++index) {
     const ImageKey key = doc_->KeyAt(index);
-    if (!Meets(geometry_.CellRectByIndex(index), band))
+    if (!browser::Meets(geometry_.CellRectByIndex(index), band))
       continue;
     if ((keyFlags & kKeyFlagShift) && doc_->IsSelected(key))
       doc_->Deselect(key);
@@ -300,7 +261,7 @@ void SDXContactSheet::SelectBand(int keyFlags) {
 }
 
 void SDXContactSheet::OnMouseUp(ShortPoint, int keyFlags) {
-  dragArmed_ = false;
+  DisarmDrag();
   if (!bandActive_ || !doc_)
     return;
   ToggleBand();
@@ -311,36 +272,4 @@ void SDXContactSheet::OnMouseUp(ShortPoint, int keyFlags) {
 void SDXContactSheet::OnMouseDoubleClick(ShortPoint, int, int) {
   if (doc_)
     doc_->OpenSelected();
-}
-
-// --- drag-out
-
-std::vector<std::string> SDXContactSheet::DragFiles() const {
-  std::vector<std::string> files;
-  if (!doc_)
-    return files;
-  for (ImageKey key : doc_->SelectedKeys()) {
-    TextString path;
-    if (doc_->Pictures().ImagePath(key, &path) && !path.IsEmpty())
-      files.emplace_back(path.Text());
-  }
-  return files;
-}
-
-void SDXContactSheet::OnPointerLeft() {
-  ContactSheetPane::OnPointerLeft();
-  if (!dragArmed_)
-    return;
-  dragArmed_ = false;
-  const std::vector<std::string> files = DragFiles();
-  if (files.empty() || !Canvas())
-    return;
-  // Sent as text/uri-list, in selection order.
-  wxFileDataObject data;
-  for (const std::string& file : files)
-    data.AddFile(wxString::FromUTF8(file));
-  if (Canvas()->HasCapture())
-    Canvas()->ReleaseMouse();
-  wxDropSource source(data, Canvas());
-  source.DoDragDrop(wxDrag_AllowMove);
 }

@@ -5,7 +5,7 @@
 // step works through as thumbnails arrive; it stops asking while none of
 // the waiting thumbnails is there, until a change notice or the retry timer
 // wakes it. Selection by click, Ctrl, Shift and rubber band; the selected
-// pictures are dragged out as files.
+// pictures are dragged out as files (ContactSheetPane).
 
 #include <wx/timer.h>
 
@@ -32,7 +32,6 @@ class SDXContactSheet : public ContactSheetPane {
   bool OnMouseDown(ShortPoint point, int message, int keyFlags) override;
   void OnMouseMove(ShortPoint point, int keyFlags) override;
   void OnMouseUp(ShortPoint point, int keyFlags) override;
-  void OnPointerLeft() override;
 
   void CatalogChanged() override;
   void SelectionChanged(ImageKey key) override;
@@ -40,8 +39,6 @@ class SDXContactSheet : public ContactSheetPane {
 
   // Cell sizes of the mode, grid, extent, scroll bars, a full redraw.
   void SetLayoutMode(int32_t mode);
-  // The files of the selected pictures in selection order, as a drag hands them out.
-  std::vector<std::string> DragFiles() const;
 
   const browser::SheetGeometry& Geometry() const { return geometry_; }
   ShortRect CellRectByIndex(int32_t index) const { return geometry_.CellRectByIndex(index); }
@@ -59,8 +56,6 @@ class SDXContactSheet : public ContactSheetPane {
  private:
   bool HasCell(ImageKey key, ShortRect& cell) const;
   void DrawSelectionFrame(framework::DeviceContext& surface, const ShortRect& cell, bool selected);
-  void ToggleBand();
-  ShortRect BandRect() const;
   void SelectBand(int keyFlags);
   void OnRetry(wxTimerEvent&);
   // Once per catalog: the plug-in makes the missing thumbnails in the background.
@@ -70,10 +65,6 @@ class SDXContactSheet : public ContactSheetPane {
   browser::SheetGeometry geometry_;
   std::vector<ImageKey> redrawQueue_;
   int32_t anchor_ = -1;
-  ShortPoint bandAnchor_;
-  ShortPoint bandCurrent_;
-  bool bandActive_ = false;
-  bool dragArmed_ = false;
   bool thumbnailsRequested_ = false;
   bool queueStalled_ = false;
   wxTimer retryTimer_;

@@ -63,9 +63,21 @@ SDXContactSheetDocument::~SDXContactSheetDocument() {
 
 int16_t SDXContactSheetDocument::NextUntitledNumber() { return g_nextUntitled++; }
 
-void SDXContactSheetDocument::SetViews(SDXContactSheet* sheet, ContactSheetPane* table) {
+bool SDXContactSheetDocument::SetViews(SDXContactSheet* sheet, ContactSheetPane* table) {
   sheetView_ = sheet;
+  if (!table)
+    return true;
+  // The table's page is the sheet's (its CreateFrame asks SheetFrame).
+  table->SetDocument(this);
+  if (!sheet || !table->OnCreate(this, 0)) {
+    RemoveView(table);
+    delete table;
+    return false;
+  }
   tableView_ = table;
+  SheetFrame()->SwapContent(sheet, sheet->Canvas());
+  table->OnUpdate(nullptr, nullptr);
+  return true;
 }
 
 ContactSheetPane* SDXContactSheetDocument::CurrentView() const {

@@ -88,8 +88,10 @@ class SDXContactSheetDocument : public FrameworkDocument {
   SDXDocFrameWindow* SheetFrame() const;
 
  protected:
-  // The derived document's views: the sheet (the first view) and the table.
-  void SetViews(SDXContactSheet* sheet, ContactSheetPane* table);
+  // The derived document's views: the sheet (its first view) and a table it
+  // makes, which the document takes and puts in the sheet's page, hidden
+  // until the view mode is kViewDetails. False when the table cannot be made.
+  bool SetViews(SDXContactSheet* sheet, ContactSheetPane* table);
   // The view mode "ThumbNail Size" names.
   static int32_t ViewModeSetting();
 

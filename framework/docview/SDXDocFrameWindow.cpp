@@ -132,6 +132,8 @@ void SDXDocFrameWindow::SwapContent(wxView* view, wxWindow* content) {
   content_ = content;
   content->Enable();
   content->Show();
+  // The view shown is the page's: it closes the page when it goes.
+  view->SetDocChildFrame(this);
   SetView(view);
   SetActiveView(view, true);
   RecalcLayout();

@@ -4,6 +4,7 @@
 
 #include "SheetTesting.h"
 #include "browser/SheetColours.h"
+#include "browser/SheetCommands.h"
 #include "browser/core/SortKeys.h"
 #include "catalogmanager/SDXCatalogServer.h"
 #include "framework/docview/SDXDocFrameWindow.h"
@@ -284,4 +285,99 @@ TEST_F(ContactSheet, APictureDeletedFromTheFolderLeavesTheSheet) {
   EXPECT_TRUE(PumpUntil([&] { return doc_->ImageCount() == 4; }, 10000));
   EXPECT_EQ(DisplayedNames(), (std::vector<std::string>{"A.jpg", "b.jpg", "d.jpg", "e.jpg"}));
   ExpectSheetOnScreen();
+}
+
+namespace {
+
+// The main window's command, as a menu sends it.
+void Command(int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(App().MainFrame());
+  App().MainFrame()->GetEventHandler()->ProcessEvent(event);
+}
+
+}  // namespace
+
+TEST_F(ContactSheet, TheDetailsTableListsThePicturesAndSwitchesWithTheSheet) {
+  Open(folder_.Path());
+  ExpectSheetOnScreen();
+  auto* table = static_cast<DiskSheetTable*>(doc_->TableView());
+  ASSERT_NE(table, nullptr);
+  SDXDocFrameWindow* frame = doc_->SheetFrame();
+
+  Command(commands::kDetails);
+  EXPECT_EQ(doc_->ViewMode(), browser::kViewDetails);
+  EXPECT_EQ(Services().Settings().thumbnailSize, 2u);
+  EXPECT_EQ(frame->Content(), table->Canvas());
+  EXPECT_TRUE(table->Canvas()->IsShown());
+  EXPECT_FALSE(canvas_->IsShown());
+  ASSERT_TRUE(PumpUntil([&] { return table->Client().right > 300; }));
+
+  // Rows in the sheet's order, each with its columns' texts.
+  const std::vector<std::string> first = table->RowTexts(0);
+  EXPECT_EQ(first[0], "A.jpg");
+  EXPECT_EQ(first[2], "JPEG");
+  EXPECT_EQ(first[3], "640 x 480");
+  EXPECT_EQ(first[1].back(), 'K');
+  doc_->SetSortKind(kSortByFileSize);
+  EXPECT_EQ(table->RowTexts(4)[0], "d.jpg");
+  doc_->SetSortKind(kSortByName);
+
+  // A click selects a row, which shows highlighted; the header shows its buttons.
+  const ShortRect second = table->RowRectByIndex(1);
+  wxMouseEvent down(wxEVT_LEFT_DOWN);
+  down.SetEventObject(table->Canvas());
+  down.m_x = 20;
+  down.m_y = second.top + 3;
+  table->Canvas()->GetEventHandler()->ProcessEvent(down);
+  EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"b.jpg"}));
+  const int width = table->Client().right;
+  const auto shows = [&](int x, int y, framework::DeviceColour colour) {
+    const std::vector<uint8_t> screen = Screenshot(table->Canvas(), width, table->Client().bottom);
+    return Near(&screen[(size_t(y) * width + x) * 3], colour, 0);
+  };
+  const int blank = 140;  // past the names, inside the Name column
+  EXPECT_TRUE(PumpUntil([&] {
+    return shows(blank, second.top + 2, browser::SystemColour(wxSYS_COLOUR_HIGHLIGHT)) &&
+           shows(blank, table->RowRectByIndex(2).top + 2, browser::SystemColour(wxSYS_COLOUR_WINDOW)) &&
+           shows(blank, table->RowHeight() / 2, browser::SystemColour(wxSYS_COLOUR_BTNFACE));
+  }));
+
+  Command(commands::kLargeThumbnails);
+  EXPECT_EQ(doc_->ViewMode(), browser::kViewLargeThumbnails);
+  EXPECT_EQ(frame->Content(), canvas_);
+  EXPECT_TRUE(canvas_->IsShown());
+  EXPECT_FALSE(table->Canvas()->IsShown());
+  ExpectSheetOnScreen();
+}
+
+TEST_F(ContactSheet, DraggingATablesDividerResizesOrRemovesItsColumn) {
+  Open(folder_.Path());
+  Command(commands::kDetails);
+  auto* table = static_cast<DiskSheetTable*>(doc_->TableView());
+  ASSERT_TRUE(PumpUntil([&] { return table->Client().right > 300; }));
+  ViewCanvas* canvas = table->Canvas();
+  const auto drag = [&](int from, int to) {
+    for (const auto& [type, x] : {std::pair{wxEVT_LEFT_DOWN, from}, {wxEVT_MOTION, to}, {wxEVT_LEFT_UP, to}}) {
+      wxMouseEvent event(type);
+      event.SetEventObject(canvas);
+      event.m_x = x;
+      event.m_y = 4;
+      event.m_leftDown = type != wxEVT_LEFT_UP;
+      canvas->GetEventHandler()->ProcessEvent(event);
+    }
+  };
+  // Name 150, Size 75, Format 150, Image Size 75.
+  drag(150, 146);
+  EXPECT_EQ(table->Columns()[0].width, 150) << "4 pixels change nothing";
+  drag(150, 40);
+  EXPECT_EQ(table->Columns()[0].width, 150) << "Name stays at least 150 wide";
+  // 100 pixels to the left of the 75-pixel Image Size column.
+  drag(450, 350);
+  ASSERT_EQ(table->Columns().size(), 3u);
+  EXPECT_EQ(table->Columns()[2].kind, kPropertyFileType);
+  EXPECT_EQ(table->removed, std::vector<int32_t>{kPropertyPixelSize});
+  drag(225, 255);
+  EXPECT_EQ(table->Columns()[1].width, 105);
+  EXPECT_EQ(doc_->SelectedCount(), 0) << "a drag in the header selects nothing";
 }

@@ -20,10 +20,12 @@
 #include "browser/ApplicationServices.h"
 #include "browser/SDXContactSheet.h"
 #include "browser/SDXContactSheetDocument.h"
+#include "browser/SDXContactSheetTable.h"
 #include "browser/core/BrowserStrings.h"
 #include "fileformats/JpegTesting.h"
 #include "framework/app/DocumentKinds.h"
 #include "framework/app/ImageApp.h"
+#include "framework/app/InstanceRegistry.h"
 #include "framework/docview/KindDocTemplate.h"
 #include "framework/docview/SDXAppFrameWindow.h"
 #include "framework/settings/AppSettings.h"
@@ -60,18 +62,40 @@ class StandInServices : public ApplicationServices {
   AppSettings settings_;
 };
 
+// A details table with four columns that records the columns removed.
+class DiskSheetTable : public SDXContactSheetTable {
+ public:
+  std::vector<int32_t> ColumnKinds() const override { return kinds; }
+  void ColumnRemoved(int32_t kind) override { removed.push_back(kind); }
+
+  std::vector<int32_t> kinds{browser::kColumnName, kPropertySizeKb, kPropertyFileType, kPropertyPixelSize};
+  std::vector<int32_t> removed;
+};
+
 // The disk sheet as the program makes it: the disk server's catalogs.
 class DiskSheetDocument : public SDXContactSheetDocument {
  public:
   DiskSheetDocument() { serverName_.Assign("Corvane Lumetra Disk"); }
   bool InitNewDocument() override {
-    SetViews(static_cast<SDXContactSheet*>(GetFirstView()), nullptr);
-    return true;
+    return SetViews(static_cast<SDXContactSheet*>(GetFirstView()), new DiskSheetTable);
   }
+};
+
+// Every test program runs as the only instance, whatever else runs.
+class AloneInstanceRegistry : public framework::InstanceRegistry {
+ public:
+  bool Enter() override { return true; }
+  bool IsFirst() const override { return true; }
+  bool ServeRaiseRequests(std::function<void()>) override { return true; }
+  bool AskFirstToRaise() override { return false; }
+  void Leave() override {}
 };
 
 class SheetApp : public ImageApp {
  public:
+  std::unique_ptr<framework::InstanceRegistry> MakeInstanceRegistry() override {
+    return std::make_unique<AloneInstanceRegistry>();
+  }
   bool CreateDocTemplates() override {
     AddTemplateWithKind(new KindDocTemplate<DiskSheetDocument, SDXContactSheet>(DocManager(), "Sheets", "Sheet"),
                         kDiskSheetKind);
