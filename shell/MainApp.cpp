@@ -15,6 +15,8 @@
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
 #include "framework/settings/AppSettings.h"
+#include "shell/DroppedFiles.h"
+#include "shell/FolderWalk.h"
 #include "shell/SDXCorvaneAppFrameWindow.h"
 #include "shell/ShellStrings.h"
 
@@ -129,4 +131,14 @@ bool MainApp::CanCloseDocuments() {
       return false;
   }
   return true;
+}
+
+void MainApp::OpenFolderRecursively(const std::string& folder) {
+  for (const std::string& file : shell::ChooseFilesToOpen(folder))
+    OpenDocumentFile(wxString::FromUTF8(file));
+}
+
+void MainApp::OpenDroppedPaths(const std::vector<std::string>& paths) {
+  shell::OpenDroppedPaths(paths, {[this](const std::string& file) { OpenDocumentFile(wxString::FromUTF8(file)); },
+                                  [this](const std::string& folder) { OpenFolderRecursively(folder); }});
 }

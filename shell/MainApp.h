@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/app/ImageApp.h"
 #include "imagecore/base/TextString.h"
@@ -37,6 +38,12 @@ class MainApp : public ImageApp {
   bool SetUpZoomSteps() override;
   // Only the image documents are asked; the sheets close without asking.
   bool CanCloseDocuments() override;
+
+  // Opens every file below the folder (FilesBelow), asking first when there
+  // are many.
+  void OpenFolderRecursively(const std::string& folder);
+  // Files and folders dropped on the page area.
+  void OpenDroppedPaths(const std::vector<std::string>& paths);
 
   PhotoDevice* GetPhotoDevice() const { return photoDevice_.get(); }
   AppSettings* Settings() const { return settings_.get(); }

@@ -1,12 +1,15 @@
 #include "shell/SDXCorvaneAppFrameWindow.h"
 
 #include <wx/display.h>
+#include <wx/dnd.h>
+#include <wx/notebook.h>
 #include <wx/splitter.h>
 #include <wx/utils.h>
 
 #include <iterator>
 
 #include "framework/app/FrameworkApp.h"
+#include "shell/MainApp.h"
 #include "shell/ShellStrings.h"
 #include "shell/SplitInfo.h"
 
@@ -25,6 +28,26 @@ constexpr LockPane kLockPanes[] = {
     {2, WXK_CAPITAL, "CAP"},
     {3, WXK_NUMLOCK, "NUM"},
     {4, WXK_SCROLL, "SCRL"},
+};
+
+// Files dropped on the page area open as documents, folders file by file.
+class PageDropTarget : public wxFileDropTarget {
+ public:
+  explicit PageDropTarget(wxWindow& pages) : pages_(pages) {}
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+    auto* app = static_cast<MainApp*>(FrameworkApp::Instance());
+    if (!app)
+      return false;
+    wxGetTopLevelParent(&pages_)->Raise();
+    std::vector<std::string> paths;
+    for (const wxString& name : names)
+      paths.push_back(name.utf8_string());
+    app->OpenDroppedPaths(paths);
+    return true;
+  }
+
+ private:
+  wxWindow& pages_;
 };
 
 framework::ScreenSize CurrentScreen() {
@@ -48,6 +71,7 @@ bool SDXCorvaneAppFrameWindow::BuildPanes() {
     pane->SetName(name);
     pane->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
   }
+  Pages()->SetDropTarget(new PageDropTarget(*Pages()));
   MainSplitter()->SetMinimumPaneSize(kMinimumPaneSize);
   LeftColumn()->SetMinimumPaneSize(kMinimumPaneSize);
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {

@@ -1,5 +1,7 @@
 #include "shell/ShellStrings.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <iterator>
 
 #include "framework/app/FrameworkStrings.h"
@@ -16,6 +18,7 @@ constexpr platform::StringTableEntry kShellStrings[] = {
     {kStringIdleMessage, "Ready"},
     {kStringHelpFile, "help.html"},
     {kStringFolderImageCount, "Folder contains %d images"},
+    {kStringOpenManyFiles, "The folder %s holds %d files.\nOpen them all?"},
     {35000, "JPEG Images (*.jpg)"},
     {35001, "TIFF Images (*.tif)"},
     {35002, "BMP Images (*.bmp)"},
@@ -30,6 +33,19 @@ bool InstallShellStrings() { return platform::ModuleStrings().Add(kShellStrings,
 const char* ShellString(unsigned id) {
   const char* text = platform::ModuleStrings().Find(id);
   return text ? text : "";
+}
+
+std::string ShellFormat(unsigned id, ...) {
+  va_list args, again;
+  va_start(args, id);
+  va_copy(again, args);
+  const int size = std::vsnprintf(nullptr, 0, ShellString(id), args);
+  std::string text(size > 0 ? size : 0, '\0');
+  if (size > 0)
+    std::vsnprintf(text.data(), text.size() + 1, ShellString(id), again);
+  va_end(again);
+  va_end(args);
+  return text;
 }
 
 }  // namespace shell
