@@ -56,27 +56,31 @@ std::string FolderFromUserDirs(std::string_view key) {
   return folder;
 }
 
-}  // namespace
-
-std::string DocumentsFolder() {
+// The folder the desktop names for `directory`: GLib's answer, or the
+// platform's own reading of `key` without GIO; empty when none is named.
+std::string NamedFolder(GUserDirectory directory, std::string_view key) {
   const GioFunctions* gio = Gio();
   if (!gio)
-    return FolderFromUserDirs("XDG_DOCUMENTS_DIR");
-  const char* folder = gio->getUserSpecialDir(G_USER_DIRECTORY_DOCUMENTS);
+    return FolderFromUserDirs(key);
+  const char* folder = gio->getUserSpecialDir(directory);
   return folder ? folder : std::string();
 }
 
-std::string DesktopFolder() {
-  const GioFunctions* gio = Gio();
-  std::string folder;
-  if (!gio)
-    folder = FolderFromUserDirs("XDG_DESKTOP_DIR");
-  else if (const char* named = gio->getUserSpecialDir(G_USER_DIRECTORY_DESKTOP))
-    folder = named;
+// The named folder, else `fallback` below the home folder.
+std::string NamedFolderElseHome(GUserDirectory directory, std::string_view key, const char* fallback) {
+  std::string folder = NamedFolder(directory, key);
   const std::string home = HomeFolder();
   if (folder.empty() && !home.empty())
-    folder = home + "/Desktop";
+    folder = home + fallback;
   return folder;
 }
+
+}  // namespace
+
+std::string DocumentsFolder() { return NamedFolder(G_USER_DIRECTORY_DOCUMENTS, "XDG_DOCUMENTS_DIR"); }
+
+std::string DesktopFolder() { return NamedFolderElseHome(G_USER_DIRECTORY_DESKTOP, "XDG_DESKTOP_DIR", "/Desktop"); }
+
+std::string PicturesFolder() { return NamedFolderElseHome(G_USER_DIRECTORY_PICTURES, "XDG_PICTURES_DIR", ""); }
 
 }  // namespace platform

@@ -13,4 +13,8 @@ std::string DocumentsFolder();
 // set, as GLib answers; empty only without a home folder.
 std::string DesktopFolder();
 
+// The user's pictures folder (XDG_PICTURES_DIR), the home folder when none is
+// set; empty only without a home folder.
+std::string PicturesFolder();
+
 }  // namespace platform

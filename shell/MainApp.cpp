@@ -2,6 +2,7 @@
 
 #include <wx/docview.h>
 
+#include <filesystem>
 #include <iterator>
 
 #include "cameradevice/PhotoDevice.h"
@@ -44,6 +45,8 @@ bool MainApp::LateInitialize() {
   firstColour = {255, 255, 255};
   secondColour = {0, 0, 0};
   settings_->Load();
+  if (!startFolder_.empty())
+    settings_->SetLastFolder(startFolder_.c_str());
   frame_->RestoreSplitSizes();
   photoDevice_ = std::make_unique<PhotoDevice>();
   LendPhotoDevice(photoDevice_.get());
@@ -120,6 +123,19 @@ bool MainApp::SetUpZoomSteps() {
   Zoom().SetDoubling(0, false);
   Zoom().SetDoubling(1, false);
   return true;
+}
+
+void MainApp::ParseCommandLineInfo() {
+  ImageApp::ParseCommandLineInfo();
+  const std::filesystem::path named(CommandLineFile().utf8_string());
+  std::error_code error;
+  if (named.empty() || !std::filesystem::is_directory(named, error))
+    return;
+  std::filesystem::path folder = std::filesystem::absolute(named, error).lexically_normal();
+  if (folder.has_relative_path() && !folder.has_filename())
+    folder = folder.parent_path();
+  startFolder_ = folder.string();
+  ForgetCommandLineFile();
 }
 
 bool MainApp::CanCloseDocuments() {

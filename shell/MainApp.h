@@ -36,6 +36,9 @@ class MainApp : public ImageApp {
   bool CreateImageCommands() override;
   // 4:1, 2:1, 1:1, 1:2, 1:4, 1:8, never doubling.
   bool SetUpZoomSteps() override;
+  // A folder named on the command line becomes the folder shown first
+  // instead of a document to open.
+  void ParseCommandLineInfo() override;
   // Only the image documents are asked; the sheets close without asking.
   bool CanCloseDocuments() override;
 
@@ -57,4 +60,5 @@ class MainApp : public ImageApp {
   std::unique_ptr<PhotoDevice> photoDevice_;
   std::unique_ptr<AppSettings> settings_;
   std::string helpPath_;
+  std::string startFolder_;
 };

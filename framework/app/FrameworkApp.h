@@ -173,6 +173,8 @@ class FrameworkApp : public wxApp {
   void OnIdleEvent(wxIdleEvent& event);
   void PlaceMainWindow();
   void MarkRefusedAsSecond() { refusedAsSecond_ = true; }
+  // The command line's file is not to be opened as a document.
+  void ForgetCommandLineFile() { commandLineFile_.clear(); }
 
   uint32_t splashStart_ = 0;
   uint32_t splashDuration_ = 5000;

@@ -7,7 +7,6 @@
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "framework/settings/DetailsColumns.h"
 #include "framework/settings/SettingsStrings.h"
-#include "platform/ProgramDir.h"
 #include "platform/UserFolders.h"
 #include "platform/module/ModuleStrings.h"
 
@@ -46,8 +45,6 @@ constexpr DWordValue kDWordValues[] = {
 constexpr int kSaveOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 11, 14, 15, 16};
 static_assert(std::size(kSaveOrder) == std::size(kDWordValues));
 
-std::string SamplesFolder() { return platform::ProgramDir() + "/SAMPLES"; }
-
 const char* Text(unsigned id) {
   const char* text = platform::ModuleStrings().Find(id);
   return text ? text : "";
@@ -68,16 +65,13 @@ void AppSettings::Load() {
     this->*value.member = ReadDWord(value.name, value.fallback);
   SetJpegCompression(jpegCompression);
 
-  const std::string samples = SamplesFolder();
-  TextString last = ReadString("Last Folder", samples.c_str());
+  // A first start begins in the user's pictures folder, else the home folder.
+  const std::string pictures = platform::PicturesFolder();
+  TextString last = ReadString("Last Folder", pictures.c_str());
   if (last.Compare(Text(settings::kMyComputerId), true) == 0)
-    last.Assign(samples.c_str());
+    last.Assign(pictures.c_str());
   SetLastFolder(last.Text());
-
-  std::string documents = platform::DocumentsFolder();
-  if (documents.empty())
-    documents = samples;
-  SetDownloadFolder(ReadString("Download Folder", documents.c_str()).Text());
+  SetDownloadFolder(ReadString("Download Folder", pictures.c_str()).Text());
 
   SetDiskDetails(ReadString("Disk Details", Text(settings::kDiskDetailsDefaultId)).Text());
   SetCameraDetails(ReadString("Camera Details", Text(settings::kCameraDetailsDefaultId)).Text());

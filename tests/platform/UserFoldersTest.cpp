@@ -74,6 +74,18 @@ TEST(DesktopFolder, IsTheOneTheDesktopNamesElseDesktopInHome) {
   ExpectFolders(dir, cases, platform::DesktopFolder);
 }
 
+// The named folder, else the home folder itself.
+TEST(PicturesFolder, IsTheOneTheDesktopNamesElseTheHomeFolder) {
+  TempFolder dir;
+  const Case cases[] = {
+      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", dir / "home/Bilder"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\nXDG_PICTURES_DIR=\"/srv/photos\"\n", "/srv/photos"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", dir / "home"},
+      {nullptr, dir / "home"},
+  };
+  ExpectFolders(dir, cases, platform::PicturesFolder);
+}
+
 // Processes that never ask for the desktop's folders or the trash do not load GIO.
 TEST(DocumentsFolder, LoadsGioOnFirstUse) {
   ChildProcess child([](ChildProcess& parent) {

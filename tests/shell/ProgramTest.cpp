@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -16,16 +18,6 @@ using namespace shelltest;
 namespace {
 
 bool IsWhite(const uint8_t* pixel) { return pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255; }
-bool IsDark(const uint8_t* pixel) { return pixel[0] + pixel[1] + pixel[2] < 3 * 100; }
-
-// Dark pixels in a rectangle of the image.
-int DarkPixels(const WindowImage& shot, int left, int top, int right, int bottom) {
-  int count = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x)
-      count += IsDark(shot.At(x, y));
-  return count;
-}
 
 class Program : public ::testing::Test {
  protected:
@@ -61,18 +53,8 @@ TEST_F(Program, ShowsTheMainWindowWithItsPanesAndSavesItsPlacementWhenClosed) {
   const Window window = WaitForWindow(display_, kTitle, 30000);
   ASSERT_NE(window, 0u) << "no window titled " << kTitle;
 
-  // Read once the window has been drawn: two captures alike, with the
-  // status bar's "Ready" at the bottom left.
-  WindowImage shot, before;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        before = std::move(shot);
-        shot = Capture(display_, window);
-        return shot.width > 200 && shot.rgb.size() == size_t(shot.width) * shot.height * 3 && shot.rgb == before.rgb &&
-               DarkPixels(shot, 0, shot.height - 24, 100, shot.height) > 20;
-      },
-      10000))
-      << "no status text at the bottom left";
+  const WindowImage shot = WaitUntilDrawn(display_, window, 10000);
+  ASSERT_FALSE(shot.rgb.empty()) << "the window was never drawn with its status text";
 
   // The left column: the drive tree's pane above the camera tree's, both
   // white, a sash between them near half the height.
@@ -111,11 +93,48 @@ TEST_F(Program, ShowsTheMainWindowWithItsPanesAndSavesItsPlacementWhenClosed) {
   EXPECT_NEAR(sizes.rowHeight, sash, 8) << split;
 }
 
+TEST_F(Program, TheFirstFolderIsTheCommandLinesElseThePicturesFolderElseHome) {
+  const std::string home = environment_.Home().Path();
+  std::filesystem::create_directories(home + "/.config");
+  std::filesystem::create_directories(home + "/Holiday 2026/day one");
+  struct Case {
+    const char* name;
+    const char* userDirs;  // null: none
+    std::vector<std::string> arguments;
+    std::string lastFolder;
+  };
+  const Case cases[] = {
+      {"the desktop's pictures folder", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", {}, home + "/Bilder"},
+      {"no pictures folder named", nullptr, {}, home},
+      {"a folder on the command line", nullptr, {home + "/Holiday 2026/day one/"}, home + "/Holiday 2026/day one"},
+      {"a folder written with dots", nullptr, {home + "/Holiday 2026/./day one/../day one"},
+       home + "/Holiday 2026/day one"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(home + "/user.reg");
+    std::filesystem::remove(home + "/.config/user-dirs.dirs");
+    if (c.userDirs)
+      std::ofstream(home + "/.config/user-dirs.dirs") << c.userDirs;
+    const pid_t pid = apptest::StartProgram(kProgram, c.arguments);
+    ASSERT_GT(pid, 0);
+    started_.push_back(pid);
+    const Window window = WaitForWindow(display_, kTitle, 30000);
+    ASSERT_NE(window, 0u) << c.name;
+    // No box came for the folder: the window closes once drawn.
+    ASSERT_FALSE(WaitUntilDrawn(display_, window, 10000).rgb.empty()) << c.name;
+    RequestClose(display_, window);
+    EXPECT_EQ(WaitForExit(pid, 30000), 0) << c.name;
+    // The settings' folders sit in the profile key itself.
+    EXPECT_EQ(environment_.Profile("", "Last Folder"), c.lastFolder) << c.name;
+  }
+}
+
 TEST_F(Program, ASecondStartRaisesTheFirstAndEndsWithZero) {
   const pid_t first = Start();
   ASSERT_GT(first, 0);
   const Window window = WaitForWindow(display_, kTitle, 30000);
   ASSERT_NE(window, 0u);
+  ASSERT_FALSE(WaitUntilDrawn(display_, window, 10000).rgb.empty());
   // A window over the first one, which the raise must bring it above.
   const Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1280, 1024, 0, 0, 0);
   XMapRaised(display_, cover);

@@ -80,6 +80,29 @@ WindowImage Capture(Display* display, Window window) {
   return shot;
 }
 
+WindowImage WaitUntilDrawn(Display* display, Window window, int ms) {
+  const auto darkAtBottomLeft = [](const WindowImage& shot) {
+    int dark = 0;
+    for (int y = shot.height - 24; y < shot.height; ++y)
+      for (int x = 0; x < 100; ++x)
+        dark += shot.At(x, y)[0] + shot.At(x, y)[1] + shot.At(x, y)[2] < 3 * 100;
+    return dark > 20;
+  };
+  WindowImage shot, before;
+  const bool drawn = WaitUntil(
+      [&] {
+        before = std::move(shot);
+        shot = Capture(display, window);
+        return shot.width > 200 && shot.height > 100 &&
+               shot.rgb.size() == size_t(shot.width) * shot.height * 3 && shot.rgb == before.rgb &&
+               darkAtBottomLeft(shot);
+      },
+      ms);
+  if (!drawn)
+    shot.rgb.clear();
+  return shot;
+}
+
 void RequestClose(Display* display, Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -7,7 +7,6 @@
 
 #include "SettingsTesting.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
-#include "platform/ProgramDir.h"
 #include "platform/UserFolders.h"
 
 namespace {
@@ -22,7 +21,7 @@ class AppSettingsTest : public UserHiveTest {
   }
 
   AppSettings settings_{"Software", "Corvane Japan", "Snapdeck Suite", nullptr, nullptr};
-  const std::string samples_ = platform::ProgramDir() + "/SAMPLES";
+  const std::string pictures_ = platform::PicturesFolder();
 
  private:
   int16_t savedQuality_ = SDXJPEGImageDocFile::GetDefaultQuality();
@@ -45,10 +44,9 @@ TEST_F(AppSettingsTest, AFirstStartLoadsEveryDefaultAndMakesTheKey) {
 
   TextString text;
   settings_.GetLastFolder(text);
-  EXPECT_EQ(Text(text), samples_);
+  EXPECT_EQ(Text(text), pictures_);
   settings_.GetDownloadFolder(text);
-  const std::string documents = platform::DocumentsFolder();
-  EXPECT_EQ(Text(text), documents.empty() ? samples_ : documents);
+  EXPECT_EQ(Text(text), pictures_);
   settings_.GetDiskDetails(text);
   EXPECT_EQ(Text(text), "Name@Size@Created Date@Comment@");
   settings_.GetCameraDetails(text);
@@ -97,18 +95,18 @@ TEST_F(AppSettingsTest, BadStoredValuesReadAsTheirDefaults) {
   EXPECT_EQ(settings_.slideInterval, 5u);
   TextString text;
   settings_.GetLastFolder(text);
-  EXPECT_EQ(Text(text), samples_);
+  EXPECT_EQ(Text(text), pictures_);
   settings_.GetDownloadFolder(text);
   EXPECT_NE(Text(text).front(), 'x');
 }
 
-TEST_F(AppSettingsTest, ALastFolderNamingMyComputerGivesTheSamplesFolder) {
+TEST_F(AppSettingsTest, ALastFolderNamingMyComputerGivesThePicturesFolder) {
   for (const char* stored : {"My Computer", "my computer", "MY COMPUTER"}) {
     SetString(kKey, "Last Folder", stored);
     settings_.Load();
     TextString text;
     settings_.GetLastFolder(text);
-    EXPECT_EQ(Text(text), samples_) << stored;
+    EXPECT_EQ(Text(text), pictures_) << stored;
   }
 }
 
@@ -117,7 +115,7 @@ TEST_F(AppSettingsTest, TheFoldersAreWrittenOnEverySave) {
   settings_.Save();
   auto last = ReadValue(kKey, "Last Folder");
   ASSERT_TRUE(last);
-  EXPECT_EQ(last->bytes, samples_ + '\0');
+  EXPECT_EQ(last->bytes, pictures_ + '\0');
   EXPECT_TRUE(ReadValue(kKey, "Download Folder"));
   EXPECT_FALSE(ReadValue(kKey, "ThumbNail Size"));
 }
