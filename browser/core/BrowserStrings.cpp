@@ -20,6 +20,7 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
     {kStringDeleteSelected, "Delete the %d selected file(s)?"},
     {kStringDeleting, "Deleting %s"},
     {kStringOpeningImage, "Opening image %s"},
+    {kStringPageNumber, "Page %d"},
     {619, "Name"},
     {620, "File Location"},
     {621, "Size"},
