@@ -7,19 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "framework/drawing/DeviceContext.h"
+
 namespace browser {
 
-// A rectangle on the printed page, in printer pixels; right and bottom excluded.
-struct PageRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-
-  int32_t Width() const { return right - left; }
-  int32_t Height() const { return bottom - top; }
-  bool operator==(const PageRect&) const = default;
-};
+// A rectangle on the printed page, in printer pixels.
+using PageRect = framework::DeviceRect;
 
 // Horizontal alignments and vertical block placements of the text calls.
 inline constexpr int32_t kPageTextLeft = 0;
