@@ -43,6 +43,7 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
     {61466, "PIC0*.jpg"},
     {61467, "%04d"},
     {33558, "Folder %s has no more room for auto-named files.  Select a new folder?"},
+    {61483, "The targeted drive for this move, copy, or download is invalid."},
     {1876, "The file %s already exists.  What do you want to do?"},
 };
 
