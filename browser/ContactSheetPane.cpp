@@ -2,6 +2,8 @@
 
 #include <wx/dnd.h>
 
+#include <ctime>
+
 #include "browser/SDXContactSheetDocument.h"
 #include "browser/SheetColours.h"
 #include "framework/docview/ViewCanvas.h"
@@ -39,6 +41,8 @@ void ContactSheetPane::DrawBand(framework::DeviceContext& surface, const ShortRe
     surface.DrawRectangle(browser::DeviceRectOf(BandRect()), {1, framework::kBlack}, {},
                           framework::RasterMode::kInvert);
 }
+
+void ContactSheetPane::SweepTemporaryFiles() { temporaryFiles_.SweepFirst(std::time(nullptr)); }
 
 std::vector<std::string> ContactSheetPane::DragFiles() const {
   std::vector<std::string> files;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/core/TemporaryFiles.h"
 #include "diskserver/framework/CatalogServerApi.h"
 #include "framework/docview/ViewBase.h"
 
@@ -38,10 +39,16 @@ class ContactSheetPane : public ViewBase {
   // Draws the band again where a paint's copy wiped it.
   void DrawBand(framework::DeviceContext& surface, const ShortRect& area);
 
+  // Files handed out for drags, deleted a minute after they were made (one
+  // looked at per idle pass) and all when the view goes.
+  browser::TemporaryFiles& TemporaryFileList() { return temporaryFiles_; }
+  void SweepTemporaryFiles();
+
   ShortPoint bandAnchor_;
   ShortPoint bandCurrent_;
   bool bandActive_ = false;
 
  private:
   bool dragArmed_ = false;
+  browser::TemporaryFiles temporaryFiles_;
 };

@@ -174,6 +174,7 @@ bool SDXContactSheet::OnIdle() {
     retryTimer_.StartOnce(kRetryMs);
   }
   RequestThumbnails();
+  SweepTemporaryFiles();
   return false;
 }
 

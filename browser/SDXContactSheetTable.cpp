@@ -30,6 +30,11 @@ framework::FontSpec TableFont(int32_t rowHeight) { return {"", rowHeight - 8, 40
 
 uint32_t SDXContactSheetTable::GetViewKind() const { return kDiskSheetKind; }
 
+bool SDXContactSheetTable::OnIdle() {
+  SweepTemporaryFiles();
+  return false;
+}
+
 SDXDocFrameWindow* SDXContactSheetTable::CreateFrame(wxDocument* doc, wxNotebook*) {
   return static_cast<SDXContactSheetDocument*>(doc)->SheetFrame();
 }

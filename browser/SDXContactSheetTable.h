@@ -19,6 +19,9 @@ class SDXContactSheetTable : public ContactSheetPane {
   void DrawContent(DrawingDevice& device, const ShortRect& area) override;
   void DrawOnSurface(framework::DeviceContext& surface, const ShortRect& area) override;
   uint32_t GetViewKind() const override;
+  // The table's idle step sweeps its temporary files; the sheet's applies
+  // the notices and asks for thumbnails.
+  bool OnIdle() override;
   // The page of the document's sheet.
   SDXDocFrameWindow* CreateFrame(wxDocument* doc, wxNotebook* pages) override;
   bool SetCursorAt(ShortPoint point, int keyFlags) override;

@@ -381,3 +381,85 @@ TEST_F(ContactSheet, DraggingATablesDividerResizesOrRemovesItsColumn) {
   EXPECT_EQ(table->Columns()[1].width, 105);
   EXPECT_EQ(doc_->SelectedCount(), 0) << "a drag in the header selects nothing";
 }
+
+namespace {
+
+// Whether the command shows enabled, and checked.
+std::pair<bool, bool> CommandState(int id) {
+  wxUpdateUIEvent event(id);
+  event.SetEventObject(App().MainFrame());
+  event.Check(false);
+  App().MainFrame()->GetEventHandler()->ProcessEvent(event);
+  return {event.GetEnabled(), event.GetChecked()};
+}
+
+}  // namespace
+
+TEST_F(ContactSheet, TheSettingsChooseTheViewAndATrailingSlashGoes) {
+  Services().Settings().thumbnailSize = 7;
+  Open(folder_.Path() + "/");
+  EXPECT_EQ(doc_->ViewMode(), browser::kViewDetails);
+  EXPECT_EQ(doc_->SheetFrame()->Content(), doc_->TableView()->Canvas());
+  EXPECT_STREQ(doc_->Location().Text(), folder_.Path().c_str());
+  EXPECT_EQ(doc_->ImageCount(), 5);
+}
+
+TEST_F(ContactSheet, TheSelectionEnablesTheCommands) {
+  Open(folder_.Path());
+  using Enabled = std::pair<bool, bool>;
+  EXPECT_EQ(CommandState(commands::kOpenSelected).first, false);
+  EXPECT_EQ(CommandState(commands::kDeleteSelected).first, false);
+  EXPECT_EQ(CommandState(commands::kSelectNone).first, false);
+  EXPECT_EQ(CommandState(commands::kSelectAll).first, true);
+  EXPECT_EQ(CommandState(commands::kSaveSheet).first, false);
+  EXPECT_EQ(CommandState(commands::kSortName), Enabled(true, true));
+  EXPECT_EQ(CommandState(commands::kSortSize), Enabled(true, false));
+  EXPECT_EQ(CommandState(commands::kLargeThumbnails), Enabled(true, true));
+
+  Command(commands::kSelectAll);
+  EXPECT_EQ(doc_->SelectedCount(), 5);
+  EXPECT_EQ(CommandState(commands::kSelectAll).first, false);
+  EXPECT_EQ(CommandState(commands::kOpenSelected).first, true);
+  ExpectSheetOnScreen();
+  Command(commands::kSelectNone);
+  EXPECT_EQ(doc_->SelectedCount(), 0);
+  ExpectSheetOnScreen();
+
+  // Setting the present sort kind again writes nothing.
+  Services().Settings().thumbnailSort = 99;
+  doc_->SetSortKind(kSortByName);
+  EXPECT_EQ(Services().Settings().thumbnailSort, 99u);
+  Command(commands::kSortSize);
+  EXPECT_EQ(CommandState(commands::kSortSize), Enabled(true, true));
+  EXPECT_EQ(Services().Settings().thumbnailSort, uint32_t(kSortByFileSize));
+}
+
+TEST_F(ContactSheet, OpenHandsTheSelectedPicturesToTheProgramInSelectionOrder) {
+  Open(folder_.Path());
+  Services().opened.clear();
+  Click(3, 0);
+  Click(0, kKeyFlagControl);
+  Command(commands::kOpenSelected);
+  ASSERT_EQ(Services().opened.size(), 2u);
+  EXPECT_EQ(std::filesystem::path(Services().opened[0].first).filename(), "d.jpg");
+  EXPECT_EQ(std::filesystem::path(Services().opened[1].first).filename(), "A.jpg");
+  EXPECT_EQ(Services().opened[0].second, kImageDocumentKind);
+}
+
+TEST_F(ContactSheet, DeletingAsksFirstAndTakesThePicturesAway) {
+  Open(folder_.Path());
+  Click(1, 0);
+  Click(2, kKeyFlagControl);
+  platform::QueueMessageBoxAnswer(platform::kIdNo);
+  Command(commands::kDeleteSelected);
+  EXPECT_EQ(doc_->ImageCount(), 5);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "b.jpg"));
+  platform::QueueMessageBoxAnswer(platform::kIdYes);
+  Command(commands::kDeleteSelected);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "b.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "c.jpg"));
+  EXPECT_EQ(doc_->ImageCount(), 3);
+  EXPECT_EQ(doc_->SelectedCount(), 0);
+  EXPECT_EQ(DisplayedNames(), (std::vector<std::string>{"A.jpg", "d.jpg", "e.jpg"}));
+  ExpectSheetOnScreen();
+}

@@ -12,6 +12,8 @@ class SheetEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     setenv("SNAPDECK_USER_HIVE", (folder_ / "user.reg").c_str(), 1);
+    // Pictures deleted by the tests go to a trash of their own.
+    setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
     setenv("SNAPDECK_MACHINE_HIVE", SNAPDECK_BUILD_DIR "/etc/snapdeck/machine.reg", 1);
     platform::RegistryResetForTests();
     static char name[] = "browser_gui_tests";
