@@ -48,10 +48,16 @@ ImageStatus MoveRect(::TmmHandle handle, uint8_t* buffer, int32_t stride, const 
 
 }  // namespace
 
-TiledImage::TiledImage(const TiledImage& other) : Image(other) {
+// The mask state as it stands, stale bounds included: a duplicate never
+// scans the mask (a snapshot of a whole picture would read every row).
+TiledImage::TiledImage(const TiledImage& other)
+    : Image(other),
+      boundsValid_(other.boundsValid_),
+      bounds_(other.bounds_),
+      hasMask_(other.hasMask_),
+      maskFull_(other.maskFull_) {
   if (other.handle_ > 0)
     TmmDuplicateImage(&handle_, other.handle_);
-  TakeMaskState(other);
 }
 
 TiledImage::~TiledImage() {
@@ -75,12 +81,16 @@ ImageStatus TiledImage::CopyFrom(Image& source, ProgressScope* progress) {
 }
 
 void TiledImage::TakeMaskState(const Image& source) {
-  ShortRect bounds;
-  source.GetMaskBounds(bounds);
-  SetMaskBounds(bounds);
+  // Stale bounds stay stale: they are found here when first asked for.
+  const bool valid = source.IsMaskBoundsValid();
+  if (valid) {
+    ShortRect bounds;
+    source.GetMaskBounds(bounds);
+    SetMaskBounds(bounds);
+  }
   SetHasMask(source.HasMask());
   SetMaskFull(source.IsMaskFull());
-  SetMaskBoundsValid(source.IsMaskBoundsValid());
+  SetMaskBoundsValid(valid);
 }
 
 ImageStatus TiledImage::Create(ImageType type, int16_t width, int16_t height,

@@ -218,6 +218,7 @@ TEST_F(TiledImageTest, BilevelImageMovesBitsForColourAndMask) {
 TEST_F(TiledImageTest, CloneSharesPagesUntilEitherWrites) {
   auto source = MakeImage(kImageRgb, 300, 200);
   source->SetHasMask(true);
+  SetMaskByte(*source, 150, 60, 0xFF);
   const uint32_t pages = Stats().pageRecords;
   const std::vector<uint8_t> before = ReadAll(*source);
 
@@ -227,10 +228,25 @@ TEST_F(TiledImageTest, CloneSharesPagesUntilEitherWrites) {
   EXPECT_EQ(Stats().pageRecords, pages);  // no page copied
   EXPECT_EQ(ReadAll(*clone), before);
   EXPECT_TRUE(clone->HasMask());
-  EXPECT_TRUE(clone->IsMaskBoundsValid());  // the source's bounds, scanned for the copy
+  // The source's stale bounds stay stale in both (no scan for the copy); the
+  // clone finds them when asked.
+  EXPECT_FALSE(clone->IsMaskBoundsValid());
+  EXPECT_FALSE(source->IsMaskBoundsValid());
   ShortRect bounds;
   clone->GetMaskBounds(bounds);
-  EXPECT_EQ(bounds, ShortRect(0, 0, 300, 200));
+  EXPECT_EQ(bounds, ShortRect(150, 60, 151, 61));
+  EXPECT_TRUE(clone->IsMaskBoundsValid());
+  EXPECT_FALSE(source->IsMaskBoundsValid());
+  // Bounds the source knows travel with the copy.
+  std::unique_ptr<Image> second(source->Clone());
+  ASSERT_NE(second, nullptr);
+  source->GetMaskBounds(bounds);
+  std::unique_ptr<Image> third(source->Clone());
+  ASSERT_NE(third, nullptr);
+  EXPECT_FALSE(second->IsMaskBoundsValid());
+  EXPECT_TRUE(third->IsMaskBoundsValid());
+  third->GetMaskBounds(bounds);
+  EXPECT_EQ(bounds, ShortRect(150, 60, 151, 61));
 
   const uint8_t blue[3] = {0, 0, 255};
   ASSERT_EQ(clone->FillRectColor(blue, ShortRect(10, 10, 12, 11), 0x07, false), kStatusOk);
