@@ -9,6 +9,7 @@
 #include "diskserver/DiskCatalog.h"
 #include "diskserver/DiskServerStrings.h"
 #include "diskserver/FileStamps.h"
+#include "diskserver/ReadOnceFile.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/SDXImageDocFile.h"
 #include "imagecore/base/DiskFile.h"
@@ -53,11 +54,14 @@ bool AskAboutFile(unsigned textId, const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<SDXDocumentFile> OpenPictureFile(const std::string& path) {
+std::unique_ptr<SDXDocumentFile> OpenPictureFile(const std::string& path, PictureReading reading) {
   if (path.size() >= platform::kMaxPath)
     return nullptr;
-  const DiskFile file{PathName(path.c_str())};
-  return std::unique_ptr<SDXDocumentFile>(CreateImageDocFileForFile(file, kFileFormatMaskImages, true, true));
+  const PathName name(path.c_str());
+  const auto open = [](const FileStream& file) {
+    return std::unique_ptr<SDXDocumentFile>(CreateImageDocFileForFile(file, kFileFormatMaskImages, true, true));
+  };
+  return reading == PictureReading::kWholeAtOnce ? open(ReadOnceFile(name)) : open(DiskFile(name));
 }
 
 DiskCatalogServer::DiskCatalogServer() { nameStringId_ = kStrServerName; }

@@ -86,5 +86,11 @@ class DiskCatalogServer : public CatalogServer {
   IconPainter iconPainter_;
 };
 
+// How an opened picture's object reads its file: as each step asks, or the
+// whole file at the first step with every later step served from memory (for
+// an object used once for a decode, which looks at the file several times).
+enum class PictureReading { kAsAsked, kWholeAtOnce };
+
 // A file's picture object from the module's registry, or null.
-std::unique_ptr<SDXDocumentFile> OpenPictureFile(const std::string& path);
+std::unique_ptr<SDXDocumentFile> OpenPictureFile(const std::string& path,
+                                                 PictureReading reading = PictureReading::kAsAsked);

@@ -105,8 +105,10 @@ void ThumbnailDecodePool::Run() {
 }
 
 std::unique_ptr<Image> ThumbnailDecodePool::Decode(const std::string& path, DecodeCancel& cancel) {
-  // A fresh object of the file: the host's object is the host's alone.
-  std::unique_ptr<SDXDocumentFile> fresh(OpenPictureFile(path));
+  // A fresh object of the file: the host's object is the host's alone. The
+  // probe, the header, the embedded thumbnail and the decode read the one
+  // copy of the file taken at the first of them.
+  std::unique_ptr<SDXDocumentFile> fresh(OpenPictureFile(path, PictureReading::kWholeAtOnce));
   auto* picture = dynamic_cast<SDXImageDocFile*>(fresh.get());
   if (!picture)
     return nullptr;

@@ -1,6 +1,7 @@
 #include "imagecore/base/DiskFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -12,6 +13,8 @@ namespace {
 
 constexpr platform::FileError kBadHandle{platform::kErrorInvalidHandle, EBADF};
 constexpr platform::FileError kPathTooLong{platform::kErrorFilenameTooLong, ENAMETOOLONG};
+
+std::atomic<uint64_t> readOpens{0};
 
 // Information on the file at `path`; zeros when it is missing.
 platform::FileInfo InfoOf(const PathName& path) {
@@ -116,8 +119,12 @@ bool DiskFile::Open(uint32_t mode) {
     KeepLastError();
     return false;
   }
+  if (accessBits == kOpenRead)
+    readOpens.fetch_add(1, std::memory_order_relaxed);
   return true;
 }
+
+uint64_t DiskFile::ReadOpenCount() { return readOpens.load(std::memory_order_relaxed); }
 
 uint32_t DiskFile::Close(bool discard) {
   if (save_.Active()) {

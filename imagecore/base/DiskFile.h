@@ -71,6 +71,9 @@ class DiskFile : public FileStream {
   // empty otherwise.
   const char* GetTempPath() const { return save_.TempPath().c_str(); }
   bool IsSafeSaving() const { return save_.Active(); }
+  // The opens for reading that succeeded in this module: tests count how
+  // often a file is read.
+  static uint64_t ReadOpenCount();
 
  private:
   // Keeps the calling thread's last file error; answers its code.

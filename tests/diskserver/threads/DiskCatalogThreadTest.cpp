@@ -12,6 +12,7 @@
 
 #include "diskserver/DiskCatalog.h"
 #include "diskserver/DiskServerTesting.h"
+#include "imagecore/base/DiskFile.h"
 #include "imagecore/image/Image.h"
 #include "fileformats/worker/PreviewWorker.h"
 
@@ -149,6 +150,19 @@ TEST_F(DiskCatalogThreadTest, TheBackgroundPassMakesEveryMissingThumbnail) {
   ASSERT_TRUE(WaitForThumbnails(0));
   ASSERT_TRUE(WaitForThumbnails(1));
   EXPECT_EQ(160, server_.ThumbnailImage(0x00010003, 0)->Width());
+}
+
+TEST_F(DiskCatalogThreadTest, ThePassReadsEachPictureFileOnce) {
+  // Decoded and embedded thumbnails: the probe, the header, the embedded
+  // thumbnail's search and the decode all read one copy of the file.
+  for (const char* name : {"A.JPG", "B.JPG", "C.JPG"})
+    Write(name, disktest::JpegBytes(800, 600));
+  Write("D.JPG", disktest::ExifJpegWithThumbnail(200));
+  ASSERT_EQ(CatalogOk, Scan(0));
+  const uint64_t before = DiskFile::ReadOpenCount();
+  ASSERT_EQ(CatalogOk, server_.GenerateThumbnails(0, 1));
+  ASSERT_TRUE(WaitForThumbnails(0));
+  EXPECT_EQ(4u, DiskFile::ReadOpenCount() - before);
 }
 
 TEST_F(DiskCatalogThreadTest, ADeletedFileGivesExactlyOneDeletedNotice) {
