@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "imagecore/base/FileStream.h"
 
@@ -28,6 +29,11 @@ bool JpegDecoder::Create() {
     return false;
   }
   bufferEnd_ = start;
+  buffer_.reset(new (std::nothrow) JOCTET[kBufferSize]);
+  if (!buffer_) {
+    errors_.error = kImageErrorNoMemory;
+    return false;
+  }
   if (!Guarded(errors_, [this] { jpeg_create_decompress(&record_); }))
     return false;
   created_ = true;
@@ -38,7 +44,7 @@ bool JpegDecoder::Create() {
   source_.pub.skip_input_data = SkipInput;
   source_.pub.resync_to_restart = jpeg_resync_to_restart;
   source_.pub.term_source = TermSource;
-  source_.pub.next_input_byte = buffer_;
+  source_.pub.next_input_byte = buffer_.get();
   source_.pub.bytes_in_buffer = 0;
   record_.src = &source_.pub;
   progress_.progress_monitor = ProgressMonitor;
@@ -88,14 +94,14 @@ JpegDecoder& JpegDecoder::Of(j_decompress_ptr record) { return *static_cast<Jpeg
 
 int64_t JpegDecoder::Position() const {
   const JOCTET* next = source_.pub.next_input_byte;
-  if (next >= buffer_ && next <= buffer_ + kBufferSize)
+  if (next >= buffer_.get() && next <= buffer_.get() + kBufferSize)
     return bufferEnd_ - static_cast<int64_t>(source_.pub.bytes_in_buffer);
   return bufferEnd_;  // inside the end marker put in after the data ran out
 }
 
 bool JpegDecoder::Refill() {
-  const int32_t got = stream_.Read(buffer_, static_cast<int32_t>(kBufferSize));
-  source_.pub.next_input_byte = buffer_;
+  const int32_t got = stream_.Read(buffer_.get(), static_cast<int32_t>(kBufferSize));
+  source_.pub.next_input_byte = buffer_.get();
   source_.pub.bytes_in_buffer = got > 0 ? static_cast<size_t>(got) : 0;
   if (got <= 0)
     return false;

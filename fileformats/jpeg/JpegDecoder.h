@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>  // jpeglib.h needs FILE
+#include <memory>
 
 #include <jpeglib.h>
 
@@ -25,7 +26,11 @@ class JpegDecoder {
   // A progressive picture with more scans than this is refused with 4: a few
   // bytes of such data would keep the decoder busy for minutes.
   static constexpr int kMaxScans = 1000;
-  static constexpr size_t kBufferSize = 4096;
+  // libjpeg's Huffman decoder takes its fast path only while the buffer
+  // holds a few kilobytes past the current block (512 bytes for each block
+  // of an MCU): with a buffer of 4 KiB it ran the slow path three quarters
+  // of the time.
+  static constexpr size_t kBufferSize = 64 * 1024;
   // The most rows one ReadRows call decodes.
   static constexpr int kMaxRows = 16;
 
@@ -93,7 +98,7 @@ class JpegDecoder {
   int64_t bytesRead_ = 0;
   bool created_ = false;
   static const JOCTET kEndOfImage[2];
-  JOCTET buffer_[kBufferSize];
+  std::unique_ptr<JOCTET[]> buffer_;  // kBufferSize bytes, made by Create
 };
 
 }  // namespace jpegglue
