@@ -3,18 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include "editor/core/commands/DialogIds.h"
 #include "imagecore/tmm/Tmm.h"
-
-namespace {
-// Dialog ids of the adjustment dialogs.
-constexpr int32_t kBrightnessDialog = 856;
-constexpr int32_t kContrastDialog = 857;
-constexpr int32_t kGammaDialog = 169;
-constexpr int32_t kColorBalanceDialog = 219;
-constexpr int32_t kBlurDialog = 859;
-constexpr int32_t kSharpenDialog = 860;
-constexpr int32_t kEdgeDialog = 870;
-}  // namespace
 
 BrightnessCommand::BrightnessCommand()
     : FilterCommand(34002, kBrightnessDialog, new (std::nothrow) BrightnessTableFilter(0, 60)) {}

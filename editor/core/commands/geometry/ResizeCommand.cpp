@@ -1,11 +1,8 @@
 #include "editor/core/commands/geometry/ResizeCommand.h"
 
+#include "editor/core/commands/DialogIds.h"
 #include "editor/core/commands/ParameterDialog.h"
 #include "imagecore/image/ScaledView.h"
-
-namespace {
-constexpr int32_t kResizeDialog = 861;
-}  // namespace
 
 ResizeCommand::ResizeCommand() {
   flags_ = 0x32D5;

@@ -1,0 +1,22 @@
+#include "editor/dialogs/EditorDialogs.h"
+
+#include "editor/core/commands/DialogIds.h"
+#include "editor/dialogs/AdjustmentDialog.h"
+
+std::unique_ptr<ParameterDialog> MakeEditorDialog(int32_t dialogId) {
+  static constexpr struct {
+    int32_t id;
+    Adjustment kind;
+  } kAdjustments[] = {
+      {kBlurDialog, Adjustment::kBlur},         {kBrightnessDialog, Adjustment::kBrightness},
+      {kEdgeDialog, Adjustment::kEdge},         {kColorBalanceDialog, Adjustment::kColorBalance},
+      {kContrastDialog, Adjustment::kContrast}, {kGammaDialog, Adjustment::kGamma},
+      {kSharpenDialog, Adjustment::kSharpen},
+  };
+  for (const auto& adjustment : kAdjustments)
+    if (adjustment.id == dialogId)
+      return std::make_unique<AdjustmentDialog>(adjustment.kind, nullptr);
+  return nullptr;
+}
+
+void InstallEditorDialogs() { SetParameterDialogMaker(MakeEditorDialog); }
