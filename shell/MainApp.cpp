@@ -2,6 +2,8 @@
 
 #include <wx/docview.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <iterator>
 
@@ -16,6 +18,9 @@
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
 #include "framework/settings/AppSettings.h"
+#include "framework/dialogs/BrowseForFolder.h"
+#include "platform/MessageBox.h"
+#include "shell/CameraMessages.h"
 #include "shell/DroppedFiles.h"
 #include "shell/FolderWalk.h"
 #include "shell/SDXCorvaneAppFrameWindow.h"
@@ -48,6 +53,7 @@ bool MainApp::LateInitialize() {
   if (!startFolder_.empty())
     settings_->SetLastFolder(startFolder_.c_str());
   frame_->RestoreSplitSizes();
+  browser::SetApplicationServices(this);
   photoDevice_ = std::make_unique<PhotoDevice>();
   LendPhotoDevice(photoDevice_.get());
   return CreateFilterHistory(4);
@@ -60,15 +66,76 @@ int MainApp::OnAppExit() {
     photoDevice_.reset();
   }
   if (settings_) {
+    browser::SetApplicationServices(nullptr);
     settings_->Save();
     settings_.reset();
   }
   return ImageApp::OnAppExit();
 }
 
+namespace {
+
+TextString CameraServerName() { return TextString(shell::ShellString(shell::kStringCameraServerName)); }
+
+void ShowMessage(unsigned id) {
+  platform::ShowMessageBox(shell::ShellString(id), shell::ShellString(shell::kStringProductTitle),
+                           platform::kMbOk | platform::kMbIconWarning);
+}
+
+}  // namespace
+
 void MainApp::LendPhotoDevice(PhotoDevice* device) {
-  TextString server(shell::ShellString(shell::kStringCameraServerName));
+  TextString server = CameraServerName();
   SDCS_SetPhotoDevice(device, &server);
+}
+
+void MainApp::OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) {
+  OpenImageDocFile(std::move(file), kind);
+}
+
+void MainApp::ReportCameraError(int32_t status) {
+  const bool connected = photoDevice_ && photoDevice_->IsConnected();
+  if (const auto message = shell::CameraErrorMessage(status, connected))
+    ShowMessage(*message);
+}
+
+void MainApp::SetCameraConnected(int connected) {
+  if (!connected) {
+    ShowMessage(shell::kStringCannotConnect);
+    TextString server = CameraServerName();
+    SDCS_ConnectionToDataLost(&server);
+  }
+  cameraConnected_ = connected != 0;
+}
+
+int MainApp::CheckCameraConnection() {
+  TextString server = CameraServerName();
+  const int intact = SDCS_IsConnectionToDataLost(&server);
+  if (!intact && cameraConnected_)
+    SetCameraConnected(0);
+  return intact;
+}
+
+void MainApp::ShowDiskFolder(const std::string& folder, int) {
+  if (!folder.empty())
+    shownDiskFolder_ = folder;
+}
+
+bool MainApp::ChooseDownloadFolder(TextString& folder) {
+  std::string chosen = folder.Text();
+  if (!BrowseForFolder(chosen, 0))
+    return false;
+  // The choice ends in "/*.*".
+  if (const size_t pattern = chosen.rfind("/*.*"); pattern != std::string::npos)
+    chosen.erase(pattern == 0 ? 1 : pattern);
+  if (access(chosen.c_str(), W_OK) != 0) {
+    ShowMessage(shell::kStringCannotDownloadHere);
+    return false;
+  }
+  folder.Assign(chosen.c_str());
+  if (chosen == shownDiskFolder_)
+    shownDiskFolder_.clear();
+  return true;
 }
 
 bool MainApp::RegisterFileFormats() {

@@ -2,12 +2,15 @@
 // The program's application object: one instance per user, the profile
 // under the product title, the image file formats, the image commands and
 // the zoom steps, the user's settings, and the photo device lent to the
-// camera plug-in while the program runs.
+// camera plug-in while the program runs. It serves the browser as its
+// application: settings, status panes, the camera connection and its
+// messages, the download folder, opening image documents.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "browser/ApplicationServices.h"
 #include "framework/app/ImageApp.h"
 #include "imagecore/base/TextString.h"
 
@@ -15,7 +18,7 @@ class AppSettings;
 class PhotoDevice;
 class SDXCorvaneAppFrameWindow;
 
-class MainApp : public ImageApp {
+class MainApp : public ImageApp, public ApplicationServices {
  public:
   MainApp();
   ~MainApp() override;
@@ -48,8 +51,29 @@ class MainApp : public ImageApp {
   // Files and folders dropped on the page area.
   void OpenDroppedPaths(const std::vector<std::string>& paths);
 
-  PhotoDevice* GetPhotoDevice() const { return photoDevice_.get(); }
-  AppSettings* Settings() const { return settings_.get(); }
+  // The folder the disk sheet shows; the sheet reads it when it lands.
+  void ShowDiskFolder(const std::string& folder, int force);
+  // The user's choice of a folder to download into: true with `folder` set
+  // when it is writable; a folder that cannot be written is refused with
+  // its message. Choosing the shown folder makes the next show re-read it.
+  bool ChooseDownloadFolder(TextString& folder);
+
+  // --- the browser's application services
+  AppSettings& Settings() override { return *settings_; }
+  void SetStatusPane(int pane, const char* text) override { FrameworkApp::SetStatusText(pane, text); }
+  void OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) override;
+  PhotoDevice* GetPhotoDevice() override { return photoDevice_.get(); }
+  // The status's message in a box; nothing for a status without one.
+  void ReportCameraError(int32_t status) override;
+  // A loss shows the connection message and tells the camera plug-in that
+  // its data source is gone.
+  void SetCameraConnected(int connected) override;
+  bool IsCameraConnected() override { return cameraConnected_; }
+  int CheckCameraConnection() override;
+  void SetStatusText(const char* text) override { FrameworkApp::SetStatusText(0, text); }
+  using FrameworkApp::SetStatusText;
+  // The camera tree, which shows the camera's name, comes with the browser.
+  void CameraSettingsChanged() override {}
   SDXCorvaneAppFrameWindow* Frame() const { return frame_; }
   const std::string& HelpPath() const { return helpPath_; }
 
@@ -61,4 +85,6 @@ class MainApp : public ImageApp {
   std::unique_ptr<AppSettings> settings_;
   std::string helpPath_;
   std::string startFolder_;
+  std::string shownDiskFolder_;
+  bool cameraConnected_ = false;
 };

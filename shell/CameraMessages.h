@@ -1,0 +1,15 @@
+#pragma once
+// The message a camera status gives the user, by the photo device's codes.
+
+#include <cstdint>
+#include <optional>
+
+namespace shell {
+
+inline constexpr unsigned kStringCannotConnect = 16011;
+
+// The string id of the status's message; while the device is not connected
+// always the connection message; none for a status without one.
+std::optional<unsigned> CameraErrorMessage(int32_t status, bool deviceConnected);
+
+}  // namespace shell
