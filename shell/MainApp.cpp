@@ -1,6 +1,8 @@
 #include "shell/MainApp.h"
 
 #include <wx/docview.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
 
 #include <unistd.h>
 
@@ -38,7 +40,10 @@ MainApp::~MainApp() { ExitInstance(); }
 bool MainApp::OnInit() {
   if (!ImageApp::OnInit())
     return false;
-  helpPath_ = ProgramDirectory() + "../share/snapdeck/" + shell::ShellString(shell::kStringHelpFile);
+  helpPath_ = std::filesystem::path(ProgramDirectory() + "../share/snapdeck/" +
+                                    shell::ShellString(shell::kStringHelpFile))
+                  .lexically_normal()
+                  .string();
   return true;
 }
 
@@ -114,6 +119,12 @@ int MainApp::CheckCameraConnection() {
   if (!intact && cameraConnected_)
     SetCameraConnected(0);
   return intact;
+}
+
+void MainApp::ShowHelp() {
+  if (!wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(wxString::FromUTF8(helpPath_)))))
+    platform::ShowMessageBox(helpPath_.c_str(), shell::ShellString(shell::kStringProductTitle),
+                             platform::kMbOk | platform::kMbIconWarning);
 }
 
 void MainApp::ShowDiskFolder(const std::string& folder, int) {

@@ -76,6 +76,8 @@ class MainApp : public ImageApp, public ApplicationServices {
   void CameraSettingsChanged() override {}
   SDXCorvaneAppFrameWindow* Frame() const { return frame_; }
   const std::string& HelpPath() const { return helpPath_; }
+  // The program's help page in the desktop's browser.
+  void ShowHelp();
 
  private:
   void LendPhotoDevice(PhotoDevice* device);

@@ -1,6 +1,7 @@
 #include "shell/SDXCorvaneAppFrameWindow.h"
 
 #include <wx/display.h>
+#include <wx/mstream.h>
 #include <wx/dnd.h>
 #include <wx/notebook.h>
 #include <wx/splitter.h>
@@ -8,14 +9,66 @@
 
 #include <iterator>
 
+#include "framework/app/CommandIds.h"
 #include "framework/app/FrameworkApp.h"
 #include "shell/MainApp.h"
 #include "shell/ShellStrings.h"
 #include "shell/SplitInfo.h"
 
+extern const unsigned char kToolbarPicture[];
+extern const size_t kToolbarPictureSize;
+extern const unsigned char kAppIconPicture[];
+extern const size_t kAppIconPictureSize;
+
 namespace {
 
 constexpr int kMinimumPaneSize = 50;
+constexpr int kToolbarCommand = 59392;
+constexpr int kStatusBarCommand = 59393;
+constexpr int kIndexCommand = 57666;
+constexpr int kNextPage = 61495;
+constexpr int kPreviousPage = 61496;
+constexpr int kButtonSize = 16;
+
+enum class Button { kPush, kRadio, kSeparator };
+
+struct ToolbarButton {
+  int32_t command;  // 0 for a separator
+  Button kind;
+  const char* tip;
+};
+
+// In the order of the pictures in the toolbar strip.
+constexpr ToolbarButton kToolbar[] = {
+    {57601, Button::kPush, "Open"},
+    {57603, Button::kPush, "Save"},
+    {691, Button::kPush, "Go Up"},
+    {0, Button::kSeparator, nullptr},
+    {651, Button::kPush, "Properties"},
+    {57607, Button::kPush, "Print"},
+    {0, Button::kSeparator, nullptr},
+    {57643, Button::kPush, "Undo"},
+    {57644, Button::kPush, "Redo"},
+    {0, Button::kSeparator, nullptr},
+    {57635, Button::kPush, "Cut"},
+    {57634, Button::kPush, "Copy"},
+    {0, Button::kSeparator, nullptr},
+    {32890, Button::kPush, "Rotate 90\u00b0 Right"},
+    {32889, Button::kPush, "Rotate 90\u00b0 Left"},
+    {0, Button::kSeparator, nullptr},
+    {33552, Button::kRadio, "Pan"},
+    {33421, Button::kRadio, "Rectangle Selection"},
+    {33422, Button::kRadio, "Circle Selection"},
+    {33424, Button::kRadio, "Polygon Selection"},
+    {33423, Button::kRadio, "Lasso Selection"},
+    {33425, Button::kRadio, "Magic Wand"},
+    {0, Button::kSeparator, nullptr},
+    {32824, Button::kPush, "Zoom In"},
+    {32826, Button::kPush, "Zoom Out"},
+    {0, Button::kSeparator, nullptr},
+    {602, Button::kRadio, "Large Thumbnails"},
+    {601, Button::kRadio, "Small Thumbnails"},
+};
 constexpr int kCountPaneWidth = 200;
 constexpr int kLockPaneWidth = 48;
 
@@ -50,6 +103,14 @@ class PageDropTarget : public wxFileDropTarget {
   wxWindow& pages_;
 };
 
+// One of the program's compiled-in PNG pictures.
+wxImage LoadPicture(const unsigned char* bytes, size_t size) {
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+    wxImage::AddHandler(new wxPNGHandler);
+  wxMemoryInputStream data(bytes, size);
+  return wxImage(data, wxBITMAP_TYPE_PNG);
+}
+
 framework::ScreenSize CurrentScreen() {
   const wxRect display = wxDisplay(static_cast<unsigned>(0)).GetGeometry();
   return {static_cast<uint32_t>(display.width), static_cast<uint32_t>(display.height)};
@@ -72,6 +133,10 @@ bool SDXCorvaneAppFrameWindow::BuildPanes() {
     pane->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
   }
   Pages()->SetDropTarget(new PageDropTarget(*Pages()));
+  CreateMenus();
+  wxIcon icon;
+  icon.CopyFromBitmap(wxBitmap(LoadPicture(kAppIconPicture, kAppIconPictureSize)));
+  SetIcon(icon);
   MainSplitter()->SetMinimumPaneSize(kMinimumPaneSize);
   LeftColumn()->SetMinimumPaneSize(kMinimumPaneSize);
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
@@ -90,6 +155,70 @@ int SDXCorvaneAppFrameWindow::CreateStatusBar() {
   bar->SetStatusWidths(kPanes, widths);
   bar->SetStatusText(wxString::FromUTF8(shell::ShellString(shell::kStringIdleMessage)), 0);
   return 0;
+}
+
+int SDXCorvaneAppFrameWindow::CreateToolBar() {
+  const wxImage strip = LoadPicture(kToolbarPicture, kToolbarPictureSize);
+  wxToolBar* bar = wxFrame::CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
+  if (!bar || !strip.IsOk())
+    return -1;
+  bar->SetToolBitmapSize(wxSize(kButtonSize, kButtonSize));
+  int picture = 0;
+  for (const ToolbarButton& button : kToolbar) {
+    if (button.kind == Button::kSeparator) {
+      bar->AddSeparator();
+      continue;
+    }
+    const wxBitmap bitmap(strip.GetSubImage(wxRect(picture++ * kButtonSize, 0, kButtonSize, kButtonSize)));
+    const wxString tip = wxString::FromUTF8(button.tip);
+    bar->AddTool(framework::WxIdOf(button.command), tip, bitmap, tip,
+                 button.kind == Button::kRadio ? wxITEM_RADIO : wxITEM_NORMAL);
+  }
+  return bar->Realize() ? 0 : -1;
+}
+
+void SDXCorvaneAppFrameWindow::CreateMenus() {
+  auto* file = new wxMenu;
+  file->Append(kPrintSetupCommand, "P&rint Setup...");
+  file->AppendSeparator();
+  file->Append(wxID_EXIT, "E&xit");
+  auto* view = new wxMenu;
+  view->AppendCheckItem(kToolbarCommand, "&Toolbar");
+  view->AppendCheckItem(kStatusBarCommand, "&Status Bar");
+  auto* help = new wxMenu;
+  help->Append(kIndexCommand, "&Index");
+  auto* menus = new wxMenuBar;
+  menus->Append(file, "&File");
+  menus->Append(view, "&View");
+  menus->Append(help, "&Help");
+  SetMenuBar(menus);
+
+  const std::pair<int, wxWindow*> bars[] = {{kToolbarCommand, GetToolBar()}, {kStatusBarCommand, GetStatusBar()}};
+  for (const auto& [command, bar] : bars) {
+    Bind(wxEVT_MENU, [this, bar](wxCommandEvent&) { ToggleBar(bar); }, command);
+    Bind(wxEVT_UPDATE_UI, [bar](wxUpdateUIEvent& event) { event.Check(bar && bar->IsShown()); }, command);
+  }
+  Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    if (auto* app = static_cast<MainApp*>(FrameworkApp::Instance()))
+      app->ShowHelp();
+  }, kIndexCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Pages()->AdvanceSelection(true); }, kNextPage);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Pages()->AdvanceSelection(false); }, kPreviousPage);
+  const wxAcceleratorEntry keys[] = {
+      {wxACCEL_CTRL, WXK_F6, kNextPage},
+      {wxACCEL_CTRL, WXK_TAB, kNextPage},
+      {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_F6, kPreviousPage},
+      {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_TAB, kPreviousPage},
+  };
+  SetAcceleratorTable(wxAcceleratorTable(std::size(keys), keys));
+}
+
+void SDXCorvaneAppFrameWindow::ToggleBar(wxWindow* bar) {
+  if (!bar)
+    return;
+  bar->Show(!bar->IsShown());
+  SendSizeEvent();
+  Refresh();
 }
 
 wxWindow* SDXCorvaneAppFrameWindow::GetDriveTreePane() const {

@@ -2,8 +2,8 @@
 // The program's main window: the drive tree's pane above the camera tree's
 // pane in the left column (empty until the browser's trees take them), the
 // pages beside them, five status panes (messages, the shown folder's image
-// count, Caps, Num and Scroll Lock) and the left column's sizes kept under
-// "Settings"/"SplitInfo".
+// count, Caps, Num and Scroll Lock), the toolbar and the menus, and the left
+// column's sizes kept under "Settings"/"SplitInfo".
 
 #include "framework/docview/SDXAppFrameWindow.h"
 
@@ -18,6 +18,9 @@ class SDXCorvaneAppFrameWindow : public SDXAppFrameWindow {
   // The base's layout with the tree panes named; false when any part failed.
   bool BuildPanes();
   int CreateStatusBar() override;
+  // Our pictures; the pan and selection tools are one radio group, the
+  // thumbnail sizes another.
+  int CreateToolBar() override;
 
   wxWindow* GetDriveTreePane() const;
   wxWindow* GetCameraTreePane() const;
@@ -31,4 +34,7 @@ class SDXCorvaneAppFrameWindow : public SDXAppFrameWindow {
 
  private:
   void ShowLockKeys();
+  // File, View and Help with the page-stepping keys.
+  void CreateMenus();
+  void ToggleBar(wxWindow* bar);
 };

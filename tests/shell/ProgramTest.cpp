@@ -56,6 +56,13 @@ TEST_F(Program, ShowsTheMainWindowWithItsPanesAndSavesItsPlacementWhenClosed) {
   const WindowImage shot = WaitUntilDrawn(display_, window, 10000);
   ASSERT_FALSE(shot.rgb.empty()) << "the window was never drawn with its status text";
 
+  // The toolbar under the menus shows our pictures: the magic wand's star.
+  int star = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      star += shot.At(x, y)[0] == 255 && shot.At(x, y)[1] == 220 && shot.At(x, y)[2] == 0;
+  EXPECT_GE(star, 4);
+
   // The left column: the drive tree's pane above the camera tree's, both
   // white, a sash between them near half the height.
   const int column = shot.width / 10;
@@ -66,6 +73,10 @@ TEST_F(Program, ShowsTheMainWindowWithItsPanesAndSavesItsPlacementWhenClosed) {
     if (!IsWhite(shot.At(column, y)))
       sash = y;
   EXPECT_NEAR(sash, shot.height / 2, shot.height / 10);
+  // Where the column starts, under the menus and the toolbar.
+  int columnTop = 0;
+  while (columnTop < sash && !IsWhite(shot.At(column, columnTop)))
+    ++columnTop;
   // Beside it the pages, which are not white, and no text in the middle.
   EXPECT_FALSE(IsWhite(shot.At(shot.width * 3 / 5, shot.height / 2)));
   // The column is a fifth of the width on a first start.
@@ -90,7 +101,7 @@ TEST_F(Program, ShowsTheMainWindowWithItsPanesAndSavesItsPlacementWhenClosed) {
   const std::string split = environment_.Profile("Settings", "SplitInfo");
   const shell::SplitSizes sizes = shell::ChooseSplitSizes(split, screen, 0, 0);
   EXPECT_NEAR(sizes.columnWidth, shot.width / 5, 4) << split;
-  EXPECT_NEAR(sizes.rowHeight, sash, 8) << split;
+  EXPECT_NEAR(sizes.rowHeight, sash - columnTop, 4) << split;
 }
 
 TEST_F(Program, TheFirstFolderIsTheCommandLinesElseThePicturesFolderElseHome) {
