@@ -2,6 +2,7 @@
 
 #include "editor/core/commands/DialogIds.h"
 #include "editor/dialogs/AdjustmentDialog.h"
+#include "editor/dialogs/ResizeDialog.h"
 
 std::unique_ptr<ParameterDialog> MakeEditorDialog(int32_t dialogId) {
   static constexpr struct {
@@ -16,6 +17,8 @@ std::unique_ptr<ParameterDialog> MakeEditorDialog(int32_t dialogId) {
   for (const auto& adjustment : kAdjustments)
     if (adjustment.id == dialogId)
       return std::make_unique<AdjustmentDialog>(adjustment.kind, nullptr);
+  if (dialogId == kResizeDialog)
+    return std::make_unique<ResizeDialog>(nullptr);
   return nullptr;
 }
 
