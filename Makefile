@@ -79,7 +79,7 @@ test-tsan: deps
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest -L threads -j $(JOBS) --output-on-failure
 
 # Benchmarks beside the public tools; installs the comparison tools first.
-BENCH_PACKAGES := libvips-tools hyperfine jq imagemagick libjpeg-turbo-progs libtiff-tools
+BENCH_PACKAGES := libvips-tools hyperfine jq imagemagick libjpeg-turbo-progs libtiff-tools eog gthumb
 bench: deps
 	$(call install-missing,$(BENCH_PACKAGES))
 	bench/compare.sh build-bench
@@ -89,6 +89,7 @@ bench: deps
 	bench/compare_tiff.sh build-bench
 	bench/compare_diskserver.sh build-bench
 	bench/compare_masks.sh build-bench
+	bench/compare_startup.sh $(BUILD)
 	bench/compare_commands.sh build-bench
 
 clean:
