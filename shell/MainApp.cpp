@@ -25,6 +25,7 @@
 #include "shell/CameraMessages.h"
 #include "shell/DroppedFiles.h"
 #include "shell/FolderWalk.h"
+#include "shell/PrintOptionsDialog.h"
 #include "shell/SDXCorvaneAppFrameWindow.h"
 #include "shell/ShellStrings.h"
 
@@ -214,6 +215,12 @@ void MainApp::ParseCommandLineInfo() {
     folder = folder.parent_path();
   startFolder_ = folder.string();
   ForgetCommandLineFile();
+}
+
+std::unique_ptr<PrintJob> MainApp::CreatePrintJob(uint32_t kind) {
+  auto job = std::make_unique<PrintOptionsDialog>(kind);
+  job->PrintData() = PrintSetupData();
+  return job;
 }
 
 bool MainApp::CanCloseDocuments() {

@@ -44,6 +44,8 @@ class MainApp : public ImageApp, public ApplicationServices {
   void ParseCommandLineInfo() override;
   // Only the image documents are asked; the sheets close without asking.
   bool CanCloseDocuments() override;
+  // The program's print job with its options dialog, on the print setup.
+  std::unique_ptr<PrintJob> CreatePrintJob(uint32_t kind) override;
 
   // Opens every file below the folder (FilesBelow), asking first when there
   // are many.

@@ -135,7 +135,6 @@ bool PrintOptions::Accept(std::string& message) {
       }
     }
   }
-  Remembered() = choices_;
   return true;
 }
 

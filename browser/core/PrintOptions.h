@@ -73,8 +73,10 @@ class PrintOptions {
   bool HeaderFooterEnabled() const;
 
   // OK: false with the message when the size is on and a side lies outside
-  // its limits; otherwise the choices are remembered for the next command.
+  // its limits.
   bool Accept(std::string& message);
+  // The choices become the next print command's starting point.
+  void Remember() const { Remembered() = choices_; }
 
   const PrintChoices& Choices() const { return choices_; }
   // The size to print single pictures at, in inches; 0 x 0 for the

@@ -4,13 +4,11 @@
 // in inches never divides by a missing height.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DeviceTesting.h"
+#include "PostScriptTesting.h"
 #include "TempFolder.h"
 #include "framework/app/PrintJob.h"
 #include "framework/drawing/DeviceContext.h"
@@ -22,16 +20,12 @@ namespace {
 using framework::DeviceRect;
 
 constexpr int32_t kDotsPerInch = 300;
-constexpr double kLetterHeightPoints = 792;
 
 // A job that skips the dialog and prints letter pages at 300 dpi to the file.
 class FileJob : public PrintJob {
  public:
   FileJob(const std::string& file, bool confirm) : PrintJob(0x10000), confirm_(confirm) {
-    PrintData().SetPrintMode(wxPRINT_MODE_FILE);
-    PrintData().SetFilename(wxString::FromUTF8(file));
-    PrintData().SetPaperId(wxPAPER_LETTER);
-    PrintData().SetQuality(kDotsPerInch);
+    printtest::PrintLetterToFile(PrintData(), file, kDotsPerInch);
   }
 
  protected:
@@ -72,39 +66,6 @@ class PicturePages : public PrintPages {
   int32_t failingPage_;
 };
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The area the images of each page cover, in pixels at 300 dpi from the
-// PostScript points of their "translate" and "scale" lines.
-std::vector<DeviceRect> ImageAreas(const std::string& postscript) {
-  std::vector<DeviceRect> pages;
-  std::istringstream lines(postscript);
-  std::string line;
-  double tx = 0, ty = 0;
-  auto pixels = [](double points) { return static_cast<int32_t>(std::lround(points * kDotsPerInch / 72)); };
-  while (std::getline(lines, line)) {
-    if (line.starts_with("%%Page:")) {
-      pages.push_back({INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN});
-    } else if (line.ends_with(" translate")) {
-      std::istringstream(line) >> tx >> ty;
-    } else if (line.ends_with(" scale") && !pages.empty()) {
-      double sw = 0, sh = 0;
-      std::istringstream(line) >> sw >> sh;
-      DeviceRect& area = pages.back();
-      area.left = std::min(area.left, pixels(tx));
-      area.right = std::max(area.right, pixels(tx + sw));
-      area.top = std::min(area.top, pixels(kLetterHeightPoints - ty - sh));
-      area.bottom = std::max(area.bottom, pixels(kLetterHeightPoints - ty));
-    }
-  }
-  return pages;
-}
-
 TEST(PrintJob, PrintsPlannedPagesToAFileAtTheJobsResolution) {
   TempFolder folder;
   const std::string file = folder / "job.ps";
@@ -116,7 +77,7 @@ TEST(PrintJob, PrintsPlannedPagesToAFileAtTheJobsResolution) {
 
   // A letter page at 300 dpi.
   EXPECT_EQ(pages.planned, (std::vector<int32_t>{2550, 3300, kDotsPerInch}));
-  EXPECT_EQ(ImageAreas(ReadText(file)), planned);
+  EXPECT_EQ(printtest::ImageAreas(ReadWholeFile(file), kDotsPerInch), planned);
 }
 
 TEST(PrintJob, APageThatFailsEndsTheJob) {
@@ -126,7 +87,7 @@ TEST(PrintJob, APageThatFailsEndsTheJob) {
   ASSERT_TRUE(job.BeginPrinting(3, 0));
   PicturePages pages({{300, 600, 900, 1000}, {300, 600, 900, 1000}, {300, 600, 900, 1000}}, 2);
   EXPECT_FALSE(job.Print(TextString("Failing"), pages));
-  const std::string postscript = ReadText(file);
+  const std::string postscript = ReadWholeFile(file);
   EXPECT_EQ(postscript.find("%%Page: 3"), std::string::npos);
 }
 

@@ -135,6 +135,7 @@ TEST_F(PrintOptionsTest, TheChoicesOfOneCommandReappearInTheNext) {
     options.SetFooter(false);
     std::string message;
     ASSERT_TRUE(options.Accept(message));
+    options.Remember();
   }
   PrintOptions next(kSheetKind, 5, false, 0, 0, 0);
   next.Open(8, 10);
