@@ -181,7 +181,8 @@ void SDXContactSheetDocument::GenerateThumbnails(int background) { SDCS_Generate
 // --- keys and sorting
 
 const ImageKey* SDXContactSheetDocument::SortedKeys() const {
-  if (busy_ || notices_.Waiting())
+  // Redraw notices leave the keys as they are; they are painted meanwhile.
+  if (busy_ || notices_.ReloadWaiting())
     return nullptr;
   return sortedKeys_.data();
 }

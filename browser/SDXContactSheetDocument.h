@@ -50,7 +50,7 @@ class SDXContactSheetDocument : public FrameworkDocument {
   void SelectAll();
   void DeleteSelected();
 
-  // Keys in display order; null while the keys are rebuilt or notices wait.
+  // Keys in display order; null while the keys are rebuilt or a reload waits.
   const ImageKey* SortedKeys() const;
   ImageKey KeyAt(int32_t index) const { return sortedKeys_[index]; }
   int32_t IndexOfKey(ImageKey key) const;

@@ -52,6 +52,21 @@ TEST(ChangeNotices, NoticesAddUpToRedrawsOrOneReload) {
   }
 }
 
+TEST(ChangeNotices, OnlyADeletionOrAnAdditionMakesTheKeysWaitForAReload) {
+  ChangeNoticeRecord record(nullptr);
+  record.Post({kModified, 5});
+  EXPECT_TRUE(record.Waiting());
+  EXPECT_FALSE(record.ReloadWaiting());
+  record.Post({kDeleted, 6});
+  EXPECT_TRUE(record.ReloadWaiting());
+  record.Post({kModified, 7});
+  EXPECT_TRUE(record.ReloadWaiting());
+  record.Take();
+  EXPECT_FALSE(record.ReloadWaiting());
+  record.Post({kAdded, kAddedPictureKey});
+  EXPECT_TRUE(record.ReloadWaiting());
+}
+
 TEST(ChangeNotices, TheRouterFindsTheFirstSheetShowingTheCatalogAndDropsOthers) {
   ChangeNoticeRouter router;
   ChangeNoticeRecord first(nullptr);

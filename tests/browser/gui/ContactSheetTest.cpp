@@ -5,6 +5,7 @@
 #include "SheetTesting.h"
 #include "browser/SheetColours.h"
 #include "browser/SheetCommands.h"
+#include "browser/core/ChangeNoticeRouter.h"
 #include "browser/core/SortKeys.h"
 #include "catalogmanager/SDXCatalogServer.h"
 #include "framework/docview/SDXDocFrameWindow.h"
@@ -276,6 +277,21 @@ TEST_F(ContactSheet, ABandSelectsTheCellsItMeetsAndScrollsPastTheTop) {
     EXPECT_TRUE(doc_->IsSelected(doc_->KeyAt(row * columns))) << row;
   EXPECT_FALSE(doc_->IsSelected(doc_->KeyAt(3 * columns)));
   EXPECT_EQ(doc_->SelectedCount(), 3);
+}
+
+TEST_F(ContactSheet, ARedrawNoticeLeavesTheCellsPaintedAndAReloadNoticeHoldsThem) {
+  Open(folder_.Path());
+  ExpectSheetOnScreen();
+  const ImageKey key = doc_->KeyAt(2);
+  // Plug-in threads' notices, before the idle step takes them.
+  ASSERT_TRUE(browser::ChangeNoticeRouter::Program().Post(doc_->Catalog(), {PendingChangeKind::kModified, key}));
+  EXPECT_NE(doc_->SortedKeys(), nullptr);
+  sheet_->InvalidateArea(nullptr);
+  canvas_->Update();
+  ExpectSheetOnScreen();
+  ASSERT_TRUE(browser::ChangeNoticeRouter::Program().Post(doc_->Catalog(), {PendingChangeKind::kDeleted, key}));
+  EXPECT_EQ(doc_->SortedKeys(), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return doc_->SortedKeys() != nullptr; }));
 }
 
 TEST_F(ContactSheet, APictureDeletedFromTheFolderLeavesTheSheet) {
