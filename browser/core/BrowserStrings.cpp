@@ -18,8 +18,6 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
     {kStringOn, "On"},
     {kStringFolderContains, "Folder contains %d images"},
     {kStringDeleteSelected, "Delete the %d selected file(s)?"},
-    {kStringDeleting, "Deleting %s"},
-    {kStringOpeningImage, "Opening image %s"},
     {kStringPageNumber, "Page %d"},
     {619, "Name"},
     {620, "File Location"},

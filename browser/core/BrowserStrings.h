@@ -17,8 +17,6 @@ inline constexpr unsigned kStringOff = 61480;
 inline constexpr unsigned kStringOn = 61481;
 inline constexpr unsigned kStringFolderContains = 61499;
 inline constexpr unsigned kStringDeleteSelected = 61463;
-inline constexpr unsigned kStringDeleting = 61488;
-inline constexpr unsigned kStringOpeningImage = 33553;
 inline constexpr unsigned kStringPageNumber = 33555;
 
 // The text of `id` with its "%s" replaced by `value` (the value alone when the
