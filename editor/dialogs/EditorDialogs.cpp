@@ -1,8 +1,10 @@
 #include "editor/dialogs/EditorDialogs.h"
 
 #include "editor/core/commands/DialogIds.h"
+#include "editor/core/commands/TemplateSuperimposeCommand.h"
 #include "editor/dialogs/AdjustmentDialog.h"
 #include "editor/dialogs/ResizeDialog.h"
+#include "editor/dialogs/TemplateSuperimposeDialog.h"
 
 std::unique_ptr<ParameterDialog> MakeEditorDialog(int32_t dialogId) {
   static constexpr struct {
@@ -22,4 +24,7 @@ std::unique_ptr<ParameterDialog> MakeEditorDialog(int32_t dialogId) {
   return nullptr;
 }
 
-void InstallEditorDialogs() { SetParameterDialogMaker(MakeEditorDialog); }
+void InstallEditorDialogs() {
+  SetParameterDialogMaker(MakeEditorDialog);
+  TemplateSuperimposeCommand::SetDialog(RunTemplateSuperimposeDialog);
+}

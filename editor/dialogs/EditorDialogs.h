@@ -9,5 +9,5 @@
 // Null for an id without a dialog here.
 std::unique_ptr<ParameterDialog> MakeEditorDialog(int32_t dialogId);
 
-// Makes the commands run these dialogs (SetParameterDialogMaker).
+// Makes the commands run these dialogs, the template dialog included.
 void InstallEditorDialogs();
