@@ -7,13 +7,19 @@
 namespace {
 
 // The passes run many bytes at a time; a processor with AVX2 runs twice as
-// many (the clone is picked when the program loads).
+// many (the clone is picked when the program loads). ThreadSanitizer's
+// runtime is not up yet when load-time resolvers run, so its builds keep the
+// plain version.
+#if defined(__SANITIZE_THREAD__)
+#define SNAPDECK_WIDE_CLONES
+#else
+#define SNAPDECK_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 
 // Row `in` of the grown block summed down the taps' rows.
 template <int Taps>
-__attribute__((target_clones("avx2", "default"))) void DownPass(const uint8_t* in, int32_t stride,
-                                                                 uint8_t* __restrict down, int bytes,
-                                                                 const int16_t* weights) {
+SNAPDECK_WIDE_CLONES void DownPass(const uint8_t* in, int32_t stride, uint8_t* __restrict down,
+                                   int bytes, const int16_t* weights) {
   const uint8_t* __restrict taps[Taps];
   int16_t w[Taps];
   for (int k = 0; k < Taps; ++k) {
@@ -30,9 +36,8 @@ __attribute__((target_clones("avx2", "default"))) void DownPass(const uint8_t* i
 
 // That row summed along, the taps `Channels` bytes apart.
 template <int Taps, int Channels>
-__attribute__((target_clones("avx2", "default"))) void AcrossPass(const uint8_t* __restrict down,
-                                                                   uint8_t* __restrict out, int bytes,
-                                                                   const int16_t* weights) {
+SNAPDECK_WIDE_CLONES void AcrossPass(const uint8_t* __restrict down, uint8_t* __restrict out,
+                                     int bytes, const int16_t* weights) {
   int16_t w[Taps];
   for (int k = 0; k < Taps; ++k)
     w[k] = weights[k];
