@@ -99,7 +99,7 @@ bool Loop(const std::string& folder, const std::string& out) {
     paths.push_back(entry.path());
   std::sort(paths.begin(), paths.end());
   for (const std::string& path : paths) {
-    std::unique_ptr<SDXDocumentFile> file(OpenPictureFile(path));
+    std::unique_ptr<SDXDocumentFile> file(OpenPictureFile(path, PictureReading::kWholeAtOnce));
     auto* picture = dynamic_cast<SDXImageDocFile*>(file.get());
     std::unique_ptr<Image> thumbnail = picture ? PreviewWorker::MakeThumbnail(*picture, nullptr) : nullptr;
     if (!thumbnail || !SaveJpeg(*thumbnail, OutputPath(out, path)))
