@@ -178,20 +178,22 @@ int SDXCorvaneAppFrameWindow::CreateToolBar() {
 }
 
 void SDXCorvaneAppFrameWindow::CreateMenus() {
-  auto* file = new wxMenu;
-  file->Append(kPrintSetupCommand, "P&rint Setup...");
-  file->AppendSeparator();
-  file->Append(wxID_EXIT, "E&xit");
-  auto* view = new wxMenu;
-  view->AppendCheckItem(kToolbarCommand, "&Toolbar");
-  view->AppendCheckItem(kStatusBarCommand, "&Status Bar");
-  auto* help = new wxMenu;
-  help->Append(kIndexCommand, "&Index");
-  auto* menus = new wxMenuBar;
-  menus->Append(file, "&File");
-  menus->Append(view, "&View");
-  menus->Append(help, "&Help");
-  SetMenuBar(menus);
+  SetKindMenus(0, [] {
+    auto* file = new wxMenu;
+    file->Append(kPrintSetupCommand, "P&rint Setup...");
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, "E&xit");
+    auto* view = new wxMenu;
+    view->AppendCheckItem(kToolbarCommand, "&Toolbar");
+    view->AppendCheckItem(kStatusBarCommand, "&Status Bar");
+    auto* help = new wxMenu;
+    help->Append(kIndexCommand, "&Index");
+    auto* menus = new wxMenuBar;
+    menus->Append(file, "&File");
+    menus->Append(view, "&View");
+    menus->Append(help, "&Help");
+    return menus;
+  });
 
   const std::pair<int, wxWindow*> bars[] = {{kToolbarCommand, GetToolBar()}, {kStatusBarCommand, GetStatusBar()}};
   for (const auto& [command, bar] : bars) {

@@ -34,7 +34,8 @@ class SDXCorvaneAppFrameWindow : public SDXAppFrameWindow {
 
  private:
   void ShowLockKeys();
-  // File, View and Help with the page-stepping keys.
+  // The frame's own menus, File, View and Help, with the page-stepping keys;
+  // the document kinds' menus join as their documents land.
   void CreateMenus();
   void ToggleBar(wxWindow* bar);
 };

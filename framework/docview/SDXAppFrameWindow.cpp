@@ -8,6 +8,7 @@
 #include "framework/app/FrameworkApp.h"
 #include "framework/app/WindowPos.h"
 #include "framework/docview/SDXDocFrameWindow.h"
+#include "framework/docview/ViewBase.h"
 #include "platform/module/ModuleStrings.h"
 
 namespace {
@@ -18,6 +19,36 @@ constexpr int kLeftColumnWidth = 220;
 SDXAppFrameWindow::SDXAppFrameWindow(wxDocManager* manager, const wxString& title)
     : wxDocParentFrame(manager, nullptr, wxID_ANY, title) {
   Bind(wxEVT_CLOSE_WINDOW, &SDXAppFrameWindow::OnClose, this);
+  // Pages come and go in many ways; the check costs a lookup.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    UpdateMenus();
+    event.Skip();
+  });
+}
+
+void SDXAppFrameWindow::SetKindMenus(uint32_t kind, MenuMaker make) {
+  menuMakers_[kind] = std::move(make);
+  shownMenuKind_ = ~0u;
+  UpdateMenus();
+}
+
+void SDXAppFrameWindow::UpdateMenus() {
+  uint32_t kind = 0;
+  const int selected = pages_ ? pages_->GetSelection() : wxNOT_FOUND;
+  if (selected != wxNOT_FOUND) {
+    if (auto* frame = dynamic_cast<SDXDocFrameWindow*>(pages_->GetPage(selected)))
+      if (auto* view = dynamic_cast<ViewBase*>(frame->GetView()))
+        kind = view->GetViewKind();
+  }
+  auto maker = menuMakers_.find(kind);
+  if (maker == menuMakers_.end()) {
+    kind = 0;
+    maker = menuMakers_.find(0);
+  }
+  if (kind == shownMenuKind_ || maker == menuMakers_.end())
+    return;
+  shownMenuKind_ = kind;
+  SetMenuBar(maker->second());
 }
 
 SDXAppFrameWindow::~SDXAppFrameWindow() {

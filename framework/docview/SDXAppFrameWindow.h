@@ -10,6 +10,10 @@
 #include <wx/bookctrl.h>
 #include <wx/docview.h>
 
+#include <cstdint>
+#include <functional>
+#include <map>
+
 class wxNotebook;
 class wxSplitterWindow;
 
@@ -24,6 +28,14 @@ class SDXAppFrameWindow : public wxDocParentFrame {
   // 0 on success, -1 on failure.
   virtual int CreateToolBar();
   virtual int CreateStatusBar();
+
+  // Menus per document kind: while a page of the kind is selected the frame
+  // shows the kind's menus, otherwise its own (kind 0). The maker builds a
+  // new bar each time; its items' keys are the accelerators.
+  using MenuMaker = std::function<wxMenuBar*()>;
+  void SetKindMenus(uint32_t kind, MenuMaker make);
+  // The kind whose menus are shown; 0 for the frame's own.
+  uint32_t ShownMenuKind() const { return shownMenuKind_; }
 
   void SetPaneText(int pane, const char* text);
   void SetPaneTextId(int pane, unsigned id);
@@ -42,6 +54,11 @@ class SDXAppFrameWindow : public wxDocParentFrame {
   void OnPageChanged(wxBookCtrlEvent& event);
 
  private:
+  // Shows the selected page's kind's menus when they are not shown yet.
+  void UpdateMenus();
+
+  std::map<uint32_t, MenuMaker> menuMakers_;
+  uint32_t shownMenuKind_ = ~0u;  // none shown yet
   wxSplitterWindow* mainSplitter_ = nullptr;
   wxSplitterWindow* leftColumn_ = nullptr;
   wxNotebook* pages_ = nullptr;
