@@ -39,7 +39,7 @@ std::vector<std::string> TargetsIn(const std::vector<std::string>& sources, cons
 }
 
 std::string StaysText(const std::string& path) {
-  return path + " is a drive or a system folder: it is not moved, renamed or deleted.";
+  return path + " is a drive, holds one or is a system folder: it is not moved, renamed or deleted.";
 }
 
 }  // namespace
@@ -70,11 +70,16 @@ FileOperationResult FileOperations::Refuse(const std::string& text) {
   return Result::Refused;
 }
 
+bool FileOperations::IsFixed(const std::string& path) const {
+  const std::string location = ResolvedLocation(path);
+  return volumes_.IsVolumeRoot(location) || volumes_.HoldsVolume(location) || IsSystemFolder(path);
+}
+
 std::optional<std::string> FileOperations::Refusal(const std::string& source, const std::string& target, bool move) const {
   struct stat info;
   if (lstat(source.c_str(), &info) != 0)
     return "Cannot find " + source + ".";
-  if (move && (volumes_.IsVolumeRoot(ResolvedLocation(source)) || IsSystemFolder(source)))
+  if (move && IsFixed(source))
     return StaysText(source);
   if (!volumes_.IsReady(platform::ParentFolder(target)))
     return TextWithValue(kStringTargetInvalid, "");
@@ -228,7 +233,7 @@ FileOperations::Step FileOperations::CopyFile(const std::string& source, const s
 std::optional<std::string> FileOperations::DeleteRefusal(const std::string& path) const {
   if (!platform::FileExists(path) && !std::filesystem::is_symlink(path))
     return "Cannot find " + path + ".";
-  if (volumes_.IsVolumeRoot(ResolvedLocation(path)) || IsSystemFolder(path))
+  if (IsFixed(path))
     return StaysText(path);
   return std::nullopt;
 }

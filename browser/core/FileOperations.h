@@ -5,7 +5,9 @@
 // moves between file systems as a copy and then a delete, deletes to the
 // trash (asking before deleting for good where no trash takes a file),
 // renames without replacing, and refuses to move, rename or delete a volume
-// root or a system folder, or to put a folder into itself. Refusals are
+// root, a folder holding another volume (a move between file systems or a
+// delete for good would go through that volume) or a system folder, or to
+// put a folder into itself. Refusals are
 // decided before any file is touched.
 
 #include <optional>
@@ -57,6 +59,9 @@ class FileOperations {
   std::optional<std::string> Refusal(const std::string& source, const std::string& target, bool move) const;
   std::optional<std::string> DeleteRefusal(const std::string& path) const;
   FileOperationResult Refuse(const std::string& text);
+  // True for a volume root, a folder another volume is mounted in, and a
+  // system folder: none is moved, renamed or deleted.
+  bool IsFixed(const std::string& path) const;
   Step TransferEntry(const std::string& source, const std::string& target, bool move, ProgressScope& progress);
   Step TransferFolder(const std::string& source, const std::string& target, bool move, ProgressScope& progress);
   Step CopyFile(const std::string& source, const std::string& target, ProgressScope& progress);

@@ -140,6 +140,15 @@ bool VolumeList::IsVolumeRoot(const std::string& path) const {
   return volume && volume->mountPoint == folder;
 }
 
+bool VolumeList::HoldsVolume(const std::string& path) const {
+  std::string_view folder = path;
+  while (folder.size() > 1 && folder.back() == '/')
+    folder.remove_suffix(1);
+  return std::any_of(volumes_.begin(), volumes_.end(), [&](const Volume& volume) {
+    return volume.mountPoint != folder && IsInside(volume.mountPoint, folder);
+  });
+}
+
 bool VolumeList::IsReady(const std::string& path) const {
   struct stat info;
   return VolumeOf(path) && stat(path.c_str(), &info) == 0;

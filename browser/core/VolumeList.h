@@ -46,6 +46,9 @@ class VolumeList {
   // True when `path` is a volume's mount point.
   bool IsVolumeRoot(const std::string& path) const;
 
+  // True when another volume is mounted somewhere below the folder `path`.
+  bool HoldsVolume(const std::string& path) const;
+
   // True when the volume holding `path` is listed and `path` can be stat'ed.
   bool IsReady(const std::string& path) const;
 

@@ -171,6 +171,22 @@ TEST_F(FileOperationsTest, RefusesBeforeTouchingAnything) {
   EXPECT_EQ(prompt.reports, std::vector<std::string>{"The targeted drive for this move, copy, or download is invalid."});
 }
 
+// Moving it between file systems would empty the other drive.
+TEST_F(FileOperationsTest, AFolderHoldingAnotherDriveStays) {
+  const browser::VolumeList volumes = browser::VolumeList::FromMountInfo(
+      "40 1 8:1 / " + drive.Path() + " rw - ext4 /dev/sdz1 rw\n41 40 8:2 / " + drive / "src/album/inner" +
+      " rw - vfat /dev/sdy1 rw\n");
+  prompt.confirmAnswers = {true, true};
+  FileOperations operations(prompt, volumes);
+  platform::InjectRenameFailure(EXDEV);
+  EXPECT_EQ(operations.MoveInto({drive / "src/album"}, drive / "dst"), FileOperationResult::Refused);
+  EXPECT_EQ(operations.Delete({drive / "src"}), FileOperationResult::Refused);
+  EXPECT_EQ(operations.Rename(drive / "src/album/inner", "other"), FileOperationResult::Refused);
+  EXPECT_EQ(prompt.reports.size(), 3u);
+  EXPECT_EQ(ReadWholeFile(drive / "src/album/inner/d.jpg"), "new d");
+  EXPECT_EQ(operations.MoveInto({drive / "src/album/c.jpg"}, drive / "dst"), FileOperationResult::Done);
+}
+
 TEST(SystemFolders, AreTheSystemsOwnAndTheHomeFolderItself) {
   TempFolder home;
   MakeFolder(home / "Pictures");

@@ -79,6 +79,11 @@ TEST(VolumeList, APathBelongsToTheDeepestMountHoldingIt) {
     EXPECT_EQ(list.IsVolumeRoot(c.path), c.root) << c.path;
   }
   EXPECT_EQ(VolumeList::FromMountInfo(Line("/mnt/a", "ext4", "/dev/sda2")).VolumeOf("/home"), nullptr);
+  struct Holds { std::string path; bool holds; };
+  const Holds holds[] = {{"/mnt", true},      {"/mnt/a", true},     {"/mnt/a/", true},
+                         {"/mnt/a/b", false}, {"/mnt/ab", false},   {"/home", false}};
+  for (const Holds& h : holds)
+    EXPECT_EQ(list.HoldsVolume(h.path), h.holds) << h.path;
 }
 
 TEST(VolumeList, AFolderIsReadyWhenItsMountIsListedAndItCanBeStated) {
