@@ -71,7 +71,7 @@ void Store::Stop() {
   running_ = false;
   UnlockSlots();
   for (PageRecord& page : pages_)
-    platform::GlobalFree(page.memory);
+    memory_.Give(page.memory);
   for (SpillFile& drive : drives_)
     drive.CloseAndDelete();
   drives_.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imagecore/tmm/Tmm.h"
+#include "imagecore/tmm/TmmPageMemory.h"
 #include "imagecore/tmm/TmmSpillFile.h"
 #include "platform/GlobalMemory.h"
 
@@ -68,7 +69,7 @@ struct PageRecord {
   uint8_t flags = 0;
   uint8_t shares = 0;  // tile entries that hold the page
   uint8_t drive = 0;   // spill drive of its slot
-  platform::GlobalHandle memory = nullptr;
+  uint8_t* memory = nullptr;  // while resident
   uint16_t slot = 0;  // 1-based spill slot, 0 = none yet
   uint16_t next = 0;  // least-recently-used or free list
   uint16_t prev = 0;
@@ -145,7 +146,6 @@ class Store {
  private:
   struct LockSlot {
     uint16_t page = 0;
-    platform::GlobalHandle memory = nullptr;
     uint8_t* bytes = nullptr;
   };
   struct Watched {
@@ -184,6 +184,7 @@ class Store {
   uint16_t budget_ = 0;
 
   std::vector<PageRecord> pages_;
+  PageMemory memory_;
   uint16_t lruHead_ = 0;  // least recently used
   uint16_t lruTail_ = 0;
   uint16_t freeWithSlot_ = 0;

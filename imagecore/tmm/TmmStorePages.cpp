@@ -20,10 +20,10 @@ std::function<bool()>& PageAllocationHook() {
   return hook;
 }
 
-platform::GlobalHandle AllocatePage() {
+uint8_t* AllocatePage(PageMemory& memory) {
   if (PageAllocationHook() && PageAllocationHook()())
     return nullptr;
-  return platform::GlobalAlloc(kPageBytes);
+  return memory.Take();
 }
 
 // The diagnostic switch is the debug setting (SNAPDECK_DEBUG).
@@ -76,7 +76,7 @@ void Store::DropMemory(uint16_t page) {
       Unlock(s);
   Unlink(page);
   PageRecord& record = pages_[page];
-  record.memory = platform::GlobalFree(record.memory);
+  memory_.Give(std::exchange(record.memory, nullptr));
   record.flags &= ~kResident;
   --residentCount_;
 }
@@ -139,7 +139,7 @@ int Store::MakeResident(uint16_t page, int slot) {
   } else {
     for (;;) {
       if (residentCount_ < budget_) {
-        if (platform::GlobalHandle memory = AllocatePage()) {
+        if (uint8_t* memory = AllocatePage(memory_)) {
           pages_[page].memory = memory;
           pages_[page].flags |= kResident;
           ++residentCount_;
@@ -218,12 +218,7 @@ int Store::WriteOut(uint16_t page) {
       return kWriteFailed;
   }
   PageRecord& record = pages_[page];
-  const void* bytes = platform::GlobalLock(record.memory);
-  if (!bytes)
-    return kLockFailed;
-  const int rc = drives_[record.drive].WritePage(record.slot, bytes);
-  platform::GlobalUnlock(record.memory);
-  return rc;
+  return drives_[record.drive].WritePage(record.slot, record.memory);
 }
 
 int Store::SwapOutOnePage() {
@@ -244,16 +239,13 @@ int Store::SwapOutOnePage() {
 
 int Store::Lock(int slot, uint16_t page) {
   Unlock(slot);
-  auto* bytes = static_cast<uint8_t*>(platform::GlobalLock(pages_[page].memory));
-  if (!bytes)
+  if (!pages_[page].memory)
     return kLockFailed;
-  slots_[slot] = {page, pages_[page].memory, bytes};
+  slots_[slot] = {page, pages_[page].memory};
   return 0;
 }
 
 void Store::Unlock(int slot) {
-  if (slots_[slot].memory)
-    platform::GlobalUnlock(slots_[slot].memory);
   slots_[slot] = {};
 }
 
@@ -363,7 +355,7 @@ bool Store::SelfCheck() const {
   for (size_t d = 0; d < drives_.size(); ++d)
     if (slotsPerDrive[d] != drives_[d].SlotsHandedOut())
       return false;
-  return std::all_of(slots_.begin(), slots_.end(), [](const LockSlot& s) { return !s.memory; });
+  return std::all_of(slots_.begin(), slots_.end(), [](const LockSlot& s) { return !s.bytes; });
 }
 
 void Store::RunSelfCheck() const {
