@@ -223,6 +223,10 @@ std::unique_ptr<PrintJob> MainApp::CreatePrintJob(uint32_t kind) {
   return job;
 }
 
+bool MainApp::CloseAllDocuments() { return CloseDocumentsOf(FindTemplateByKind(kImageDocumentKind)); }
+
+bool MainApp::UpdateCloseAllDocuments() { return HasDocumentsOf(FindTemplateByKind(kImageDocumentKind)); }
+
 bool MainApp::CanCloseDocuments() {
   wxDocTemplate* images = FindTemplateByKind(kImageDocumentKind);
   if (!images)

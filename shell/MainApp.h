@@ -42,6 +42,9 @@ class MainApp : public ImageApp, public ApplicationServices {
   // A folder named on the command line becomes the folder shown first
   // instead of a document to open.
   void ParseCommandLineInfo() override;
+  // Close All closes the image documents alone, never a contact sheet.
+  bool CloseAllDocuments() override;
+  bool UpdateCloseAllDocuments() override;
   // Only the image documents are asked; the sheets close without asking.
   bool CanCloseDocuments() override;
   // The program's print job with its options dialog, on the print setup.

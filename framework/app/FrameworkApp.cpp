@@ -328,18 +328,34 @@ wxDocument* FrameworkApp::NewDocument(uint32_t kind) {
 int FrameworkApp::NewImageDocument(int32_t, int32_t) { return NewDocument(kImageDocumentKind) ? 1 : 0; }
 
 bool FrameworkApp::CloseAllDocuments() {
-  if (!docManager_)
-    return true;
   for (const TemplateKindEntry& entry : templates_) {
-    for (wxDocument* doc : docManager_->GetDocumentsVector()) {
-      if (doc->GetDocumentTemplate() != entry.documentTemplate || !FrameworkDocument::UserMayClose(doc))
-        continue;
-      if (!framework::AskToSave(*doc))
-        return false;
-      docManager_->CloseDocument(doc, true);
-    }
+    if (!CloseDocumentsOf(entry.documentTemplate))
+      return false;
   }
   return true;
+}
+
+bool FrameworkApp::CloseDocumentsOf(wxDocTemplate* documentTemplate) {
+  if (!docManager_ || !documentTemplate)
+    return true;
+  for (wxDocument* doc : docManager_->GetDocumentsVector()) {
+    if (doc->GetDocumentTemplate() != documentTemplate || !FrameworkDocument::UserMayClose(doc))
+      continue;
+    if (!framework::AskToSave(*doc))
+      return false;
+    docManager_->CloseDocument(doc, true);
+  }
+  return true;
+}
+
+bool FrameworkApp::HasDocumentsOf(wxDocTemplate* documentTemplate) const {
+  if (!docManager_ || !documentTemplate)
+    return false;
+  for (wxDocument* doc : docManager_->GetDocumentsVector()) {
+    if (doc->GetDocumentTemplate() == documentTemplate)
+      return true;
+  }
+  return false;
 }
 
 bool FrameworkApp::CanCloseDocuments() {

@@ -119,6 +119,10 @@ class FrameworkApp : public wxApp {
   // first refusal. False when one refused.
   virtual bool CloseAllDocuments();
   virtual bool UpdateCloseAllDocuments();
+  // CloseAllDocuments for the template's documents alone.
+  bool CloseDocumentsOf(wxDocTemplate* documentTemplate);
+  // Whether the template has an open document.
+  bool HasDocumentsOf(wxDocTemplate* documentTemplate) const;
   // Asks every modified document to save its changes, before the main window
   // closes; false at the first refusal. The documents that agreed count as
   // unmodified from then on, so closing them asks nothing more.
