@@ -188,7 +188,7 @@ TEST_F(Program, ASecondStartRaisesTheFirstAndEndsWithZero) {
   EXPECT_EQ(WaitForExit(first, 30000), 0);
 }
 
-TEST(ProgramSymbols, TheDynamicSymbolTableHoldsTheImageFileFactoriesAloneOfOurs) {
+TEST(ProgramSymbols, TheDynamicSymbolTableHoldsTheFactoriesAloneOfOurs) {
   std::string listing;
   ASSERT_TRUE(RunTool("nm -D -C --defined-only '" + kProgram + "'", &listing)) << listing;
   std::istringstream lines(listing);
@@ -207,6 +207,7 @@ TEST(ProgramSymbols, TheDynamicSymbolTableHoldsTheImageFileFactoriesAloneOfOurs)
       "SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile()",
       "SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile()",
       "SDXTiffImageDocFile::CreateSDXTiffImageDocFile()",
+      "SDXTransition::CreateSDXTransition(int)",
   };
   EXPECT_EQ(ours, expected);
 }
