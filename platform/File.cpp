@@ -210,6 +210,41 @@ bool DeleteFile(const std::string& path) {
   return true;
 }
 
+namespace {
+
+// For file systems without RENAME_NOREPLACE (NFS, some FUSE file systems
+// answer EINVAL): a file takes its new name as a hard link, which never
+// replaces anything, then loses the old one; a folder is renamed when
+// nothing has its new name. False with `err` set.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to, int& err) {
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0) {
+    err = errno;
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (link(from.c_str(), to.c_str()) != 0) {
+      err = errno;
+      return false;
+    }
+    if (unlink(from.c_str()) == 0)
+      return true;
+    err = errno;
+    unlink(to.c_str());
+    return false;
+  }
+  if (lstat(to.c_str(), &st) == 0) {
+    err = EEXIST;
+    return false;
+  }
+  if (rename(from.c_str(), to.c_str()) == 0)
+    return true;
+  err = errno;
+  return false;
+}
+
+}  // namespace
+
 bool RenameFile(const std::string& from, const std::string& to, bool replace) {
   if (fault::Armed())
     fault::Step();
@@ -222,6 +257,8 @@ bool RenameFile(const std::string& from, const std::string& to, bool replace) {
       return true;
     err = errno;
   }
+  if (!replace && err == EINVAL && RenameWithoutReplacing(from, to, err))
+    return true;
   // A missing source says file not found; otherwise ENOENT is about the target's folder.
   const std::string& blamed = FileExists(from) ? to : from;
   Record(err, &blamed, ExistsAs::AlreadyExists);

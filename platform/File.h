@@ -76,7 +76,9 @@ bool FileExists(const std::string& path);
 bool DeleteFile(const std::string& path);
 
 // Moves `from` to `to` with one rename(2). With `replace` an existing target
-// is replaced atomically; without it an existing target fails the call with 183.
+// is replaced atomically; without it an existing target fails the call with 183,
+// also on file systems that cannot be asked not to replace (the file is then
+// linked under the new name and unlinked under the old).
 bool RenameFile(const std::string& from, const std::string& to, bool replace = true);
 
 // Read-only means the owner has no write bit. A missing file counts as read-only.

@@ -164,6 +164,30 @@ TEST_F(FileTest, RenameReplacesOrRefusesAnExistingTarget) {
   EXPECT_EQ(TakeCode(), 3u) << "missing target folder";
 }
 
+// Where the file system refuses RENAME_NOREPLACE (EINVAL), nothing is replaced either.
+TEST_F(FileTest, RenameWithoutReplacingWorksWhereTheFileSystemCannotAskForIt) {
+  WriteWholeFile(dir / "a", "first");
+  WriteWholeFile(dir / "b", "second");
+  ASSERT_EQ(mkdir((dir / "f").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((dir / "g").c_str(), 0700), 0);
+  struct Case { std::string from, to; bool renamed; };
+  const Case cases[] = {
+      {"a", "b", false}, {"a", "g", false}, {"f", "g", false}, {"f", "a", false},
+      {"a", "c", true},  {"f", "h", true},  {"none", "d", false},
+  };
+  for (const Case& c : cases) {
+    platform::InjectRenameFailure(EINVAL);
+    EXPECT_EQ(RenameFile(dir / c.from, dir / c.to, false), c.renamed) << c.from << " to " << c.to;
+    if (!c.renamed && c.from != "none") {
+      EXPECT_EQ(TakeCode(), 183u) << c.from << " to " << c.to;
+    }
+  }
+  platform::ClearInjectedFaults();
+  EXPECT_EQ(dir.Listing(), "b c g h");
+  EXPECT_EQ(ReadWholeFile(dir / "b"), "second");
+  EXPECT_EQ(ReadWholeFile(dir / "c"), "first");
+}
+
 TEST_F(FileTest, DeleteAndExists) {
   std::string path = dir / "gone";
   WriteWholeFile(path, "x");
