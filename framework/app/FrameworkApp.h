@@ -32,6 +32,7 @@ inline constexpr int kCloseAllCommand = 32870;
 // The print-setup command.
 inline constexpr int kPrintSetupCommand = 57606;
 
+class AppSettings;
 class ClipboardOwner;
 class PrintJob;
 class SDXAppFrameWindow;
@@ -113,6 +114,8 @@ class FrameworkApp : public wxApp {
   // The document manager and the recent-file list of four entries, read from
   // the profile; the list is written back at exit.
   virtual void LoadProfileSettings();
+  // The program's settings; null while it has none.
+  virtual const AppSettings* GetAppSettings() const { return nullptr; }
   // Takes the file to open from the command line.
   virtual void ParseCommandLineInfo();
   // Asks every document to save its changes and closes it; stops at the

@@ -355,7 +355,7 @@ class AppEnvironment : public ::testing::Environment {
     static char name[] = "snapdeck_app_tests";
     static char* args[] = {name, nullptr};
     int argc = 1;
-    wxApp::SetInstance(new TestImageApp(folder_.Path()));
+    wxApp::SetInstance(MakeApp(folder_.Path()));
     ASSERT_TRUE(wxEntryStart(argc, args));
     ASSERT_TRUE(wxTheApp->CallOnInit());
     // Boxes are answered by the tests' script, never by a person.
@@ -382,6 +382,10 @@ class AppEnvironment : public ::testing::Environment {
   }
 
   const TempFolder& Folder() const { return folder_; }
+
+ protected:
+  // The application the tests run, with its spill folder.
+  virtual TestImageApp* MakeApp(const std::string& spillFolder) { return new TestImageApp(spillFolder); }
 
  private:
   TempFolder folder_;

@@ -1,0 +1,40 @@
+#pragma once
+// The document of an image window: the framework's document around the
+// picture model, which it serves as host (views, modified flag, progress).
+
+#include <cstdint>
+#include <memory>
+
+#include "editor/core/document/ImageDocumentHost.h"
+#include "editor/core/document/ImageDocumentModel.h"
+#include "framework/docview/FrameworkDocument.h"
+
+class SDXImageView;
+
+class SDXImageDocument : public FrameworkDocument, public ImageDocumentHost {
+ public:
+  SDXImageDocument();
+  ~SDXImageDocument() override;
+
+  bool LoadFromDocFile() override;
+  // Nothing hands the document a picture of its own: a new image document
+  // cannot be made.
+  bool InitNewDocument() override { return false; }
+  // 11 for an object that is no image file.
+  int32_t SaveToDocFile(SDXDocumentFile* file) override;
+  std::unique_ptr<SaveAsDialog> CreateSaveAsDialog() override;
+  int16_t NextUntitledNumber() override;
+  const char* GetBaseName() const override { return "Image"; }
+
+  ImageDocumentModel& Model() { return model_; }
+  // The first image view, or null.
+  SDXImageView* FirstView() const;
+
+  void RedrawViews() override;
+  void UpdateViewLayouts() override;
+  ShortRect VisibleImageRect() override;
+  void SetModified(bool modified) override { FrameworkDocument::SetModified(modified); }
+
+ private:
+  ImageDocumentModel model_;
+};
