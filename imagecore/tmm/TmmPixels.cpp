@@ -97,10 +97,12 @@ class Transfer {
 // Moves the rectangle between the current object's tiles and the caller:
 // `move` gets each part's first byte in its page (the tile's channel at
 // `channel`) and the page's row stride; a read of a tile without page goes to
-// `fillRead` with the tile's fill byte instead.
+// `fillRead` with the tile's fill byte instead. A write that moves every
+// channel of the page's pixels overwrites the tiles it covers whole, which
+// then get new pages unfilled.
 template <typename Move, typename FillRead>
-int MoveTiles(Direction direction, const Geometry& g, int pixelBytes, int channel, int row, int column, int rows,
-              int columns, Move&& move, FillRead&& fillRead) {
+int MoveTiles(Direction direction, const Geometry& g, int pixelBytes, int channel, int movedBytes, int row,
+              int column, int rows, int columns, Move&& move, FillRead&& fillRead) {
   Store& store = TheStore();
   Transfer transfer(store);
   const int tileStride = g.tileWidth * pixelBytes;
@@ -114,7 +116,7 @@ int MoveTiles(Direction direction, const Geometry& g, int pixelBytes, int channe
       }
       if (int rc = store.LoadPage(static_cast<uint16_t>(entry), 0, &page))
         return rc;
-    } else if (int rc = store.MakeTileWritable(part.tile, &page)) {
+    } else if (int rc = store.MakeTileWritable(part.tile, &page, part.whole && movedBytes == pixelBytes)) {
       return rc;
     }
     move(page + part.tileRow * tileStride + part.tileColumn * pixelBytes + channel, tileStride, part);
@@ -168,7 +170,7 @@ int OneChannel(Direction direction, uint8_t* buffer, ptrdiff_t stride, int row, 
   if (int rc = CheckBounds(g, row, column, rows, columns))
     return rc;
   return MoveTiles(
-      direction, g, pixelBytes, channel, row, column, rows, columns,
+      direction, g, pixelBytes, channel, 1, row, column, rows, columns,
       [&](uint8_t* tile, int tileStride, const TilePart& part) {
         uint8_t* lines = buffer + part.rectRow * stride + part.rectColumn * step;
         for (int r = 0; r < part.rows; ++r) {
@@ -197,7 +199,7 @@ int Pixels(Direction direction, uint8_t* buffer, ptrdiff_t stride, int row, int 
   if (int rc = CheckBounds(g, row, column, rows, columns))
     return rc;
   return MoveTiles(
-      direction, g, channels, 0, row, column, rows, columns,
+      direction, g, channels, 0, channels, row, column, rows, columns,
       [&](uint8_t* tile, int tileStride, const TilePart& part) {
         uint8_t* pixels = buffer + part.rectRow * stride + part.rectColumn * bufferPixel;
         for (int r = 0; r < part.rows; ++r) {

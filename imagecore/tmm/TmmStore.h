@@ -115,8 +115,9 @@ class Store {
   // Loads a page for reading into a lock slot; its bytes stay put while locked.
   int LoadPage(uint16_t page, int slot, uint8_t** bytes);
   // Gives the tile a page of its own (copying a shared page or the fill),
-  // loaded and dirty in lock slot 0.
-  int MakeTileWritable(int tile, uint8_t** bytes);
+  // loaded and dirty in lock slot 0. A caller that writes every byte of the
+  // tile asks for `overwrite`: a new page then starts as it is.
+  int MakeTileWritable(int tile, uint8_t** bytes, bool overwrite = false);
   // Releases the tile's page; the tile then reads as the value.
   void SetTileFill(int tile, uint8_t value);
   void UnlockSlots();
@@ -159,7 +160,9 @@ class Store {
 
   int TakeRecord(uint16_t* page);
   void ReleasePage(uint16_t page);
-  int NewPage(int16_t from, uint16_t* page);
+  // A page of its own with the bytes of `from` (a page or a fill entry);
+  // `blank` leaves them out.
+  int NewPage(int16_t from, uint16_t* page, bool blank = false);
   int MakeResident(uint16_t page, int slot);
   int WriteOut(uint16_t page);
   bool AssignSlot(PageRecord& page);

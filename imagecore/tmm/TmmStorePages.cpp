@@ -81,7 +81,7 @@ void Store::DropMemory(uint16_t page) {
   --residentCount_;
 }
 
-int Store::NewPage(int16_t from, uint16_t* page) {
+int Store::NewPage(int16_t from, uint16_t* page, bool blank) {
   uint16_t fresh = 0;
   if (int rc = TakeRecord(&fresh))
     return rc;
@@ -91,9 +91,9 @@ int Store::NewPage(int16_t from, uint16_t* page) {
     ReleasePage(fresh);
     return rc;
   }
-  if (IsFillEntry(from)) {
+  if (!blank && IsFillEntry(from)) {
     std::memset(slots_[0].bytes, FillByte(from), kPageBytes);
-  } else {
+  } else if (!blank) {
     uint8_t* source = nullptr;
     if (int rc = LoadPage(static_cast<uint16_t>(from), 1, &source)) {
       ReleasePage(fresh);
@@ -105,14 +105,14 @@ int Store::NewPage(int16_t from, uint16_t* page) {
   return 0;
 }
 
-int Store::MakeTileWritable(int tile, uint8_t** bytes) {
+int Store::MakeTileWritable(int tile, uint8_t** bytes, bool overwrite) {
   const int16_t entry = TileEntry(tile);
   if (!IsFillEntry(entry) && pages_[entry].shares == 1) {
     if (int rc = LoadPage(static_cast<uint16_t>(entry), 0, bytes))
       return rc;
   } else {
     uint16_t page = 0;
-    if (int rc = NewPage(entry, &page))
+    if (int rc = NewPage(entry, &page, overwrite))
       return rc;
     if (!IsFillEntry(entry))
       ReleasePage(static_cast<uint16_t>(entry));

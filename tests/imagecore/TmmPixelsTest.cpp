@@ -197,6 +197,43 @@ TEST_F(TmmPixelsTest, UniformFillsMakeNoPageForTilesTheyCoverOrThatAlreadyHoldTh
   EXPECT_EQ(ReadRect(picture, 1, 1, 2, 2, 0x07), std::vector<uint8_t>({30, 30, 30}));
 }
 
+struct WholeTileWriteCase {
+  const char* name;
+  uint32_t format;                  // written over the whole object
+  std::array<uint8_t, 4> expected;  // mask, red, green, blue of every pixel after
+};
+
+// Writes that cover a tile whole, over a tile that reads as its fill and over
+// a page a duplicate shares: what the write leaves out keeps its value.
+TEST_F(TmmPixelsTest, WritesOverWholeTilesKeepTheChannelsTheyLeaveOut) {
+  const WholeTileWriteCase cases[] = {
+      {"all three channels", 0x07, {255, 6, 6, 6}},
+      {"with the mask", 0x87, {6, 6, 6, 6}},
+      {"green alone", 0x02, {255, 255, 6, 255}},
+      {"mask alone", 0x80, {6, 255, 255, 255}},
+  };
+  for (const WholeTileWriteCase& c : cases) {
+    for (const bool shared : {false, true}) {
+      const TmmHandle picture = Create(kWidth, kHeight, 0x87);
+      if (shared) {  // pages of 255 in the first tiles
+        ASSERT_EQ(WriteRect(picture, 0, 0, 1, 1, 0x87, std::vector<uint8_t>(4, 255)), 0);
+      }
+      TmmHandle copy = 0;
+      ASSERT_EQ(TmmDuplicateImage(&copy, picture), 0);
+      const std::vector<uint8_t> bytes(size_t(kWidth) * kHeight * __builtin_popcount(c.format), 6);
+      ASSERT_EQ(WriteRect(picture, 0, 0, kWidth, kHeight, c.format, bytes), 0) << c.name;
+      std::vector<uint8_t> expected;
+      for (int i = 0; i < kWidth * kHeight; ++i)
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+      EXPECT_EQ(ReadRect(picture, 0, 0, kWidth, kHeight, 0x87), expected) << c.name << (shared ? ", shared" : "");
+      EXPECT_EQ(ReadRect(copy, 0, 0, kWidth, kHeight, 0x87), std::vector<uint8_t>(size_t(kWidth) * kHeight * 4, 255))
+          << c.name;
+      EXPECT_EQ(TmmFreeImage(copy), 0);
+      EXPECT_EQ(TmmFreeImage(picture), 0);
+    }
+  }
+}
+
 // ---- bilevel objects -------------------------------------------------------
 
 bool BitAt(const std::vector<uint8_t>& row, int bit) { return row[bit / 8] & (0x80 >> (bit % 8)); }
