@@ -171,6 +171,9 @@ class PhotoDevice : public PhotoDeviceBase {
   int32_t ReadThumbnail(int fd, int32_t number);
   // The camera's file name of picture `index` into `buffer` (kTextSize bytes).
   int32_t GetPictureFileName(int32_t index, char* buffer);
+  // True once a file-name query failed on this link: until the link is
+  // reset the camera plug-in names pictures by their four-digit number.
+  bool FileNamesFailed() const { return fileNamesFailed_.load(std::memory_order_relaxed) != 0; }
   // The link's progress callback during transfers; `user` is the ProgressScope.
   static int TransferCallback(intptr_t user, int reserved, int percent);
 

@@ -78,10 +78,9 @@ std::optional<std::vector<std::string>> AutoNamedTargets(const std::string& fold
     std::string name;
     const unsigned made = FindFreeAutoName(folder, static_cast<int>(i), name, AutoNameExtension(sources[i]));
     if (made == kAutoNameFolderFull) {
-      const std::string text = TextWithValue(kStringFolderFull, folder);
-      const int answer = platform::ShowMessageBox(text.c_str(), kProductTitle, platform::kMbOkCancel | platform::kMbIconQuestion);
+      const bool other = AskForAnotherFolder(folder);
       if (chooseOther)
-        *chooseOther = answer == platform::kIdOk;
+        *chooseOther = other;
       return std::nullopt;
     }
     if (made != kAutoNameMade)
@@ -89,6 +88,18 @@ std::optional<std::vector<std::string>> AutoNamedTargets(const std::string& fold
     targets.push_back(PathInFolder(folder, name));
   }
   return targets;
+}
+
+bool AskForAnotherFolder(const std::string& folder) {
+  const std::string text = TextWithValue(kStringFolderFull, folder);
+  return platform::ShowMessageBox(text.c_str(), kProductTitle, platform::kMbOkCancel | platform::kMbIconQuestion) ==
+         platform::kIdOk;
+}
+
+std::string FolderWithoutSlash(const std::string& folder) {
+  if (folder.size() > 1 && folder.back() == '/')
+    return folder.substr(0, folder.size() - 1);
+  return folder;
 }
 
 std::string PathInFolder(const std::string& folder, const std::string& name) {

@@ -41,6 +41,13 @@ std::optional<std::vector<std::string>> AutoNamedTargets(const std::string& fold
                                                          const std::vector<std::string>& sources,
                                                          bool* chooseOther = nullptr);
 
+// Shows the folder-full message for `folder` (OK / Cancel); true when the
+// user asked for another folder.
+bool AskForAnotherFolder(const std::string& folder);
+
+// `folder` without its trailing '/', the root "/" as it is.
+std::string FolderWithoutSlash(const std::string& folder);
+
 // `folder` and `name` joined by one '/'.
 std::string PathInFolder(const std::string& folder, const std::string& name);
 

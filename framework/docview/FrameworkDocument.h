@@ -37,6 +37,9 @@ class FrameworkDocument : public wxDocument {
 
   SDXDocumentFile* GetDocFile() const { return docFile_.get(); }
   int16_t UntitledNumber() const { return untitledNumber_; }
+  // A non-zero number makes Save ask for a file name (a picture opened from
+  // a temporary copy); 0 saves to the bound file.
+  void SetUntitledNumber(int16_t number) { untitledNumber_ = number; }
   void SetModified(bool modified) { Modify(modified); }
   void UpdateAllViews() { wxDocument::UpdateAllViews(nullptr, nullptr); }
 

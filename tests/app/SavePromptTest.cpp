@@ -239,3 +239,23 @@ TEST_F(SavePrompts, APictureWithoutADiskPathIsUntitled) {
   EXPECT_TRUE(wxFileExists(target));
   EXPECT_EQ(doc->UntitledNumber(), 0);
 }
+
+// A picture opened from a temporary copy is made untitled: Save asks for a
+// name and leaves the copy alone.
+TEST_F(SavePrompts, AnUntitledNumberSetOnAnOpenedPictureMakesSaveAskForAName) {
+  const std::string copy = OpenedPicture("copy.bmp");
+  auto* doc = static_cast<PictureDocument*>(App().OpenImagePath(PathName(copy.c_str())));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->UntitledNumber(), 0);
+  EXPECT_FALSE(doc->CanSave());
+  const std::string before = ReadWholeFile(copy);
+  doc->SetUntitledNumber(1);
+  EXPECT_TRUE(doc->CanSave());
+  const std::string chosen = folder_ / "chosen.bmp";
+  AnswerSaveAs(chosen);
+  ASSERT_TRUE(doc->SaveCommand());
+  EXPECT_TRUE(wxFileExists(chosen));
+  EXPECT_EQ(doc->UntitledNumber(), 0);
+  EXPECT_EQ(ReadWholeFile(copy), before);
+  EXPECT_STREQ(doc->GetDisplayName().Text(), chosen.c_str());
+}

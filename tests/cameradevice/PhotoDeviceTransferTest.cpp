@@ -202,12 +202,15 @@ TEST_F(PhotoDeviceTest, FileNamesByTypeAndNoMoreQueriesAfterAFailure) {
   char name[PhotoDevice::kTextSize] = {};
   ASSERT_EQ(device_->GetPictureFileName(1, name), kPhotoOk);
   EXPECT_STREQ(name, "PIC00002.JPG");
+  EXPECT_FALSE(device_->FileNamesFailed());
   const int readsBefore = camlink_test::CommandCount(camera, 4, reg::kRegFileName);
   EXPECT_NE(device_->GetPictureFileName(5, name), kPhotoOk);  // no such picture
+  EXPECT_TRUE(device_->FileNamesFailed());
   EXPECT_EQ(device_->GetPictureFileName(0, name), kPhotoNoFileNames);
   EXPECT_EQ(camlink_test::CommandCount(camera, 4, reg::kRegFileName), readsBefore + 1);
   // A new link takes questions again.
   ASSERT_EQ(device_->Reconnect(), kPhotoOk);
+  EXPECT_FALSE(device_->FileNamesFailed());
   EXPECT_EQ(device_->GetPictureFileName(0, name), kPhotoOk);
   EXPECT_STREQ(name, "PIC00001.JPG");
 }
