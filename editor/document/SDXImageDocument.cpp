@@ -4,12 +4,23 @@
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/ImageError.h"
 #include "fileformats/SDXImageDocFile.h"
+#include "framework/app/CommandIds.h"
 #include "framework/dialogs/SaveAsDialog.h"
+#include "framework/hooks/CommandNumbers.h"
 
 namespace {
 
 constexpr int32_t kNotAnImageFile = 11;
 int16_t g_untitledCounter = 1;  // interface thread only
+
+// The history entry a command repeats (1 the most recent); 0 for others.
+int16_t HistoryEntryOf(int32_t command) {
+  if (command == commands::kRepeatCommand)
+    return 1;
+  if (command >= commands::kHistoryFirst && command <= commands::kHistoryLast)
+    return static_cast<int16_t>(command - commands::kHistoryFirst + 1);
+  return 0;
+}
 
 }  // namespace
 
@@ -50,4 +61,76 @@ void SDXImageDocument::UpdateViewLayouts() {
 ShortRect SDXImageDocument::VisibleImageRect() {
   SDXImageView* view = FirstView();
   return view ? view->ViewToImage(view->Client()) : ShortRect();
+}
+
+bool SDXImageDocument::TryBefore(wxEvent& event) {
+  const wxEventType type = event.GetEventType();
+  if (type == wxEVT_MENU && RunCommand(framework::CommandOf(event.GetId())))
+    return true;
+  if (type == wxEVT_UPDATE_UI &&
+      UpdateCommand(framework::CommandOf(event.GetId()), static_cast<wxUpdateUIEvent&>(event)))
+    return true;
+  return FrameworkDocument::TryBefore(event);
+}
+
+bool SDXImageDocument::RunCommand(int32_t command) {
+  switch (command) {
+    case commands::kFileSave:
+      SaveCommand();
+      return true;
+    case commands::kFileSaveAs:
+      SaveAsCommand();
+      return true;
+    case commands::kUndo:
+      model_.Undo();
+      return true;
+    case commands::kRedo:
+      model_.Redo();
+      return true;
+    case commands::kErase:
+      model_.Erase();
+      return true;
+    case commands::kInvert:
+      model_.Invert();
+      return true;
+    default:
+      break;
+  }
+  if (const int16_t entry = HistoryEntryOf(command)) {
+    model_.RepeatHistoryCommand(entry);
+    return true;
+  }
+  return model_.ApplyCommand(command, nullptr, true) != 0;
+}
+
+bool SDXImageDocument::UpdateCommand(int32_t command, wxUpdateUIEvent& item) {
+  bool enabled = false;
+  switch (command) {
+    case commands::kFileSave:
+      enabled = CanSave();
+      break;
+    case commands::kFileSaveAs:
+      enabled = true;
+      break;
+    case commands::kUndo:
+      enabled = model_.CanUndo();
+      break;
+    case commands::kRedo:
+      enabled = model_.CanRedo();
+      break;
+    case commands::kErase:
+      enabled = model_.CanErase();
+      break;
+    case commands::kInvert:
+      return false;  // no state of its own
+    default:
+      if (const int16_t entry = HistoryEntryOf(command)) {
+        int32_t nameId = 0;
+        enabled = model_.HistoryCommandState(entry, nameId, enabled) && enabled;
+      } else if (!model_.CommandState(command, enabled)) {
+        return false;
+      }
+  }
+  item.Enable(enabled);
+  return true;
 }

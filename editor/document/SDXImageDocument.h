@@ -26,6 +26,12 @@ class SDXImageDocument : public FrameworkDocument, public ImageDocumentHost {
   int16_t NextUntitledNumber() override;
   const char* GetBaseName() const override { return "Image"; }
 
+  // Runs the command of that number: the document's own, then the image
+  // commands; false when neither has it.
+  bool RunCommand(int32_t command);
+  // Enables the item of that number; false when no command has it.
+  bool UpdateCommand(int32_t command, wxUpdateUIEvent& item);
+
   ImageDocumentModel& Model() { return model_; }
   // The first image view, or null.
   SDXImageView* FirstView() const;
@@ -34,6 +40,10 @@ class SDXImageDocument : public FrameworkDocument, public ImageDocumentHost {
   void UpdateViewLayouts() override;
   ShortRect VisibleImageRect() override;
   void SetModified(bool modified) override { FrameworkDocument::SetModified(modified); }
+
+ protected:
+  // Menu, toolbar and accelerator events reach the commands by number.
+  bool TryBefore(wxEvent& event) override;
 
  private:
   ImageDocumentModel model_;

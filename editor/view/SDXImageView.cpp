@@ -4,7 +4,9 @@
 
 #include "editor/document/SDXImageDocument.h"
 #include "editor/view/SDXCorvaneFrameWindow.h"
+#include "framework/app/CommandIds.h"
 #include "framework/app/DocumentKinds.h"
+#include "framework/hooks/CommandNumbers.h"
 #include "framework/drawing/DrawingDevice.h"
 
 namespace {
@@ -132,3 +134,52 @@ ImageStatus SDXImageView::DrawImageRect(const ShortRect& destination, Image& ima
 
 // Floating text shows once the text tool draws it on the surface.
 ImageStatus SDXImageView::DrawText(const TextObject&, const ShortRect&, const ShortRect&) { return kStatusOk; }
+
+ShortPoint SDXImageView::PictureSize() const {
+  Image* base = doc_ ? doc_->Model().GetBaseImage() : nullptr;
+  return base ? ShortPoint{base->Width(), base->Height()} : ShortPoint{};
+}
+
+bool SDXImageView::CanStepZoom(bool in) const {
+  const ZoomSteps* steps = ZoomSteps::Instance();
+  if (!steps || PictureSize() == ShortPoint{})
+    return false;
+  return in ? steps->CanZoomIn(PictureSize(), zoom_, 0) : steps->CanZoomOut(PictureSize(), zoom_, 0);
+}
+
+void SDXImageView::StepZoom(bool in) {
+  const ZoomSteps* steps = ZoomSteps::Instance();
+  if (!steps || PictureSize() == ShortPoint{})
+    return;
+  ZoomRatio next;
+  const int status =
+      in ? steps->ZoomIn(PictureSize(), zoom_, next, 0) : steps->ZoomOut(PictureSize(), zoom_, next, 0);
+  if (status != 0 || next == zoom_)
+    return;
+  if (steps->ZoomsAboutCentre()) {
+    const int32_t centreX = (int32_t(visible_.left) + visible_.right) / 2;
+    const int32_t centreY = (int32_t(visible_.top) + visible_.bottom) / 2;
+    SetZoomAround({Clamp16(centreX * zoom_.denominator / zoom_.numerator),
+                   Clamp16(centreY * zoom_.denominator / zoom_.numerator)},
+                  next);
+  } else {
+    SetZoom(next);
+  }
+  UpdateLayout();
+}
+
+bool SDXImageView::TryBefore(wxEvent& event) {
+  const int32_t command = framework::CommandOf(event.GetId());
+  if (command == commands::kZoomIn || command == commands::kZoomOut) {
+    const bool in = command == commands::kZoomIn;
+    if (event.GetEventType() == wxEVT_MENU) {
+      StepZoom(in);
+      return true;
+    }
+    if (event.GetEventType() == wxEVT_UPDATE_UI) {
+      static_cast<wxUpdateUIEvent&>(event).Enable(CanStepZoom(in));
+      return true;
+    }
+  }
+  return ScrollViewBase::TryBefore(event);
+}

@@ -44,7 +44,19 @@ class SDXImageView : public ScrollViewBase, public ItemCanvas {
 
   SDXImageDocument* ImageDocument() const { return doc_; }
 
+  // The next zoom step in or out, about the centre when the steps say so;
+  // nothing when there is none.
+  void StepZoom(bool in);
+  bool CanStepZoom(bool in) const;
+
+ protected:
+  // Zoom In and Zoom Out by number; the rest goes to the document.
+  bool TryBefore(wxEvent& event) override;
+
  private:
+  // The base picture's size; (0, 0) without one.
+  ShortPoint PictureSize() const;
+
   // The bitmap items in stacking order, floating ones through their masks.
   ImageStatus DrawItems(DrawingDevice& device, const ShortRect& area);
 

@@ -14,10 +14,18 @@ struct StockId {
 };
 
 constexpr StockId kStockIds[] = {
-    {57600, wxID_NEW},           {57601, wxID_OPEN},         {57602, wxID_CLOSE},
-    {57603, wxID_SAVE},          {57604, wxID_SAVEAS},       {57607, wxID_PRINT},
-    {57643, wxID_UNDO},          {57644, wxID_REDO},         {commands::kCopy, wxID_COPY},
-    {commands::kCut, wxID_CUT},  {commands::kPaste, wxID_PASTE}, {57665, wxID_EXIT},
+    {57600, wxID_NEW},
+    {57601, wxID_OPEN},
+    {57602, wxID_CLOSE},
+    {commands::kFileSave, wxID_SAVE},
+    {commands::kFileSaveAs, wxID_SAVEAS},
+    {57607, wxID_PRINT},
+    {commands::kUndo, wxID_UNDO},
+    {commands::kRedo, wxID_REDO},
+    {commands::kCopy, wxID_COPY},
+    {commands::kCut, wxID_CUT},
+    {commands::kPaste, wxID_PASTE},
+    {57665, wxID_EXIT},
 };
 
 }  // namespace

@@ -36,4 +36,21 @@ inline constexpr int32_t kCopy = 57634;
 inline constexpr int32_t kCut = 57635;
 inline constexpr int32_t kPaste = 57637;
 
+// The image document's own commands.
+inline constexpr int32_t kFileSave = 57603;
+inline constexpr int32_t kFileSaveAs = 57604;
+inline constexpr int32_t kUndo = 57643;
+inline constexpr int32_t kRedo = 57644;
+inline constexpr int32_t kErase = 57632;
+inline constexpr int32_t kInvert = 32877;
+// Repeats the most recent remembered command; then the history's entries
+// 1 to 4.
+inline constexpr int32_t kRepeatCommand = 33402;
+inline constexpr int32_t kHistoryFirst = 33410;
+inline constexpr int32_t kHistoryLast = 33413;
+
+// The image view's.
+inline constexpr int32_t kZoomIn = 32824;
+inline constexpr int32_t kZoomOut = 32826;
+
 }  // namespace commands

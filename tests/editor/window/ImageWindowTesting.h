@@ -12,6 +12,7 @@
 #include "editor/document/SDXImageDocument.h"
 #include "editor/view/SDXImageFrameWindow.h"
 #include "editor/view/SDXImageView.h"
+#include "fileformats/exif/SDXExifTIFFImageDocFile.h"
 
 namespace imagewindowtest {
 
@@ -29,6 +30,13 @@ class EditorTestApp : public apptest::TestImageApp {
     const bool registered = RegisterImageCommands(*registry);
     SetCommandRegistry(std::move(registry));
     return registered;
+  }
+  // The test application's formats and Exif TIFF, whose properties the
+  // document keeps.
+  bool RegisterFileFormats() override {
+    return apptest::TestImageApp::RegisterFileFormats() &&
+           RegisterFileFormat(SDXExifTiffImageDocFile::CreateSDXExifTiffImageDocFile, kFileFormatExifTiff,
+                              TextString("Exif TIFF Images (*.tif)"), ".tif") == 1;
   }
   bool LateInitialize() override {
     settings = std::make_unique<AppSettings>("Software", "Corvane Japan", "Snapdeck Editor Test", "", "");
