@@ -18,9 +18,6 @@ inline constexpr unsigned kStringRenameNoName = 634;
 inline constexpr unsigned kStringRenameCounterWraps = 635;
 inline constexpr unsigned kStringRenameStartInvalid = 637;
 inline constexpr unsigned kStringRenameStartTooLarge = 638;
-inline constexpr unsigned kStringRenameNameTaken = 61449;
-inline constexpr unsigned kStringRenameNameHasFolder = 61500;
-inline constexpr unsigned kStringRenameNameInvalid = 33559;
 
 inline constexpr uint32_t kRenameDateFormats = 12;
 inline constexpr uint32_t kRenameHighestStart = 9999;

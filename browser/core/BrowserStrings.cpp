@@ -43,6 +43,10 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
     {33558, "Folder %s has no more room for auto-named files.  Select a new folder?"},
     {61483, "The targeted drive for this move, copy, or download is invalid."},
     {1876, "The file %s already exists.  What do you want to do?"},
+    {kStringRenameReadOnly, "Are you sure you want to rename the read-only file %s?"},
+    {kStringRenameInvalidName, "%1\nThe above filename is invalid."},
+    {kStringRenameNameTaken, "%1\nA file with this name already exists.  Please choose another name."},
+    {kStringRenameNameHasFolder, "%1\nA new name cannot hold a folder.  Please type a file name only."},
 };
 
 }  // namespace
@@ -52,7 +56,10 @@ std::string TextWithValue(unsigned id, const std::string& value) {
   if (!text)
     return value;
   std::string result = text;
-  if (const size_t at = result.find("%s"); at != std::string::npos)
+  size_t at = result.find("%s");
+  if (at == std::string::npos)
+    at = result.find("%1");
+  if (at != std::string::npos)
     result.replace(at, 2, value);
   return result;
 }

@@ -18,9 +18,13 @@ inline constexpr unsigned kStringOn = 61481;
 inline constexpr unsigned kStringFolderContains = 61499;
 inline constexpr unsigned kStringDeleteSelected = 61463;
 inline constexpr unsigned kStringPageNumber = 33555;
+inline constexpr unsigned kStringRenameReadOnly = 909;
+inline constexpr unsigned kStringRenameInvalidName = 33559;
+inline constexpr unsigned kStringRenameNameTaken = 61449;
+inline constexpr unsigned kStringRenameNameHasFolder = 61500;
 
-// The text of `id` with its "%s" replaced by `value` (the value alone when the
-// table lacks the text).
+// The text of `id` with its "%s" (else its "%1") replaced by `value` (the
+// value alone when the table lacks the text).
 std::string TextWithValue(unsigned id, const std::string& value);
 
 // Adds the browser's texts to the module's table; true once they are there.
