@@ -20,10 +20,10 @@ struct DownloadNamingHost {
   // each picture by its four-digit number.
   bool fileNamesFailed = false;
   // Reports a lost camera connection once.
-  std::function<void()> checkConnection;
+  std::function<void()> checkConnection = {};
   // Lets the user choose another writable folder, starting at `folder`;
   // nullopt when none was chosen.
-  std::function<std::optional<std::string>(const std::string& folder)> chooseFolder;
+  std::function<std::optional<std::string>(const std::string& folder)> chooseFolder = {};
 };
 
 // Makes `name` for the picture `key` in `folder` (which may become another

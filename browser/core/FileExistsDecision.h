@@ -19,7 +19,7 @@ inline constexpr int kFileExistsCancelAll = 104;
 
 struct FileExistsAnswer {
   int result = kFileExistsSkip;
-  std::string folder;  // the folder chosen with kFileExistsOtherFolder
+  std::string folder = {};  // the folder chosen with kFileExistsOtherFolder
 };
 
 // Shows the dialog for the existing file.
