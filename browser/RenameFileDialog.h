@@ -3,30 +3,14 @@
 // here. The old extension is added to a name without it; a file that is
 // already there is never replaced.
 
-#include <wx/dialog.h>
+#include "browser/PictureNameDialog.h"
 
-#include <string>
-
-class wxTextCtrl;
-
-class RenameFileDialog : public wxDialog {
+class RenameFileDialog : public PictureNameDialog {
  public:
-  RenameFileDialog(wxWindow* parent, const std::string& currentPath);
+  RenameFileDialog(wxWindow* parent, const std::string& currentPath)
+      : PictureNameDialog(parent, "Rename File", currentPath) {}
 
-  // OK's work: false, after a message, while the name cannot be used; true
-  // when the dialog may close (the file renamed, or left as it was).
-  bool Accept();
-
-  // The picture's new path; empty unless the file was renamed.
-  const std::string& NewPath() const { return newPath_; }
-
-  wxTextCtrl* NameEdit() const { return name_; }
-
- private:
-  // Shows message `id` about `name`, then selects the typed name again.
-  void Refuse(unsigned id, const std::string& name);
-
-  std::string currentPath_;
-  std::string newPath_;
-  wxTextCtrl* name_ = nullptr;
+  // True when the dialog may close: the file renamed (NewPath set), or left
+  // as it was.
+  bool Accept() override;
 };
