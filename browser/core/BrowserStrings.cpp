@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "browser/core/BatchRename.h"
 #include "platform/module/ModuleStrings.h"
 
 namespace browser {
@@ -43,6 +44,10 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
     {33558, "Folder %s has no more room for auto-named files.  Select a new folder?"},
     {61483, "The targeted drive for this move, copy, or download is invalid."},
     {1876, "The file %s already exists.  What do you want to do?"},
+    {kStringRenameNoName, "Please type a name for the pictures."},
+    {kStringRenameCounterWraps, "The digits that you entered will cycle from %d to 0.\nDo you wish to continue?"},
+    {kStringRenameStartInvalid, "Please type a start number from 0 to 9999."},
+    {kStringRenameStartTooLarge, "The start number has more digits than the number of digits chosen."},
     {kStringRenameReadOnly, "Are you sure you want to rename the read-only file %s?"},
     {kStringRenameInvalidName, "%1\nThe above filename is invalid."},
     {kStringRenameNameTaken, "%1\nA file with this name already exists.  Please choose another name."},
