@@ -55,9 +55,18 @@ bool SDXImageFrameWindow::AdjustContentRect(const ShortRect& current, const Shor
   if (image->Width() > availableWidth || image->Height() > availableHeight)
     factor = std::min(kMaxFitFactor, std::max(CeilDivide(image->Width(), availableWidth),
                                               CeilDivide(image->Height(), availableHeight)));
-  view->SetZoom({1, static_cast<int16_t>(factor)});
+  fittedZoom_ = {1, static_cast<int16_t>(factor)};
+  view->SetZoom(fittedZoom_);
   wanted = ExtentAt(current, available);
   return true;
+}
+
+bool SDXImageFrameWindow::FitStillHeld() const {
+  const SDXImageView* view = ImageView();
+  if (!view)
+    return false;
+  const ZoomRatio zoom = view->GetZoom();
+  return zoom.numerator == fittedZoom_.numerator && zoom.denominator == fittedZoom_.denominator;
 }
 
 void SDXImageFrameWindow::FitToContent() {

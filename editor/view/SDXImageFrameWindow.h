@@ -20,6 +20,8 @@ class SDXImageFrameWindow : public SDXDocFrameWindow {
   bool AdjustContentRect(const ShortRect& current, const ShortRect& available, ShortRect& wanted) override;
   // Fits, then lays the view out at the zoom chosen.
   void FitToContent() override;
+  // While the view shows the zoom the fit chose (the user has not zoomed).
+  bool FitStillHeld() const override;
   // The tab shows the file name and the suffix, the tooltip the path.
   void UpdateTitle() override;
   // " (%d%%)" for the zoom; empty at 1:1 for the base frame.
@@ -35,4 +37,7 @@ class SDXImageFrameWindow : public SDXDocFrameWindow {
   // The current rectangle's top-left extended by the view's extent, cut to
   // the available area.
   ShortRect ExtentAt(const ShortRect& current, const ShortRect& available) const;
+
+ private:
+  ZoomRatio fittedZoom_{1, 1};
 };

@@ -81,7 +81,13 @@ void SDXDocFrameWindow::RecalcLayout() {
     content_->SetSize(content);
     content_->Refresh(false);
   }
-  if (!laidOut_ && inner.width > 0 && inner.height > 0)
+  // The fit waits for the page's real size: until the window is on screen a
+  // page only has the toolkit's provisional few pixels.
+  if (inner.width <= 0 || inner.height <= 0)
+    return;
+  // A page first gets the toolkit's provisional few pixels: a fit made then
+  // is made again at the page's next size, while the content still holds it.
+  if (!laidOut_ || (inner.GetSize() != fittedSize_ && FitStillHeld()))
     FitToContent();
 }
 
@@ -93,6 +99,7 @@ void SDXDocFrameWindow::FitToContent() {
   laidOut_ = AdjustContentRect(current, maximum, wanted);
   if (!laidOut_)
     return;
+  fittedSize_ = InnerArea().GetSize();
   wanted.right = std::min(wanted.right, maximum.right);
   wanted.bottom = std::min(wanted.bottom, maximum.bottom);
   wanted_ = wanted;

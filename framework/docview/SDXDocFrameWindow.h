@@ -31,8 +31,12 @@ class SDXDocFrameWindow : public wxPanel, public wxDocChildFrameAnyBase, public 
   // taken. The base takes the current one.
   virtual bool AdjustContentRect(const ShortRect& current, const ShortRect& maximum, ShortRect& wanted);
   virtual void UpdateTitle() {}
+  // Whether the content still shows what the last fit chose, so a new page
+  // size fits again; the base fits once.
+  virtual bool FitStillHeld() const { return false; }
 
-  // Centres the view's window in the inner area; fits once while not laid out.
+  // Centres the view's window in the inner area; fits while not laid out,
+  // and again at a new page size while the fit still holds.
   void RecalcLayout();
   // The view's window, which the layout places.
   void SetContent(wxWindow* content) { content_ = content; }
@@ -75,5 +79,6 @@ class SDXDocFrameWindow : public wxPanel, public wxDocChildFrameAnyBase, public 
   wxNotebook* pages_;
   wxWindow* content_ = nullptr;
   bool laidOut_ = false;
+  wxSize fittedSize_;  // the inner area's size at the last fit
   ShortRect wanted_;
 };

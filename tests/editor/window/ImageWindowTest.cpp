@@ -149,3 +149,27 @@ TEST_F(ImageWindow, OpeningAPictureLargerThanThePageZoomsOut) {
   EXPECT_EQ(pages->GetPageText(pages->FindPage(FrameOf(doc))),
             wxString::Format("large.bmp (%d%%)", 100 / zoom.denominator));
 }
+
+TEST_F(ImageWindow, AFitMadeAtAProvisionalSizeIsMadeAgainUntilTheUserZooms) {
+  wxDocument* doc = OpenPicture("wide.bmp", 400, 100, 5);
+  ASSERT_NE(doc, nullptr);
+  SDXImageView* view = ImageViewOf(doc);
+  SDXDocFrameWindow* frame = FrameOf(doc);
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsLaidOut(); }));
+  auto zoomAt = [&](wxSize size) {
+    frame->SetSize(size);
+    frame->RecalcLayout();
+    return view->GetZoom().denominator;
+  };
+
+  // While the fit holds, each new page size fits again: the toolkit's
+  // provisional few pixels zoom out, the real size zooms back in.
+  EXPECT_EQ(zoomAt(wxSize(800, 600)), 1);
+  EXPECT_EQ(zoomAt(wxSize(40, 40)), 8);
+  EXPECT_EQ(zoomAt(wxSize(800, 600)), 1);
+
+  // Once the user chose a zoom, a new size keeps it.
+  view->SetZoom({1, 2});
+  EXPECT_EQ(zoomAt(wxSize(40, 40)), 2);
+  EXPECT_EQ(zoomAt(wxSize(800, 600)), 2);
+}
