@@ -13,6 +13,11 @@
 #include "catalogmanager/SDXCatalogServer.h"
 #include "editor/core/commands/ImageCommandRegistry.h"
 #include "editor/core/commands/RegisterImageCommands.h"
+#include "editor/dialogs/EditorDialogs.h"
+#include "editor/document/SDXImageDocument.h"
+#include "editor/view/SDXImageView.h"
+#include "framework/app/DocumentKinds.h"
+#include "framework/docview/KindDocTemplate.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/bmp/BMPImageDocFile.h"
 #include "fileformats/exif/SDXExifJPEGImageDocFile.h"
@@ -169,9 +174,13 @@ bool MainApp::RegisterFileFormats() {
   return true;
 }
 
-// The image document's and the two contact sheets' templates join here as
-// the editor and the browser supply their documents and views.
-bool MainApp::CreateDocTemplates() { return true; }
+// The image document's template; the two contact sheets' templates join
+// here as the browser supplies their documents and views.
+bool MainApp::CreateDocTemplates() {
+  AddTemplateWithKind(new KindDocTemplate<SDXImageDocument, SDXImageView>(DocManager(), "Pictures", "Picture"),
+                      kImageDocumentKind);
+  return true;
+}
 
 SDXAppFrameWindow* MainApp::CreateMainFrame() {
   auto* frame = new SDXCorvaneAppFrameWindow(DocManager(), GetAppDisplayName());
@@ -192,6 +201,7 @@ bool MainApp::CreateImageCommands() {
   auto registry = std::make_unique<ImageCommandRegistry>();
   const bool registered = RegisterImageCommands(*registry);
   SetCommandRegistry(std::move(registry));
+  InstallEditorDialogs();
   return registered;
 }
 

@@ -65,6 +65,7 @@ class MainApp : public ImageApp, public ApplicationServices {
 
   // --- the browser's application services
   AppSettings& Settings() override { return *settings_; }
+  const AppSettings* GetAppSettings() const override { return settings_.get(); }
   void SetStatusPane(int pane, const char* text) override { FrameworkApp::SetStatusText(pane, text); }
   void OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) override;
   PhotoDevice* GetPhotoDevice() override { return photoDevice_.get(); }

@@ -140,6 +140,59 @@ TEST_F(Program, TheFirstFolderIsTheCommandLinesElseThePicturesFolderElseHome) {
   }
 }
 
+TEST_F(Program, APictureNamedOnTheCommandLineOpensInAPage) {
+  // A 240 x 160 BMP of one colour the window shows nowhere else.
+  const std::string path = environment_.Home().Path() + "/plum.bmp";
+  {
+    const uint32_t rowBytes = 240 * 3, pixelBytes = rowBytes * 160;
+    std::vector<uint8_t> bmp(54 + pixelBytes, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i)
+        bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<uint32_t>(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 240);
+    put32(22, 160);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, pixelBytes);
+    for (size_t i = 54; i < bmp.size(); i += 3) {  // blue, green, red
+      bmp[i] = 170;
+      bmp[i + 1] = 30;
+      bmp[i + 2] = 200;
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), bmp.size());
+  }
+
+  // The pointer away from the page, where the tab's tooltip would cover the picture.
+  XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, 0, 0);
+  XFlush(display_);
+  const pid_t pid = apptest::StartProgram(kProgram, {path});
+  ASSERT_GT(pid, 0);
+  started_.push_back(pid);
+  const Window window = WaitForWindow(display_, kTitle, 30000);
+  ASSERT_NE(window, 0u);
+  // The whole picture shows at 1:1 in the page beside the left column.
+  int shown = 0;
+  WaitUntil(
+      [&] {
+        const WindowImage shot = Capture(display_, window);
+        shown = 0;
+        for (int y = 0; y < shot.height; ++y)
+          for (int x = shot.width / 5; x < shot.width; ++x)
+            shown += shot.At(x, y)[0] == 200 && shot.At(x, y)[1] == 30 && shot.At(x, y)[2] == 170;
+        return shown == 240 * 160;
+      },
+      20000);
+  EXPECT_EQ(shown, 240 * 160);
+  RequestClose(display_, window);
+  EXPECT_EQ(WaitForExit(pid, 30000), 0);
+}
+
 TEST_F(Program, ASecondStartRaisesTheFirstAndEndsWithZero) {
   const pid_t first = Start();
   ASSERT_GT(first, 0);
