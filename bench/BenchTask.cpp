@@ -2,7 +2,9 @@
 // other programs doing the same work (start-up included on both sides):
 //
 //   bench_task open FILE                  read the picture into a new image
-//   bench_task thumbnail FILE             the 160 x 160 thumbnail of a JPEG
+//   bench_task thumbnail FILE [OUT]       the 160 x 160 thumbnail of a JPEG;
+//                                         with OUT, saved there as JPEG at
+//                                         quality 75
 //   bench_task rotate FILE OUT QUALITY    open, turn a quarter clockwise, save
 //                                         as JPEG (4:2:2) at QUALITY
 //   bench_task encode FILE OUT QUALITY    open, save as JPEG (4:2:2) at QUALITY;
@@ -187,12 +189,13 @@ bool Convert(const char* path, const char* out, const std::string& kind,
          SaveBmp(target, out);
 }
 
-bool Thumbnail(const char* path) {
+bool Thumbnail(const char* path, const char* out) {
   std::unique_ptr<SDXDocumentFile> object(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile());
   auto& file = static_cast<SDXJPEGImageDocFile&>(*object);
   DiskFile disk{PathName(path)};
   file.SetFile(&disk);
-  return file.ReadReducedThumbnail(160, 160, nullptr) != nullptr;
+  std::unique_ptr<Image> thumbnail = file.ReadReducedThumbnail(160, 160, nullptr);
+  return thumbnail && (!out || SaveJpeg(*thumbnail, out, 75));
 }
 
 bool Rotate(const char* path, const char* out, int quality) {
@@ -412,8 +415,8 @@ int main(int argc, char** argv) {
   bool done;
   if (task == "open" && argc == 3)
     done = Open(argv[2]) != nullptr;
-  else if (task == "thumbnail" && argc == 3)
-    done = Thumbnail(argv[2]);
+  else if (task == "thumbnail" && (argc == 3 || argc == 4))
+    done = Thumbnail(argv[2], argc == 4 ? argv[3] : nullptr);
   else if (task == "rotate" && argc == 5)
     done = Rotate(argv[2], argv[3], std::atoi(argv[4]));
   else if (task == "encode" && argc == 5)
@@ -440,7 +443,7 @@ int main(int argc, char** argv) {
     done = Wand(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
   else {
     std::fprintf(stderr,
-                 "usage: bench_task open|thumbnail FILE | rotate|encode FILE OUT QUALITY | "
+                 "usage: bench_task open FILE | thumbnail FILE [OUT] | rotate|encode FILE OUT QUALITY | "
                  "exif FOLDER | scale FILE OUT W H | turn FILE OUT TENTHS | grey FILE OUT | "
                  "convert FILE OUT bilevel|cube none|diffusion|ordered | "
                  "tiff FILE OUT none|lzw|lzw:2|packbits ROWS | wand FILE X Y TOLERANCE | "

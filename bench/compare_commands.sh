@@ -2,7 +2,8 @@
 # The editor's image commands the way the image document runs them (open
 # into the picture model in tiled memory, the command with its undo
 # snapshot, save through the model) beside libvips and ImageMagick, as whole
-# processes on the same JPEG, one thread each (bench/whole_runs.sh says how
+# processes on the same camera-like photos (PHOTOS distinct JPEGs, one a
+# round in turn on both sides), one thread each (bench/whole_runs.sh says how
 # they are timed), on 12 and 24 megapixels:
 #   rotate      a quarter clockwise, saved as JPEG at quality 92, 4:2:2:
 #               beside djpeg | cjpeg at those settings (no turn at all) and
@@ -32,8 +33,8 @@ im="/usr/bin/convert -limit thread 1"
 
 whole_runs_header
 for size in 4000x3000 6000x4000; do
-  in=$work/in-$size.jpg
-  plasma_jpeg "$size" "$in"
+  camera_photos "$size" "$work/in-$size-"
+  in=$work/in-$size-{photo}.jpg
   mp=$(($(echo "$size" | tr x '*') / 1000000))
   ours() { echo "$task command $in $work/o.$2 $1"; }
   pair "rotate $mp MP, djpeg | cjpeg" "$(ours rotate jpg)" \
@@ -52,4 +53,4 @@ echo "Goals: ahead of both peers where the work is equal; rotate within 1.2x of 
 
 echo
 echo "Ten undo steps of whole-picture brightness on 24 MP (goals: under 1 GB resident, each undo under 50 ms; the read is what a view repaints after one):"
-taskset -c "$BENCH_CPU" "$task" undo "$work/in-6000x4000.jpg" 10 | sed 's/^/  /'
+taskset -c "$BENCH_CPU" "$task" undo "$work/in-6000x4000-0.jpg" 10 | sed 's/^/  /'

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The editor's filters on 12- and 24-megapixel pictures beside libvips and
-# ImageMagick, as whole processes on the same JPEG (bench/whole_runs.sh says
+# ImageMagick, as whole processes on the same camera-like photos (PHOTOS
+# distinct JPEGs, one a round in turn on both sides; bench/whole_runs.sh says
 # how they are timed): each side opens the JPEG, filters on one thread and
 # writes a plain file (ours and ImageMagick's a BMP, libvips's a PPM). The
 # same kernels on every side:
@@ -29,8 +30,8 @@ printf '7 1 1 0\n0.0147 0.0832 0.2355 0.3332 0.2355 0.0832 0.0147\n' >"$work/gau
 
 whole_runs_header
 for size in 4000x3000 6000x4000; do
-  in=$work/in-$size.jpg
-  plasma_jpeg "$size" "$in"
+  camera_photos "$size" "$work/in-$size-"
+  in=$work/in-$size-{photo}.jpg
   mp=$(($(echo "$size" | tr x '*') / 1000000))
   row() {  # label, our filter, vips arguments, ImageMagick arguments
     pair "$1 $mp MP, vips" "$task filter $in $work/o.bmp $2" "vips $3"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The magic wand on 24-megapixel grey pictures (6000 x 4000) beside libvips's
-# flood fill, as whole processes on the same uncompressed TIFF, one thread
+# flood fill, as whole processes on the same uncompressed TIFFs, one thread
 # each (bench/whole_runs.sh says how they are timed). libvips floods the area
 # equal to the seed's value, so its side gets the picture already classified:
 # 255 where the wand accepts, 0 elsewhere; ours runs the wand on that same
@@ -12,7 +12,9 @@
 #               accepted, just past the share at which accepted pixels join
 #               up across the picture, so the area is one huge tangle with
 #               millions of holes (the worst case for a fill)
-#   photograph  a fractal plasma with Gaussian noise, tolerance 32
+#   photograph  PHOTOS distinct camera-like photos in grey (fractal plasma,
+#               blur, Gaussian noise, each its own seed), one a round in
+#               turn on both sides, tolerance 32 (alone: the first)
 # The in-process Google Benchmark figures follow, labelled as such.
 #
 #   bench/compare_masks.sh [build-dir]     (default: build-bench in the repository)
@@ -40,10 +42,12 @@ $im -size 6000x4000 xc:gray50 -seed 12 +noise Random -colorspace Gray -fill 'gra
   -draw "rectangle $((x - 1)),$((y - 1)) $((x + 1)),$((y + 1))" -depth 8 -compress none \
   -type Grayscale "$work/noise.tif"
 accepted "$work/noise.tif" "$work/noise-accepted.tif" 45 211
-$im -size 6000x4000 -seed 12 plasma:fractal -colorspace Gray -attenuate 0.6 +noise Gaussian \
-  -depth 8 -compress none -type Grayscale "$work/photo.tif"
-seed=$(vips getpoint "$work/photo.tif" $x $y | awk '{ printf "%d", $1 }')
-accepted "$work/photo.tif" "$work/photo-accepted.tif" $((seed - 32)) $((seed + 32))
+camera_photos 6000x4000 "$work/photo-"
+for ((i = 0; i < PHOTOS; i++)); do
+  $im "$work/photo-$i.jpg" -colorspace Gray -depth 8 -compress none -type Grayscale "$work/photo-$i.tif"
+  seed=$(vips getpoint "$work/photo-$i.tif" $x $y | awk '{ printf "%d", $1 }')
+  accepted "$work/photo-$i.tif" "$work/photo-$i-accepted.tif" $((seed - 32)) $((seed + 32))
+done
 
 share() {  # the selected share of a classified picture's flood, in per cent
   vips copy "$1" "$work/flood.v"
@@ -51,15 +55,16 @@ share() {  # the selected share of a classified picture's flood, in per cent
   vips hist_find "$work/flood.v" "$work/hist.v"
   vips getpoint "$work/hist.v" 128 0 | awk '{ printf "%.1f", $1 / 240000 }'
 }
-echo "Selected: noise $(share "$work/noise-accepted.tif") %, photograph $(share "$work/photo-accepted.tif") % of the picture"
+echo "Selected: noise $(share "$work/noise-accepted.tif") %, photographs$(for ((i = 0; i < PHOTOS; i++)); do
+  printf ' %s' "$(share "$work/photo-$i-accepted.tif")"; done) % of the picture"
 
 whole_runs_header
-for kind in noise photo; do
-  pair "wand on $kind, vips" "$task wand $work/$kind-accepted.tif $x $y 0" \
+for kind in noise 'photo-{photo}'; do
+  pair "wand on ${kind%%-*}, vips" "$task wand $work/$kind-accepted.tif $x $y 0" \
     "vips draw_flood $work/$kind-accepted.tif 128 $x $y --equal"
 done
 alone "wand on noise, tolerance 83" "$task wand $work/noise.tif $x $y 83"
-alone "wand on photo, tolerance 32" "$task wand $work/photo.tif $x $y 32"
+alone "wand on photo, tolerance 32" "$task wand $work/photo-0.tif $x $y 32"
 echo "Each side: open the TIFF, the fill, the result kept in memory (see the head of this script)."
 
 in_process "a 24 MP picture already in tiled memory, no files" "$build/bench/bench_MaskBench" spans

@@ -12,6 +12,7 @@
 #   RUNS=11 BENCH_CPU=3 bench/compare_jpeg.sh
 
 RUNS=${RUNS:-11}
+PHOTOS=${PHOTOS:-4}
 BENCH_CPU=${BENCH_CPU:-$(($(nproc) - 1))}
 
 whole_runs_header() {
@@ -24,6 +25,7 @@ median() {  # the median of the numbers on standard input
 }
 
 # pair LABEL OURS THEIRS: each a command line (no pipes: give sh -c '...' for one).
+# {photo} in either stands for the round's photo, 0 to PHOTOS - 1 in turn.
 pair() {
   local label=$1 ours=$2 theirs=$3 json round
   json=$(mktemp)
@@ -31,8 +33,9 @@ pair() {
   local time='.times[0]'
   [ "${BENCH_TIME:-wall}" = cpu ] && time='(.user + .system)'
   for ((round = 0; round <= RUNS; round++)); do
+    local photo=$((round % PHOTOS))
     taskset -c "$BENCH_CPU" hyperfine -N --runs 1 --style none --export-json "$json" \
-      "$ours" "$theirs" >/dev/null 2>&1 || { echo "$label: a command failed" >&2; rm -f "$json"; return 1; }
+      "${ours//\{photo\}/$photo}" "${theirs//\{photo\}/$photo}" >/dev/null 2>&1 || { echo "$label: a command failed" >&2; rm -f "$json"; return 1; }
     ((round == 0)) && continue  # the warm-up round
     read -r a b < <(jq -r "[(.results[0] | $time), (.results[1] | $time)] | @tsv" "$json")
     mine+=("$a")
@@ -80,6 +83,18 @@ in_process() {
 plasma_jpeg() {  # WIDTHxHEIGHT FILE
   /usr/bin/convert -limit thread 1 -size "$1" -seed 12 plasma:fractal -quality 92 \
     -sampling-factor 2x1 "$2"
+}
+
+# PHOTOS distinct camera-like photos of the size (fractal plasma, blurred,
+# with Gaussian noise, each its own seed), JPEG at quality 92, 4:2:2:
+# PREFIX0.jpg, PREFIX1.jpg ...
+camera_photos() {  # WIDTHxHEIGHT PREFIX
+  local i
+  for ((i = 0; i < PHOTOS; i++)); do
+    /usr/bin/convert -size "$1" -seed "$((i + 1))" plasma:fractal -blur 0x1 -attenuate 0.4 \
+      +noise Gaussian -sampling-factor 2x1 -quality 92 "$2$i.jpg" &
+  done
+  wait
 }
 
 # bench_start BUILD TARGET...: the start of every comparison. Checks the tools
