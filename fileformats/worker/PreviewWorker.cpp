@@ -92,13 +92,8 @@ bool PreviewWorker::IsModuleBusy() {
   return Busy().busy;
 }
 
-void PreviewWorker::WaitUntilFree(const std::function<bool()>& giveUp) {
+void PreviewWorker::WaitUntilFree() {
   BusyState& state = Busy();
   std::unique_lock lock(state.mutex);
-  state.changed.wait(lock, [&] { return !state.busy || giveUp(); });
-}
-
-void PreviewWorker::WakeWaiters() {
-  { std::lock_guard lock(Busy().mutex); }
-  Busy().changed.notify_all();
+  state.changed.wait(lock, [&] { return !state.busy; });
 }

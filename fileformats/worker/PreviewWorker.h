@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -66,10 +65,8 @@ class PreviewWorker {
   // storage whose destructor stops workers asks once in its constructor, so
   // the state is destroyed after it.
   static bool IsModuleBusy();
-  // Waits until no worker of the module runs, or until `giveUp` answers true
-  // when woken (WakeWaiters wakes every waiter to ask again).
-  static void WaitUntilFree(const std::function<bool()>& giveUp);
-  static void WakeWaiters();
+  // Waits until no worker of the module runs.
+  static void WaitUntilFree();
 
  protected:
   // Called on the worker's thread when a run ends: the thumbnail, now the

@@ -66,7 +66,7 @@ TEST(PreviewDecoder, AResultStillQueuedWhenTheRunIsStoppedIsDropped) {
   ASSERT_TRUE(decoder->Start(&file));
   file.WaitEntered();
   file.LetGo();
-  PreviewWorker::WaitUntilFree([] { return false; });
+  PreviewWorker::WaitUntilFree();
   decoder->Stop();
   RunQueuedCalls();
   EXPECT_EQ(0, deliveries.count);
