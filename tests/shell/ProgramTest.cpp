@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "RunTool.h"
+#include "fileformats/FileFormatRegistry.h"
+#include "fileformats/bmp/BMPImageDocFile.h"
 #include "framework/app/WindowPos.h"
 #include "shell/SplitInfo.h"
 #include "ShellTesting.h"
@@ -141,32 +143,22 @@ TEST_F(Program, TheFirstFolderIsTheCommandLinesElseThePicturesFolderElseHome) {
 }
 
 TEST_F(Program, APictureNamedOnTheCommandLineOpensInAPage) {
-  // A 240 x 160 BMP of one colour the window shows nowhere else.
-  const std::string path = environment_.Home().Path() + "/plum.bmp";
-  {
-    const uint32_t rowBytes = 240 * 3, pixelBytes = rowBytes * 160;
-    std::vector<uint8_t> bmp(54 + pixelBytes, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-      for (int i = 0; i < 4; ++i)
-        bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, static_cast<uint32_t>(bmp.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 240);
-    put32(22, 160);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    put32(34, pixelBytes);
-    for (size_t i = 54; i < bmp.size(); i += 3) {  // blue, green, red
-      bmp[i] = 170;
-      bmp[i + 1] = 30;
-      bmp[i + 2] = 200;
-    }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), bmp.size());
+  // A 240 x 160 BMP of one colour the window shows nowhere else, written by
+  // the program's own BMP writer.
+  GlobalMemoryImage picture;
+  ASSERT_EQ(picture.Create(kImageRgb, 240, 160, nullptr), kStatusOk);
+  std::vector<uint8_t> row(240 * 3);
+  for (size_t i = 0; i < row.size(); i += 3) {
+    row[i] = 200;
+    row[i + 1] = 30;
+    row[i + 2] = 170;
   }
+  for (int16_t y = 0; y < 160; ++y)
+    picture.WriteRect(row.data(), 240 * 3, ShortRect(0, y, 240, static_cast<int16_t>(y + 1)), kFormatThreeChannels, 1,
+                      false);
+  RegisterFileFormat(SDXBMPImageDocFile::CreateSDXBMPImageDocFile, kFileFormatBmp, TextString("BMP"), ".bmp");
+  const std::string path = environment_.Home().Path() + "/plum.bmp";
+  ASSERT_TRUE(apptest::WritePictureFile(path, picture, kFileFormatBmp));
 
   // The pointer away from the page, where the tab's tooltip would cover the picture.
   XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, 0, 0);
