@@ -1,7 +1,9 @@
 // A contact sheet opened on a folder, as a user opens one: prints the time
 // to the first screen of thumbnails, the time until every picture has its
 // thumbnail, and the processor time the idle program takes in the second
-// after. Run under an X server (bench/compare_sheet.sh).
+// after. Times count from the launch SNAPDECK_BENCH_LAUNCH names (ns since
+// the epoch), else from the folder's opening. Run under an X server
+// (bench/compare_sheet.sh).
 //
 //   bench_sheet_open <folder>
 
@@ -59,6 +61,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
     return 2;
   }
+  Clock::time_point launch = Clock::now();
+  if (const char* ns = std::getenv("SNAPDECK_BENCH_LAUNCH"))
+    launch -= std::chrono::duration_cast<Clock::duration>(std::chrono::system_clock::now().time_since_epoch() -
+                                                          std::chrono::nanoseconds(std::atoll(ns)));
   TempFolder home;
   setenv("SNAPDECK_USER_HIVE", (home / "user.reg").c_str(), 1);
   wxApp::SetInstance(new sheettest::SheetApp);
@@ -78,7 +84,7 @@ int main(int argc, char** argv) {
   while (sheet->Client().right < 500)
     PumpOnce();
 
-  const Clock::time_point start = Clock::now();
+  const Clock::time_point start = std::getenv("SNAPDECK_BENCH_LAUNCH") ? launch : Clock::now();
   if (!doc->OpenLocation(TextString(argv[1]), 0) || doc->ImageCount() == 0)
     return 1;
   const browser::CellRange screen = sheet->Geometry().PaintRange(doc->ImageCount());
@@ -103,8 +109,8 @@ int main(int argc, char** argv) {
   loop.Run();
   const double idleMs = ProcessorMs() - before;
 
-  std::printf("pictures %d\nfirst screen ms %.0f\nall thumbnails ms %.0f\nidle processor ms per second %.1f\n",
-              doc->ImageCount(), firstScreen, all, idleMs);
+  std::printf("pictures %d\nfirst screen pictures %d\nfirst screen ms %.0f\nall thumbnails ms %.0f\nidle processor ms per second %.1f\n",
+              doc->ImageCount(), screen.last - screen.first + 1, firstScreen, all, idleMs);
   doc->CloseCatalog();
   doc->SetUserClosable(true);
   sheettest::App().CloseAllDocuments();
