@@ -318,9 +318,9 @@ void SDXContactSheetDocument::SetViewMode(int32_t mode) {
 
 // --- pictures
 
-void SDXContactSheetDocument::OpenImage(ImageKey, std::unique_ptr<SDXDocumentFile> file) {
+PictureProperties* SDXContactSheetDocument::OpenImage(ImageKey, std::unique_ptr<SDXDocumentFile> file) {
   const uint32_t kind = static_cast<uint32_t>(file->GetFormatId()) & 0xFFFF0000u;
-  browser::Services().OpenImageDocument(std::move(file), kind);
+  return browser::Services().OpenImageDocument(std::move(file), kind);
 }
 
 void SDXContactSheetDocument::OpenSelected() {

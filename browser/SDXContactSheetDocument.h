@@ -15,6 +15,7 @@
 #include "framework/docview/FrameworkDocument.h"
 #include "imagecore/base/TextString.h"
 
+class PictureProperties;
 class ContactSheetPane;
 class SDXContactSheet;
 class SDXDocFrameWindow;
@@ -37,8 +38,9 @@ class SDXContactSheetDocument : public FrameworkDocument {
   virtual void ReplaceCatalog(CatalogHandle handle);
   // Non-zero while the server's connection is intact.
   virtual int IsConnectionIntact();
-  // Opens the picture's file object (the document takes it) as an image document.
-  virtual void OpenImage(ImageKey key, std::unique_ptr<SDXDocumentFile> file);
+  // Opens the picture's file object (the document takes it) as an image
+  // document; the new document's properties, or null when none opened.
+  virtual PictureProperties* OpenImage(ImageKey key, std::unique_ptr<SDXDocumentFile> file);
   virtual void OpenSelected();
   virtual void Refresh();
   virtual void SetViewMode(int32_t mode);

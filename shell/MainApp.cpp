@@ -100,8 +100,9 @@ void MainApp::LendPhotoDevice(PhotoDevice* device) {
   SDCS_SetPhotoDevice(device, &server);
 }
 
-void MainApp::OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) {
+PictureProperties* MainApp::OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) {
   OpenImageDocFile(std::move(file), kind);
+  return nullptr;
 }
 
 void MainApp::ReportCameraError(int32_t status) {
@@ -136,6 +137,11 @@ void MainApp::ShowHelp() {
 void MainApp::ShowDiskFolder(const std::string& folder, int) {
   if (!folder.empty())
     shownDiskFolder_ = folder;
+}
+
+bool MainApp::GetShownFolder(std::string& folder) {
+  folder = shownDiskFolder_;
+  return !folder.empty();
 }
 
 bool MainApp::ChooseDownloadFolder(TextString& folder) {

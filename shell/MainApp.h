@@ -56,18 +56,24 @@ class MainApp : public ImageApp, public ApplicationServices {
   // Files and folders dropped on the page area.
   void OpenDroppedPaths(const std::vector<std::string>& paths);
 
-  // The folder the disk sheet shows; the sheet reads it when it lands.
-  void ShowDiskFolder(const std::string& folder, int force);
-  // The user's choice of a folder to download into: true with `folder` set
-  // when it is writable; a folder that cannot be written is refused with
-  // its message. Choosing the shown folder makes the next show re-read it.
-  bool ChooseDownloadFolder(TextString& folder);
 
   // --- the browser's application services
   AppSettings& Settings() override { return *settings_; }
   const AppSettings* GetAppSettings() const override { return settings_.get(); }
   void SetStatusPane(int pane, const char* text) override { FrameworkApp::SetStatusText(pane, text); }
-  void OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) override;
+  PictureProperties* OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) override;
+  // Not yet: image documents keep no properties.
+  bool OpenImagePath(const std::string&) override { return false; }
+  // The folder the disk sheet shows; the sheet reads it when it lands.
+  void ShowDiskFolder(const std::string& folder, int force) override;
+  // The camera sheet comes with the camera browser.
+  void ShowCameraFolder(const std::string&, int) override {}
+  bool GetShownFolder(std::string& folder) override;
+  int GetCameraFolderNumber() override { return 0; }
+  // The user's choice of a folder to download into: true with `folder` set
+  // when it is writable; a folder that cannot be written is refused with
+  // its message. Choosing the shown folder makes the next show re-read it.
+  bool ChooseDownloadFolder(TextString& folder) override;
   PhotoDevice* GetPhotoDevice() override { return photoDevice_.get(); }
   // The status's message in a box; nothing for a status without one.
   void ReportCameraError(int32_t status) override;

@@ -30,11 +30,21 @@ class StandInServices : public ApplicationServices {
 
   AppSettings& Settings() override { return settings_; }
   void SetStatusPane(int pane, const char* text) override { statusPanes[pane] = text; }
-  void OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) override {
+  PictureProperties* OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) override {
     TextString path;
     file->GetFileName(path);
     opened.push_back({path.Text(), kind});
+    return nullptr;
   }
+  bool OpenImagePath(const std::string&) override { return false; }
+  void ShowDiskFolder(const std::string& path, int) override { shownDisk = path; }
+  void ShowCameraFolder(const std::string& path, int) override { shownCamera = path; }
+  bool GetShownFolder(std::string& folder) override {
+    folder = shownDisk;
+    return !shownDisk.empty();
+  }
+  int GetCameraFolderNumber() override { return 0; }
+  bool ChooseDownloadFolder(TextString&) override { return false; }
   PhotoDevice* GetPhotoDevice() override { return nullptr; }
   void ReportCameraError(int32_t) override {}
   void SetCameraConnected(int) override {}
@@ -45,6 +55,7 @@ class StandInServices : public ApplicationServices {
 
   std::string statusPanes[4];
   std::vector<std::pair<std::string, uint32_t>> opened;
+  std::string shownDisk, shownCamera;
 
  private:
   AppSettings settings_;
