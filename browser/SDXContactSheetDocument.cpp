@@ -134,6 +134,11 @@ void SDXContactSheetDocument::LoadCatalog(CatalogHandle handle) {
   SetWindowTitles();
 }
 
+void SDXContactSheetDocument::SetLocation(const TextString& location) {
+  location_ = location;
+  SetWindowTitles();
+}
+
 void SDXContactSheetDocument::SetWindowTitles() {
   if (SDXDocFrameWindow* frame = SheetFrame())
     frame->SetLabel(location_.Text());
@@ -335,11 +340,15 @@ void SDXContactSheetDocument::OpenSelected() {
   }
 }
 
-void SDXContactSheetDocument::DeleteSelected() {
+bool SDXContactSheetDocument::AskToDeleteSelected() const {
   TextString question;
   question.FormatId(browser::kStringDeleteSelected, SelectedCount());
-  if (platform::ShowMessageBox(question.Text(), "", platform::kMbYesNo | platform::kMbIconQuestion) !=
-      platform::kIdYes)
+  return platform::ShowMessageBox(question.Text(), "", platform::kMbYesNo | platform::kMbIconQuestion) ==
+         platform::kIdYes;
+}
+
+void SDXContactSheetDocument::DeleteSelected() {
+  if (!AskToDeleteSelected())
     return;
   bool deleted = false;
   for (ImageKey key : std::vector<ImageKey>(selectedKeys_)) {

@@ -50,7 +50,7 @@ class SDXContactSheetDocument : public FrameworkDocument {
   void GenerateThumbnails(int background);
   void SetSortKind(int32_t kind);
   void SelectAll();
-  void DeleteSelected();
+  virtual void DeleteSelected();
 
   // Keys in display order; null while the keys are rebuilt or a reload waits.
   const ImageKey* SortedKeys() const;
@@ -96,6 +96,10 @@ class SDXContactSheetDocument : public FrameworkDocument {
   bool SetViews(SDXContactSheet* sheet, ContactSheetPane* table);
   // The view mode "ThumbNail Size" names.
   static int32_t ViewModeSetting();
+  // Shows `location` as the sheet's place and its windows' title.
+  void SetLocation(const TextString& location);
+  // Asks whether the selected pictures go; true for Yes.
+  bool AskToDeleteSelected() const;
 
   TextString serverName_;
 

@@ -21,4 +21,16 @@ inline constexpr int32_t kDeleteSelected = 660;
 inline constexpr int32_t kOpenSelected = wxID_OPEN;
 inline constexpr int32_t kSaveSheet = wxID_SAVE;
 
+// The disk sheet's.
+inline constexpr int32_t kFindList = 32900;
+inline constexpr int32_t kProperties = 651;
+inline constexpr int32_t kSlideshow = 32965;
+inline constexpr int32_t kRename = 33211;
+inline constexpr int32_t kRenameAll = 661;
+inline constexpr int32_t kWallpaper = 667;
+inline constexpr int32_t kUpload = 671;
+inline constexpr int32_t kProtectOn = 673;
+inline constexpr int32_t kProtectOff = 674;
+inline constexpr int32_t kConvert = 663;
+
 }  // namespace commands

@@ -52,6 +52,9 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
     {kStringRenameInvalidName, "%1\nThe above filename is invalid."},
     {kStringRenameNameTaken, "%1\nA file with this name already exists.  Please choose another name."},
     {kStringRenameNameHasFolder, "%1\nA new name cannot hold a folder.  Please type a file name only."},
+    {kStringConnectingToCamera, "Connecting to camera..."},
+    {kStringNoUpload, "The connected camera does not support the upload feature"},
+    {kStringFoundFilesTitle, "Found Files"},
 };
 
 }  // namespace

@@ -22,6 +22,10 @@ inline constexpr unsigned kStringRenameReadOnly = 909;
 inline constexpr unsigned kStringRenameInvalidName = 33559;
 inline constexpr unsigned kStringRenameNameTaken = 61449;
 inline constexpr unsigned kStringRenameNameHasFolder = 61500;
+inline constexpr unsigned kStringConnectingToCamera = 34023;
+inline constexpr unsigned kStringNoUpload = 61479;
+// The title of a catalog of found files; no folder path equals it.
+inline constexpr unsigned kStringFoundFilesTitle = 61446;
 
 // The text of `id` with its "%s" (else its "%1") replaced by `value` (the
 // value alone when the table lacks the text).

@@ -1,7 +1,6 @@
 #pragma once
-// A small application with a contact sheet, as the sheet tests and the
-// sheet benchmark run it: the disk sheet's document kind with a details
-// table of four columns, and a stand-in for the program's services.
+// A small application with the disk contact sheet, as the sheet tests and
+// the sheet benchmark run it, and a stand-in for the program's services.
 
 #include <memory>
 #include <string>
@@ -9,15 +8,15 @@
 #include <vector>
 
 #include "browser/ApplicationServices.h"
+#include "browser/CorvaneDiskContactSheetDocument.h"
 #include "browser/SDXContactSheet.h"
-#include "browser/SDXContactSheetDocument.h"
-#include "browser/SDXContactSheetTable.h"
 #include "TempFolder.h"
 #include "fileformats/SDXDocumentFile.h"
 #include "framework/app/DocumentKinds.h"
 #include "framework/app/ImageApp.h"
 #include "framework/app/InstanceRegistry.h"
 #include "framework/docview/KindDocTemplate.h"
+#include "editor/core/document/PictureProperties.h"
 #include "framework/settings/AppSettings.h"
 
 namespace sheettest {
@@ -30,11 +29,14 @@ class StandInServices : public ApplicationServices {
 
   AppSettings& Settings() override { return settings_; }
   void SetStatusPane(int pane, const char* text) override { statusPanes[pane] = text; }
+  // The properties handed back when `giveProperties` is set, which the
+  // next open replaces.
   PictureProperties* OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) override {
     TextString path;
     file->GetFileName(path);
     opened.push_back({path.Text(), kind});
-    return nullptr;
+    properties.reset(giveProperties ? new PictureProperties : nullptr);
+    return properties.get();
   }
   bool OpenImagePath(const std::string&) override { return false; }
   void ShowDiskFolder(const std::string& path, int) override { shownDisk = path; }
@@ -45,10 +47,10 @@ class StandInServices : public ApplicationServices {
   }
   int GetCameraFolderNumber() override { return 0; }
   bool ChooseDownloadFolder(TextString&) override { return false; }
-  PhotoDevice* GetPhotoDevice() override { return nullptr; }
-  void ReportCameraError(int32_t) override {}
-  void SetCameraConnected(int) override {}
-  bool IsCameraConnected() override { return false; }
+  PhotoDevice* GetPhotoDevice() override { return photoDevice; }
+  void ReportCameraError(int32_t status) override { reported.push_back(status); }
+  void SetCameraConnected(int connected) override { cameraConnected = connected != 0; }
+  bool IsCameraConnected() override { return cameraConnected; }
   int CheckCameraConnection() override { return 0; }
   void SetStatusText(const char* text) override { statusPanes[0] = text; }
   void CameraSettingsChanged() override {}
@@ -56,28 +58,14 @@ class StandInServices : public ApplicationServices {
   std::string statusPanes[4];
   std::vector<std::pair<std::string, uint32_t>> opened;
   std::string shownDisk, shownCamera;
+  bool giveProperties = false;
+  std::unique_ptr<PictureProperties> properties;
+  PhotoDevice* photoDevice = nullptr;  // borrowed
+  bool cameraConnected = false;
+  std::vector<int32_t> reported;
 
  private:
   AppSettings settings_;
-};
-
-// A details table with four columns that records the columns removed.
-class DiskSheetTable : public SDXContactSheetTable {
- public:
-  std::vector<int32_t> ColumnKinds() const override { return kinds; }
-  void ColumnRemoved(int32_t kind) override { removed.push_back(kind); }
-
-  std::vector<int32_t> kinds{browser::kColumnName, kPropertySizeKb, kPropertyFileType, kPropertyPixelSize};
-  std::vector<int32_t> removed;
-};
-
-// The disk sheet as the program makes it: the disk server's catalogs.
-class DiskSheetDocument : public SDXContactSheetDocument {
- public:
-  DiskSheetDocument() { serverName_.Assign("Corvane Lumetra Disk"); }
-  bool InitNewDocument() override {
-    return SetViews(static_cast<SDXContactSheet*>(GetFirstView()), new DiskSheetTable);
-  }
 };
 
 // Every test program runs as the only instance, whatever else runs.
@@ -96,7 +84,7 @@ class SheetApp : public ImageApp {
     return std::make_unique<AloneInstanceRegistry>();
   }
   bool CreateDocTemplates() override {
-    AddTemplateWithKind(new KindDocTemplate<DiskSheetDocument, SDXContactSheet>(DocManager(), "Sheets", "Sheet"),
+    AddTemplateWithKind(new KindDocTemplate<CorvaneDiskContactSheetDocument, SDXContactSheet>(DocManager(), "Sheets", "Sheet"),
                         kDiskSheetKind);
     return true;
   }

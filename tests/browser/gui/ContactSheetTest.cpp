@@ -4,6 +4,7 @@
 
 #include "SheetTesting.h"
 #include "browser/SheetColours.h"
+#include "browser/SDXContactSheetTable.h"
 #include "browser/SheetCommands.h"
 #include "browser/core/ChangeNoticeRouter.h"
 #include "browser/core/SortKeys.h"
@@ -28,32 +29,14 @@ const Picture kPictures[] = {
     {"b.jpg", 480, 360, {230, 200, 20}}, {"d.jpg", 240, 180, {20, 190, 200}},
 };
 
-class ContactSheet : public ::testing::Test {
+class ContactSheet : public SheetTest {
  protected:
   void SetUp() override {
     Services().Settings().thumbnailSize = 0;
     Services().Settings().thumbnailSort = kSortByName;
+    Services().Settings().SetDiskDetails("Name@Size@Format@Image Size (pixels)@");
     for (const Picture& picture : kPictures)
       WriteSolidJpeg(folder_ / picture.name, picture.width, picture.height, picture.colour);
-  }
-  void TearDown() override {
-    if (doc_) {
-      doc_->CloseCatalog();
-      doc_->SetUserClosable(true);
-      App().CloseAllDocuments();
-    }
-    Pump(20);
-  }
-
-  void Open(const std::string& folder) {
-    wxDocument* doc = App().NewDocument(kDiskSheetKind);
-    ASSERT_NE(doc, nullptr);
-    doc_ = static_cast<SDXContactSheetDocument*>(doc);
-    sheet_ = static_cast<SDXContactSheet*>(doc_->SheetView());
-    ASSERT_NE(sheet_, nullptr);
-    canvas_ = sheet_->Canvas();
-    ASSERT_TRUE(PumpUntil([&] { return canvas_->GetClientSize().x > 500 && sheet_->Client().right > 500; }));
-    ASSERT_TRUE(doc_->OpenLocation(TextString(folder.c_str()), 0));
   }
 
   // The picture of the file name a key has.
@@ -121,23 +104,6 @@ class ContactSheet : public ::testing::Test {
     EXPECT_TRUE(PumpUntil([&] { return ScreenShowsTheSheet(&why); })) << why;
   }
 
-  void Click(int32_t index, int flags) {
-    const ShortRect cell = sheet_->CellRectByIndex(index);
-    SendMouse(wxEVT_LEFT_DOWN, cell.left + 20, cell.top + 20, flags);
-    SendMouse(wxEVT_LEFT_UP, cell.left + 20, cell.top + 20, flags);
-  }
-
-  void SendMouse(wxEventType type, int x, int y, int flags = 0) {
-    wxMouseEvent event(type);
-    event.SetEventObject(canvas_);
-    event.m_x = x;
-    event.m_y = y;
-    event.m_shiftDown = (flags & kKeyFlagShift) != 0;
-    event.m_controlDown = (flags & kKeyFlagControl) != 0;
-    event.m_leftDown = type != wxEVT_LEFT_UP;
-    canvas_->GetEventHandler()->ProcessEvent(event);
-  }
-
   std::vector<std::string> SelectedNames() const {
     std::vector<std::string> names;
     for (ImageKey key : doc_->SelectedKeys())
@@ -145,10 +111,6 @@ class ContactSheet : public ::testing::Test {
     return names;
   }
 
-  TempFolder folder_;
-  SDXContactSheetDocument* doc_ = nullptr;
-  SDXContactSheet* sheet_ = nullptr;
-  ViewCanvas* canvas_ = nullptr;
 };
 
 }  // namespace
@@ -303,21 +265,10 @@ TEST_F(ContactSheet, APictureDeletedFromTheFolderLeavesTheSheet) {
   ExpectSheetOnScreen();
 }
 
-namespace {
-
-// The main window's command, as a menu sends it.
-void Command(int id) {
-  wxCommandEvent event(wxEVT_MENU, id);
-  event.SetEventObject(App().MainFrame());
-  App().MainFrame()->GetEventHandler()->ProcessEvent(event);
-}
-
-}  // namespace
-
 TEST_F(ContactSheet, TheDetailsTableListsThePicturesAndSwitchesWithTheSheet) {
   Open(folder_.Path());
   ExpectSheetOnScreen();
-  auto* table = static_cast<DiskSheetTable*>(doc_->TableView());
+  auto* table = static_cast<SDXContactSheetTable*>(doc_->TableView());
   ASSERT_NE(table, nullptr);
   SDXDocFrameWindow* frame = doc_->SheetFrame();
 
@@ -370,7 +321,7 @@ TEST_F(ContactSheet, TheDetailsTableListsThePicturesAndSwitchesWithTheSheet) {
 TEST_F(ContactSheet, DraggingATablesDividerResizesOrRemovesItsColumn) {
   Open(folder_.Path());
   Command(commands::kDetails);
-  auto* table = static_cast<DiskSheetTable*>(doc_->TableView());
+  auto* table = static_cast<SDXContactSheetTable*>(doc_->TableView());
   ASSERT_TRUE(PumpUntil([&] { return table->Client().right > 300; }));
   ViewCanvas* canvas = table->Canvas();
   const auto drag = [&](int from, int to) {
@@ -392,24 +343,12 @@ TEST_F(ContactSheet, DraggingATablesDividerResizesOrRemovesItsColumn) {
   drag(450, 350);
   ASSERT_EQ(table->Columns().size(), 3u);
   EXPECT_EQ(table->Columns()[2].kind, kPropertyFileType);
-  EXPECT_EQ(table->removed, std::vector<int32_t>{kPropertyPixelSize});
+  EXPECT_EQ(Services().Settings().DiskColumns(),
+            (std::vector<int32_t>{browser::kColumnName, kPropertySizeKb, kPropertyFileType}));
   drag(225, 255);
   EXPECT_EQ(table->Columns()[1].width, 105);
   EXPECT_EQ(doc_->SelectedCount(), 0) << "a drag in the header selects nothing";
 }
-
-namespace {
-
-// Whether the command shows enabled, and checked.
-std::pair<bool, bool> CommandState(int id) {
-  wxUpdateUIEvent event(id);
-  event.SetEventObject(App().MainFrame());
-  event.Check(false);
-  App().MainFrame()->GetEventHandler()->ProcessEvent(event);
-  return {event.GetEnabled(), event.GetChecked()};
-}
-
-}  // namespace
 
 TEST_F(ContactSheet, TheSettingsChooseTheViewAndATrailingSlashGoes) {
   Services().Settings().thumbnailSize = 7;

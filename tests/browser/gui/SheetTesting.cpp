@@ -54,4 +54,57 @@ SheetEnvironment* const g_environment =
 
 StandInServices& Services() { return g_environment->Services(); }
 
+void Command(int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(App().MainFrame());
+  App().MainFrame()->GetEventHandler()->ProcessEvent(event);
+}
+
+std::pair<bool, bool> CommandState(int id) {
+  wxUpdateUIEvent event(id);
+  event.SetEventObject(App().MainFrame());
+  event.Check(false);
+  App().MainFrame()->GetEventHandler()->ProcessEvent(event);
+  return {event.GetEnabled(), event.GetChecked()};
+}
+
+void SheetTest::TearDown() {
+  if (doc_) {
+    doc_->CloseCatalog();
+    doc_->SetUserClosable(true);
+    App().CloseAllDocuments();
+  }
+  Pump(20);
+}
+
+void SheetTest::Open(const std::string& folder) {
+  wxDocument* doc = App().NewDocument(kDiskSheetKind);
+  ASSERT_NE(doc, nullptr);
+  doc_ = static_cast<CorvaneDiskContactSheetDocument*>(doc);
+  sheet_ = static_cast<SDXContactSheet*>(doc_->SheetView());
+  ASSERT_NE(sheet_, nullptr);
+  canvas_ = sheet_->Canvas();
+  // The settings may have chosen the table.
+  ContactSheetPane* shown = doc_->CurrentView();
+  ASSERT_TRUE(PumpUntil([&] { return shown->Canvas()->GetClientSize().x > 500 && shown->Client().right > 500; }));
+  ASSERT_TRUE(doc_->OpenLocation(TextString(folder.c_str()), 0));
+}
+
+void SheetTest::Click(int32_t index, int flags) {
+  const ShortRect cell = sheet_->CellRectByIndex(index);
+  SendMouse(wxEVT_LEFT_DOWN, cell.left + 20, cell.top + 20, flags);
+  SendMouse(wxEVT_LEFT_UP, cell.left + 20, cell.top + 20, flags);
+}
+
+void SheetTest::SendMouse(wxEventType type, int x, int y, int flags) {
+  wxMouseEvent event(type);
+  event.SetEventObject(canvas_);
+  event.m_x = x;
+  event.m_y = y;
+  event.m_shiftDown = (flags & kKeyFlagShift) != 0;
+  event.m_controlDown = (flags & kKeyFlagControl) != 0;
+  event.m_leftDown = type != wxEVT_LEFT_UP;
+  canvas_->GetEventHandler()->ProcessEvent(event);
+}
+
 }  // namespace sheettest

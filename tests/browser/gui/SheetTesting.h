@@ -21,6 +21,7 @@
 #include "fileformats/JpegTesting.h"
 #include "framework/app/DocumentKinds.h"
 #include "framework/docview/SDXAppFrameWindow.h"
+#include "framework/docview/ViewCanvas.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 
@@ -43,5 +44,26 @@ inline void WriteSolidJpeg(const std::string& path, int width, int height, frame
   const jpegtest::Bytes bytes = jpegtest::Encode(*image);
   WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
 }
+
+// The main window's command, as a menu sends it.
+void Command(int id);
+// Whether the command shows enabled, and checked.
+std::pair<bool, bool> CommandState(int id);
+
+// A test with the disk sheet open on a folder.
+class SheetTest : public ::testing::Test {
+ protected:
+  void TearDown() override;
+  // Opens the sheet on the folder once its window has its size.
+  void Open(const std::string& folder);
+  // A click on the picture at `index` with the key flags.
+  void Click(int32_t index, int flags);
+  void SendMouse(wxEventType type, int x, int y, int flags = 0);
+
+  TempFolder folder_;
+  CorvaneDiskContactSheetDocument* doc_ = nullptr;
+  SDXContactSheet* sheet_ = nullptr;
+  ViewCanvas* canvas_ = nullptr;
+};
 
 }  // namespace sheettest
