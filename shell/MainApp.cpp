@@ -4,7 +4,6 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
@@ -27,12 +26,14 @@
 #include "framework/settings/AppSettings.h"
 #include "framework/dialogs/BrowseForFolder.h"
 #include "platform/MessageBox.h"
-#include "shell/CameraMessages.h"
 #include "shell/DroppedFiles.h"
 #include "shell/FolderWalk.h"
 #include "shell/PrintOptionsDialog.h"
 #include "shell/SDXCorvaneAppFrameWindow.h"
 #include "shell/ShellStrings.h"
+#include "shell/core/CameraMessages.h"
+#include "shell/core/CommandStrings.h"
+#include "shell/core/DownloadFolder.h"
 
 MainApp::MainApp() {
   shell::InstallShellStrings();
@@ -86,12 +87,7 @@ int MainApp::OnAppExit() {
 
 namespace {
 
-TextString CameraServerName() { return TextString(shell::ShellString(shell::kStringCameraServerName)); }
-
-void ShowMessage(unsigned id) {
-  platform::ShowMessageBox(shell::ShellString(id), shell::ShellString(shell::kStringProductTitle),
-                           platform::kMbOk | platform::kMbIconWarning);
-}
+TextString CameraServerName() { return TextString(shell::CommandString(shell::kStringCameraServer)); }
 
 }  // namespace
 
@@ -106,14 +102,12 @@ PictureProperties* MainApp::OpenImageDocument(std::unique_ptr<SDXDocumentFile> f
 }
 
 void MainApp::ReportCameraError(int32_t status) {
-  const bool connected = photoDevice_ && photoDevice_->IsConnected();
-  if (const auto message = shell::CameraErrorMessage(status, connected))
-    ShowMessage(*message);
+  shell::ShowCameraError(status, photoDevice_ && photoDevice_->IsConnected());
 }
 
 void MainApp::SetCameraConnected(int connected) {
   if (!connected) {
-    ShowMessage(shell::kStringCannotConnect);
+    shell::ShowCommandMessage(shell::kStringCannotConnect);
     TextString server = CameraServerName();
     SDCS_ConnectionToDataLost(&server);
   }
@@ -145,20 +139,8 @@ bool MainApp::GetShownFolder(std::string& folder) {
 }
 
 bool MainApp::ChooseDownloadFolder(TextString& folder) {
-  std::string chosen = folder.Text();
-  if (!BrowseForFolder(chosen, 0))
-    return false;
-  // The choice ends in "/*.*".
-  if (const size_t pattern = chosen.rfind("/*.*"); pattern != std::string::npos)
-    chosen.erase(pattern == 0 ? 1 : pattern);
-  if (access(chosen.c_str(), W_OK) != 0) {
-    ShowMessage(shell::kStringCannotDownloadHere);
-    return false;
-  }
-  folder.Assign(chosen.c_str());
-  if (chosen == shownDiskFolder_)
-    shownDiskFolder_.clear();
-  return true;
+  return shell::ChooseDownloadFolder(folder, [](std::string& path) { return BrowseForFolder(path, 0); },
+                                     shownDiskFolder_);
 }
 
 bool MainApp::RegisterFileFormats() {

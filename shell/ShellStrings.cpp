@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <iterator>
 
+#include "browser/core/BrowserStrings.h"
 #include "framework/app/FrameworkStrings.h"
 #include "platform/module/ModuleStrings.h"
+#include "shell/core/CommandStrings.h"
 
 namespace shell {
 
@@ -14,25 +16,9 @@ namespace {
 constexpr platform::StringTableEntry kShellStrings[] = {
     {kStringProductTitle, "Snapdeck Suite"},
     {framework::kStringAppTitle, "Snapdeck Suite"},
-    {kStringCameraServerName, "Corvane Lumetra Camera"},
     {kStringIdleMessage, "Ready"},
     {kStringHelpFile, "help.html"},
     {kStringFolderImageCount, "Folder contains %d images"},
-    {16011,
-     "Can not connect to the camera,  Please confirm or try the following:\n\n1. The camera is plugged in and the "
-     "power is on.\n2. Change the port setting.\n3. Lower communication speed.\n4. Camera's mode dial is set to "
-     "outer connection mode."},
-    {61492,
-     "Unable to upload file.  The camera information stored in the file does not agree with the connected camera."},
-    {61489, "There is not enough space left on the card to upload this picutre."},
-    {61475, "Unable to detect a memory card in the camera."},
-    {61476,
-     "Battery level too low to connect. Corvane recommands the use of an AC adapter when the camera is connected to "
-     "a PC"},
-    {61474, "The connected camera is not an Corvane camera."},
-    {kStringCannotDownloadHere,
-     "Can not download to this location.  Either the disk is read only, the selected device is not ready, or the "
-     "disk is full."},
     {kStringOpenManyFiles, "The folder %s holds %d files.\nOpen them all?"},
     {35000, "JPEG Images (*.jpg)"},
     {35001, "TIFF Images (*.tif)"},
@@ -43,7 +29,10 @@ constexpr platform::StringTableEntry kShellStrings[] = {
 
 }  // namespace
 
-bool InstallShellStrings() { return platform::ModuleStrings().Add(kShellStrings, std::size(kShellStrings)); }
+bool InstallShellStrings() {
+  return platform::ModuleStrings().Add(kShellStrings, std::size(kShellStrings)) && InstallCommandStrings() &&
+         browser::InstallBrowserStrings();
+}
 
 const char* ShellString(unsigned id) {
   const char* text = platform::ModuleStrings().Find(id);

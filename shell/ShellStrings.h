@@ -6,12 +6,10 @@
 namespace shell {
 
 inline constexpr unsigned kStringProductTitle = 2;         // "Snapdeck Suite"
-inline constexpr unsigned kStringCameraServerName = 610;   // the camera plug-in's name
 inline constexpr unsigned kStringIdleMessage = 57345;      // "Ready"
 inline constexpr unsigned kStringHelpFile = 61498;         // the help page's file name
 inline constexpr unsigned kStringFolderImageCount = 61499;  // "Folder contains %d images"
 inline constexpr unsigned kStringOpenManyFiles = 34101;     // folder, count
-inline constexpr unsigned kStringCannotDownloadHere = 61494;
 
 // Adds the texts; safe to repeat.
 bool InstallShellStrings();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/CameraMessages.h"
+#include "shell/core/CameraMessages.h"
 
 TEST(CameraMessages, EachStatusHasItsMessageAndADisconnectedDeviceAlwaysTheConnectionOne) {
   struct Case {

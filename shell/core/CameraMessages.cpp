@@ -1,4 +1,6 @@
-#include "shell/CameraMessages.h"
+#include "shell/core/CameraMessages.h"
+
+#include "shell/core/CommandStrings.h"
 
 namespace shell {
 
@@ -14,6 +16,11 @@ std::optional<unsigned> CameraErrorMessage(int32_t status, bool deviceConnected)
     case 253: return 61474;  // not a Corvane camera
     default: return std::nullopt;
   }
+}
+
+void ShowCameraError(int32_t status, bool deviceConnected) {
+  if (const auto message = CameraErrorMessage(status, deviceConnected))
+    ShowCommandMessage(*message);
 }
 
 }  // namespace shell

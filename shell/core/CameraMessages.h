@@ -12,4 +12,7 @@ inline constexpr unsigned kStringCannotConnect = 16011;
 // always the connection message; none for a status without one.
 std::optional<unsigned> CameraErrorMessage(int32_t status, bool deviceConnected);
 
+// Shows the status's message in a box; nothing for a status without one.
+void ShowCameraError(int32_t status, bool deviceConnected);
+
 }  // namespace shell
