@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "browser/core/PictureCatalog.h"
+#include "fileformats/SDXImageDocFile.h"
+#include "imagecore/image/Image.h"
 #include "imagecore/base/TextString.h"
 
 namespace browser_test {
@@ -81,6 +83,35 @@ class TablePictureCatalog : public browser::PictureCatalog {
   std::vector<Picture> pictures_;
   std::vector<ImageKey> keys_;
   std::string lastFormat_;
+};
+
+// A picture file of a given size whose pixels are one grey value; it can
+// refuse its copies or its reads.
+class PaintedFile : public SDXImageDocFile {
+ public:
+  PaintedFile(int16_t width, int16_t height, uint8_t grey = 200) : width(width), height(height), grey(grey) {
+    SetFormatId(kFileFormatBmp);
+  }
+  SDXDocumentFile* Clone() const override { return refuseCopies ? nullptr : new PaintedFile(*this); }
+  int32_t DoReadInfo(ProgressSink*) override {
+    width_ = width;
+    height_ = height;
+    colorKind_ = kImageGrey;
+    return SetError(kImageErrorNone);
+  }
+  int32_t ReadImage(Image& target, ProgressSink*) override {
+    if (unreadable)
+      return SetError(kImageErrorBadFile);
+    return target.FillRectValue(grey, target.Bounds(), 0, false) ? SetError(kImageErrorUnsupported)
+                                                                  : SetError(kImageErrorNone);
+  }
+  int32_t WriteImage(Image&, ProgressSink*) override { return SetError(kImageErrorUnsupported); }
+
+  int16_t width;
+  int16_t height;
+  uint8_t grey;
+  bool refuseCopies = false;
+  bool unreadable = false;
 };
 
 }  // namespace browser_test
