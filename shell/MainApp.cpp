@@ -13,7 +13,7 @@
 #include "editor/core/commands/ImageCommandRegistry.h"
 #include "editor/core/commands/RegisterImageCommands.h"
 #include "editor/dialogs/EditorDialogs.h"
-#include "editor/document/SDXImageDocument.h"
+#include "editor/document/SDXCorvaneDocument.h"
 #include "editor/view/SDXImageView.h"
 #include "framework/app/DocumentKinds.h"
 #include "framework/docview/KindDocTemplate.h"
@@ -97,8 +97,8 @@ void MainApp::LendPhotoDevice(PhotoDevice* device) {
 }
 
 PictureProperties* MainApp::OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) {
-  OpenImageDocFile(std::move(file), kind);
-  return nullptr;
+  auto* doc = dynamic_cast<SDXCorvaneDocument*>(OpenImageDocFile(std::move(file), kind));
+  return doc ? &doc->Properties() : nullptr;
 }
 
 void MainApp::ReportCameraError(int32_t status) {
@@ -165,7 +165,7 @@ bool MainApp::RegisterFileFormats() {
 // The image document's template; the two contact sheets' templates join
 // here as the browser supplies their documents and views.
 bool MainApp::CreateDocTemplates() {
-  AddTemplateWithKind(new KindDocTemplate<SDXImageDocument, SDXImageView>(DocManager(), "Pictures", "Picture"),
+  AddTemplateWithKind(new KindDocTemplate<SDXCorvaneDocument, SDXImageView>(DocManager(), "Pictures", "Picture"),
                       kImageDocumentKind);
   return true;
 }

@@ -9,7 +9,7 @@
 #include "app/AppTesting.h"
 #include "editor/core/commands/ImageCommandRegistry.h"
 #include "editor/core/commands/RegisterImageCommands.h"
-#include "editor/document/SDXImageDocument.h"
+#include "editor/document/SDXCorvaneDocument.h"
 #include "editor/view/SDXImageFrameWindow.h"
 #include "editor/view/SDXImageView.h"
 #include "fileformats/exif/SDXExifTIFFImageDocFile.h"
@@ -21,7 +21,7 @@ class EditorTestApp : public apptest::TestImageApp {
   using apptest::TestImageApp::TestImageApp;
 
   bool CreateDocTemplates() override {
-    AddTemplateWithKind(new KindDocTemplate<SDXImageDocument, SDXImageView>(DocManager(), "Pictures", "Picture"),
+    AddTemplateWithKind(new KindDocTemplate<SDXCorvaneDocument, SDXImageView>(DocManager(), "Pictures", "Picture"),
                         kImageDocumentKind);
     return true;
   }
