@@ -14,6 +14,7 @@
 #include "editor/core/commands/RegisterImageCommands.h"
 #include "editor/dialogs/EditorDialogs.h"
 #include "editor/document/SDXCorvaneDocument.h"
+#include "editor/tools/MainToolManager.h"
 #include "editor/view/SDXImageView.h"
 #include "framework/app/DocumentKinds.h"
 #include "framework/docview/KindDocTemplate.h"
@@ -62,6 +63,8 @@ bool MainApp::LateInitialize() {
   firstColour = {255, 255, 255};
   secondColour = {0, 0, 0};
   settings_->Load();
+  if (auto* tools = dynamic_cast<MainToolManager*>(GetToolManager()))
+    tools->ApplyWandTolerance(static_cast<uint16_t>(settings_->wandTolerance));
   if (!startFolder_.empty())
     settings_->SetLastFolder(startFolder_.c_str());
   frame_->RestoreSplitSizes();
@@ -167,6 +170,13 @@ bool MainApp::RegisterFileFormats() {
 bool MainApp::CreateDocTemplates() {
   AddTemplateWithKind(new KindDocTemplate<SDXCorvaneDocument, SDXImageView>(DocManager(), "Pictures", "Picture"),
                       kImageDocumentKind);
+  return true;
+}
+
+bool MainApp::CreateToolManager() {
+  auto tools = std::make_unique<MainToolManager>();
+  tools->CreateTools();
+  SetToolManager(std::move(tools));
   return true;
 }
 

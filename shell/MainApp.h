@@ -37,6 +37,9 @@ class MainApp : public ImageApp, public ApplicationServices {
   // A window saved minimised comes back maximised.
   void AdjustWindowPlacement(framework::WindowPlacement& placement) override;
   bool CreateImageCommands() override;
+  // The program's tools, the wand's tolerance from the settings once they
+  // are read.
+  bool CreateToolManager() override;
   // 4:1, 2:1, 1:1, 1:2, 1:4, 1:8, never doubling.
   bool SetUpZoomSteps() override;
   // A folder named on the command line becomes the folder shown first

@@ -1,5 +1,6 @@
 #include "editor/document/SDXImageDocument.h"
 
+#include "editor/tools/ToolManager.h"
 #include "editor/view/SDXImageView.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/ImageError.h"
@@ -100,7 +101,7 @@ bool SDXImageDocument::RunCommand(int32_t command) {
     model_.RepeatHistoryCommand(entry);
     return true;
   }
-  return model_.ApplyCommand(command, nullptr, true) != 0;
+  return model_.ApplyCommand(command, nullptr, true) != 0 || ActivateToolCommand(command);
 }
 
 bool SDXImageDocument::UpdateCommand(int32_t command, wxUpdateUIEvent& item) {
@@ -128,9 +129,42 @@ bool SDXImageDocument::UpdateCommand(int32_t command, wxUpdateUIEvent& item) {
         int32_t nameId = 0;
         enabled = model_.HistoryCommandState(entry, nameId, enabled) && enabled;
       } else if (!model_.CommandState(command, enabled)) {
-        return false;
+        return UpdateToolCommand(command, item);
       }
   }
   item.Enable(enabled);
+  return true;
+}
+
+void SDXImageDocument::NotifyImageChanging() {
+  if (ToolManager* manager = ToolManager::Instance())
+    manager->NotifyImageChanging(FirstView());
+}
+
+void SDXImageDocument::ActivateSelectionTool() {
+  ToolManager* manager = ToolManager::Instance();
+  if (!manager)
+    return;
+  ImageTool* active = manager->GetActiveTool();
+  if (!active || active->GetGroup() != ImageTool::kSelectionGroup)
+    manager->SetActiveTool(manager->FindToolByKind(ImageTool::kSelectionGroup));
+}
+
+bool SDXImageDocument::ActivateToolCommand(int32_t command) {
+  ToolManager* manager = ToolManager::Instance();
+  ImageTool* tool = manager ? manager->FindToolByCommand(command) : nullptr;
+  if (!tool)
+    return false;
+  manager->SetActiveTool(tool);
+  return true;
+}
+
+bool SDXImageDocument::UpdateToolCommand(int32_t command, wxUpdateUIEvent& item) {
+  ToolManager* manager = ToolManager::Instance();
+  ImageTool* tool = manager ? manager->FindToolByCommand(command) : nullptr;
+  if (!tool)
+    return false;
+  item.Enable(tool->IsEnabledFor(model_.GetWorkingImage()));
+  item.Check(tool == manager->GetActiveTool());
   return true;
 }

@@ -40,6 +40,16 @@ class SDXImageDocument : public FrameworkDocument, public ImageDocumentHost {
   void UpdateViewLayouts() override;
   ShortRect VisibleImageRect() override;
   void SetModified(bool modified) override { FrameworkDocument::SetModified(modified); }
+  // The active tool finishes its work first.
+  void NotifyImageChanging() override;
+  // The rectangle selection tool, unless a selection tool is active.
+  void ActivateSelectionTool() override;
+
+  // Makes the tool of the command the active one; false when no tool has it.
+  bool ActivateToolCommand(int32_t command);
+  // Enables the tool's item, checked while it is active; false when no tool
+  // has the command.
+  bool UpdateToolCommand(int32_t command, wxUpdateUIEvent& item);
 
  protected:
   // Menu, toolbar and accelerator events reach the commands by number.

@@ -1,6 +1,8 @@
 #include "editor/view/SDXImageView.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 #include "editor/document/SDXImageDocument.h"
 #include "editor/view/SDXCorvaneFrameWindow.h"
@@ -8,12 +10,29 @@
 #include "framework/app/DocumentKinds.h"
 #include "framework/hooks/CommandNumbers.h"
 #include "framework/drawing/DrawingDevice.h"
+#include "editor/core/masks/OutlineBits.h"
+#include "editor/tools/ToolCursors.h"
+#include "editor/tools/ToolManager.h"
+#include "framework/docview/ViewCanvas.h"
+#include "framework/drawing/StripePattern.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
 int16_t Clamp16(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767)); }
 
+ImageTool* ActiveTool() {
+  ToolManager* manager = ToolManager::Instance();
+  return manager ? manager->GetActiveTool() : nullptr;
+}
+
 }  // namespace
+
+SDXImageView::~SDXImageView() {
+  outlineTimer_.Stop();
+  if (ToolManager* manager = ToolManager::Instance())
+    manager->ViewDestroyed(this);
+}
 
 SDXDocFrameWindow* SDXImageView::CreateFrame(wxDocument* doc, wxNotebook* pages) {
   return new SDXCorvaneFrameWindow(doc, this, pages);
@@ -25,6 +44,11 @@ void SDXImageView::AttachDocument() {
   doc_ = dynamic_cast<SDXImageDocument*>(GetDocument());
   if (doc_)
     ComputeExtent();
+  if (Canvas() && !outlineTimer_.IsRunning()) {
+    outlinePattern_ = framework::AdvanceStripePattern();
+    outlineTimer_.SetOwner(Canvas());
+    outlineTimer_.Start(kOutlinePeriodMs);
+  }
 }
 
 void SDXImageView::UpdateLayout() {
@@ -182,4 +206,143 @@ bool SDXImageView::TryBefore(wxEvent& event) {
     }
   }
   return ScrollViewBase::TryBefore(event);
+}
+
+// --- tools
+
+void SDXImageView::Guarded(const std::function<void(ImageTool&)>& call) {
+  ImageTool* tool = ActiveTool();
+  if (!tool)
+    return;
+  try {
+    call(*tool);
+  } catch (const std::bad_alloc&) {
+    platform::ShowMessageBox("There is not enough memory to finish the tool's work.", nullptr,
+                             platform::kMbOk | platform::kMbIconError);
+  } catch (const std::exception& error) {
+    platform::ShowMessageBox(error.what(), nullptr, platform::kMbOk | platform::kMbIconError);
+  }
+}
+
+bool SDXImageView::SetCursorAt(ShortPoint point, int keyFlags) {
+  bool shown = false;
+  Guarded([&](ImageTool& tool) { shown = tool.SetCursor(*this, point, keyFlags); });
+  if (!shown)
+    ShowCursor(kCursorArrow);
+  return true;
+}
+
+bool SDXImageView::OnMouseDown(ShortPoint point, int, int keyFlags) {
+  bool capture = false;
+  Guarded([&](ImageTool& tool) { capture = tool.ButtonDown(*this, point, keyFlags); });
+  return capture;
+}
+
+void SDXImageView::OnMouseMove(ShortPoint point, int keyFlags) {
+  Guarded([&](ImageTool& tool) {
+    tool.MouseMove(*this, point, keyFlags);
+    tool.SetCursor(*this, point, keyFlags);
+  });
+}
+
+void SDXImageView::OnMouseUp(ShortPoint point, int keyFlags) {
+  Guarded([&](ImageTool& tool) { tool.ButtonUp(*this, point, keyFlags); });
+}
+
+void SDXImageView::OnMouseDoubleClick(ShortPoint point, int, int keyFlags) {
+  Guarded([&](ImageTool& tool) { tool.DoubleClick(*this, point, keyFlags); });
+}
+
+void SDXImageView::OnViewActivated() {
+  ScrollViewBase::OnViewActivated();
+  if (Canvas())
+    Canvas()->SetFocus();
+  if (ToolManager* manager = ToolManager::Instance())
+    manager->AttachView(this);
+  if (doc_)
+    UndoList::SetActive(&doc_->Model().History());
+}
+
+void SDXImageView::OnViewDeactivated() {
+  ScrollViewBase::OnViewDeactivated();
+  if (ToolManager* manager = ToolManager::Instance())
+    manager->ViewDeactivated(this);
+}
+
+void SDXImageView::ShowCursor(int cursorId) {
+  if (Canvas())
+    Canvas()->SetCursor(ToolCursor(cursorId));
+}
+
+// --- outlines
+
+void SDXImageView::DrawOnSurface(framework::DeviceContext&, const ShortRect&) {
+  DrawOutlines();
+  if (ImageTool* tool = ActiveTool(); tool && tool->View() == this)
+    tool->ToggleOverlay();
+}
+
+void SDXImageView::OnOtherTimer(int timerId) {
+  if (timerId == outlineTimer_.GetId())
+    AdvanceOutlines();
+}
+
+void SDXImageView::AdvanceOutlines() {
+  outlinePattern_ = framework::AdvanceStripePattern();
+  // The tool's inverted feedback comes off and goes back over the new outline.
+  ImageTool* tool = ActiveTool();
+  if (tool && tool->View() != this)
+    tool = nullptr;
+  if (tool)
+    tool->ToggleOverlay();
+  DrawOutlines();
+  if (tool)
+    tool->ToggleOverlay();
+}
+
+void SDXImageView::DrawOutlines() {
+  ItemListUndoEntry* entry = doc_ ? dynamic_cast<ItemListUndoEntry*>(doc_->Model().History().Current()) : nullptr;
+  if (!entry)
+    return;
+  for (FloatingItem* item = entry->NextItemOfKind(nullptr, FloatingItem::kBitmap); item;
+       item = entry->NextItemOfKind(item, FloatingItem::kBitmap)) {
+    auto& bitmap = static_cast<FloatingBitmapItem&>(*item);
+    if (bitmap.GetImage() && bitmap.GetImage()->HasMask())
+      DrawOutline(bitmap, ImageToViewPoint({item->rect.left, item->rect.top}, false), false);
+  }
+}
+
+void SDXImageView::InvertItemOutline(FloatingBitmapItem& item, int16_t dx, int16_t dy) {
+  const ShortPoint origin = ImageToViewPoint(
+      {static_cast<int16_t>(item.rect.left + dx), static_cast<int16_t>(item.rect.top + dy)}, false);
+  DrawOutline(item, origin, true);
+}
+
+void SDXImageView::DrawOutline(FloatingBitmapItem& item, ShortPoint origin, bool invert) {
+  ViewCanvas* canvas = Canvas();
+  framework::DeviceContext* surface = canvas ? canvas->Surface() : nullptr;
+  Image* image = item.GetImage();
+  if (!surface || !image)
+    return;
+  SpanRegion& region = item.Outline();
+  if (!region.IsBuiltFor(zoom_) && region.Build(zoom_, *image) != kStatusOk)
+    return;
+  OutlineBits bits;
+  const framework::DeviceRect visible = canvas->VisibleRect();
+  if (!bits.Render(region, zoom_, origin.x, origin.y, visible.Width(), visible.Height()))
+    return;
+  const auto op = invert ? framework::BlockOp::kInvertWhereSet : framework::BlockOp::kPatternWhereSet;
+  for (int32_t by = 0; by < bits.BlockRows(); ++by)
+    for (int32_t bx = 0; bx < bits.BlocksAcross(); ++bx) {
+      if (!bits.IsMarked(bx, by))
+        continue;
+      const framework::BitBlock block{.data = bits.BlockBits(bx, by),
+                                      .bytesPerRow = bits.BytesPerRow(),
+                                      .width = OutlineBits::kBlockWidth,
+                                      .height = OutlineBits::kBlockHeight};
+      const int32_t x = bx * OutlineBits::kBlockWidth;
+      const int32_t y = by * OutlineBits::kBlockHeight;
+      surface->DrawBitBlock(block, x, y, op, &outlinePattern_);
+      canvas->Invalidate({x, y, x + block.width, y + block.height});
+    }
 }

@@ -3,17 +3,24 @@
 // items at a zoom ratio through the buffered screen device and maps between
 // its own coordinates and the picture's.
 
+#include <wx/timer.h>
+
 #include <cstdint>
+#include <functional>
 
 #include "editor/core/undo/ItemCanvas.h"
 #include "framework/docview/ScrollViewBase.h"
 #include "framework/drawing/ZoomSteps.h"
 
+class FloatingBitmapItem;
+class ImageTool;
 class SDXImageDocument;
 
 class SDXImageView : public ScrollViewBase, public ItemCanvas {
  public:
   SDXImageView() = default;
+  // Tells the tool manager first.
+  ~SDXImageView() override;
 
   SDXDocFrameWindow* CreateFrame(wxDocument* doc, wxNotebook* pages) override;
   void AttachDocument() override;
@@ -22,6 +29,30 @@ class SDXImageView : public ScrollViewBase, public ItemCanvas {
   // The page keeps its own title (file name and zoom).
   void OnChangeFilename() override;
   void DrawContent(DrawingDevice& device, const ShortRect& area) override;
+  // The selection outlines, then the active tool's feedback.
+  void DrawOnSurface(framework::DeviceContext& surface, const ShortRect& area) override;
+
+  // The view's mouse events go to the active tool; without one the arrow
+  // shows and presses do nothing.
+  bool SetCursorAt(ShortPoint point, int keyFlags) override;
+  bool OnMouseDown(ShortPoint point, int message, int keyFlags) override;
+  void OnMouseMove(ShortPoint point, int keyFlags) override;
+  void OnMouseUp(ShortPoint point, int keyFlags) override;
+  void OnMouseDoubleClick(ShortPoint point, int message, int keyFlags) override;
+  void OnOtherTimer(int timerId) override;
+  // Keyboard focus, the tools and the undo list memory trims last.
+  void OnViewActivated() override;
+  void OnViewDeactivated() override;
+
+  // Shows one of the tools' cursors on the view.
+  void ShowCursor(int cursorId);
+  // The outline of the item's selection moved by (dx, dy) picture pixels,
+  // inverted: drawn twice it is gone.
+  void InvertItemOutline(FloatingBitmapItem& item, int16_t dx, int16_t dy);
+  // The marching outlines one step on.
+  void AdvanceOutlines();
+  // The period of the marching outlines.
+  static constexpr int kOutlinePeriodMs = 100;
   // The zoomed picture's extent; the client cut to it, the visible part
   // kept inside it.
   void ComputeExtent() override;
@@ -54,6 +85,13 @@ class SDXImageView : public ScrollViewBase, public ItemCanvas {
   bool TryBefore(wxEvent& event) override;
 
  private:
+  // Runs a tool's handler; nothing it throws leaves the event handler.
+  void Guarded(const std::function<void(ImageTool&)>& call);
+  // Draws the outline of every floating piece that has a selection.
+  void DrawOutlines();
+  // Draws the item's outline with its origin at the client point.
+  void DrawOutline(FloatingBitmapItem& item, ShortPoint origin, bool invert);
+
   // The base picture's size; (0, 0) without one.
   ShortPoint PictureSize() const;
 
@@ -63,4 +101,6 @@ class SDXImageView : public ScrollViewBase, public ItemCanvas {
   SDXImageDocument* doc_ = nullptr;
   DrawingDevice* device_ = nullptr;  // borrowed while the items draw
   ZoomRatio zoom_;
+  wxTimer outlineTimer_;
+  framework::BrushPattern outlinePattern_{};
 };

@@ -34,7 +34,7 @@ class ImageApp : public FrameworkApp, public EditorServices {
   CommandRegistry* GetCommandRegistry() const { return commandRegistry_.get(); }
   virtual bool CreateToolManager();
   virtual void DestroyToolManager();
-  ToolManager* GetToolManager() const { return toolManager_.get(); }
+  ToolManagerHook* GetToolManager() const { return toolManager_.get(); }
   // The fifteen ratios 8:1 to 1:8; doubling off in mode 0, on in mode 1,
   // zooming about the centre.
   virtual bool SetUpZoomSteps();
@@ -73,11 +73,11 @@ class ImageApp : public FrameworkApp, public EditorServices {
  protected:
   // What CreateImageCommands and CreateToolManager made.
   void SetCommandRegistry(std::unique_ptr<CommandRegistry> registry) { commandRegistry_ = std::move(registry); }
-  void SetToolManager(std::unique_ptr<ToolManager> tools) { toolManager_ = std::move(tools); }
+  void SetToolManager(std::unique_ptr<ToolManagerHook> tools) { toolManager_ = std::move(tools); }
 
  private:
   std::unique_ptr<CommandRegistry> commandRegistry_;
-  std::unique_ptr<ToolManager> toolManager_;
+  std::unique_ptr<ToolManagerHook> toolManager_;
   ZoomSteps zoomSteps_;
   std::unique_ptr<std::vector<FilterHistoryEntry>> filterHistory_;
   int16_t filterHistoryMaximum_ = 0;

@@ -20,10 +20,10 @@ class CommandRegistry {
   virtual ImageCommand* Find(uint32_t commandId, int32_t* alternate, int32_t* nameId) = 0;
 };
 
-// The editor's tool manager; the application owns it once created.
-class ToolManager {
+// The editor's tool manager as the application owns it once created.
+class ToolManagerHook {
  public:
-  virtual ~ToolManager() = default;
+  virtual ~ToolManagerHook() = default;
 };
 
 // The purge callback handed to the tiled memory manager: the editor's undo

@@ -67,7 +67,7 @@ class LoggingCommandRegistry : public CommandRegistry {
   }
 };
 
-class LoggingToolManager : public ToolManager {
+class LoggingToolManager : public ToolManagerHook {
  public:
   ~LoggingToolManager() override { ExitLog().push_back(SpillFileExists() ? "tools (tmm running)" : "tools"); }
 };

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "editor/core/masks/SpanRegion.h"
 #include "editor/core/undo/FloatingItem.h"
 #include "imagecore/image/Image.h"
 
@@ -18,11 +19,18 @@ class FloatingBitmapItem : public FloatingItem {
   // The image's pixels at the item's top-left corner, as far as they reach.
   ImageStatus Draw(ItemCanvas& canvas, const ShortRect& updateRect) override;
 
+  // Forgets the outline of the selection, built again when next drawn.
+  void ResetShape() override { outline_.Free(); }
+
   Image* GetImage() const { return image_.get(); }
+  // The outline of the image's selection at the zoom it was built for; a
+  // copy of the item starts without one.
+  SpanRegion& Outline() { return outline_; }
 
  private:
   // The other's place, flags and id with the given image.
   FloatingBitmapItem(const FloatingBitmapItem& other, std::unique_ptr<Image> image);
 
   std::unique_ptr<Image> image_;
+  SpanRegion outline_;
 };

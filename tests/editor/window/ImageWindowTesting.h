@@ -10,6 +10,7 @@
 #include "editor/core/commands/ImageCommandRegistry.h"
 #include "editor/core/commands/RegisterImageCommands.h"
 #include "editor/document/SDXCorvaneDocument.h"
+#include "editor/tools/MainToolManager.h"
 #include "editor/view/SDXImageFrameWindow.h"
 #include "editor/view/SDXImageView.h"
 #include "fileformats/exif/SDXExifTIFFImageDocFile.h"
@@ -30,6 +31,12 @@ class EditorTestApp : public apptest::TestImageApp {
     const bool registered = RegisterImageCommands(*registry);
     SetCommandRegistry(std::move(registry));
     return registered;
+  }
+  bool CreateToolManager() override {
+    auto tools = std::make_unique<MainToolManager>();
+    tools->CreateTools();
+    SetToolManager(std::move(tools));
+    return true;
   }
   // The test application's formats and Exif TIFF, whose properties the
   // document keeps.
