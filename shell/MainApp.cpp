@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "browser/core/BrowserStrings.h"
 #include "cameradevice/PhotoDevice.h"
 #include "catalogmanager/SDXCatalogServer.h"
 #include "editor/core/commands/ImageCommandRegistry.h"
@@ -38,6 +39,7 @@
 
 MainApp::MainApp() {
   shell::InstallShellStrings();
+  browser::InstallBrowserStrings();
   // The profile's key and the settings' key meet under the product title.
   SetAppName(wxString::FromUTF8(shell::ShellString(shell::kStringProductTitle)));
   SetAppDisplayName(GetAppName());
@@ -69,6 +71,7 @@ bool MainApp::LateInitialize() {
     settings_->SetLastFolder(startFolder_.c_str());
   frame_->RestoreSplitSizes();
   browser::SetApplicationServices(this);
+  frame_->ShowFolderInDriveTree(nullptr);
   photoDevice_ = std::make_unique<PhotoDevice>();
   LendPhotoDevice(photoDevice_.get());
   return CreateFilterHistory(4);

@@ -4,13 +4,17 @@
 #include <wx/mstream.h>
 #include <wx/dnd.h>
 #include <wx/notebook.h>
+#include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/utils.h>
 
 #include <iterator>
 
+#include "browser/SDXDiskTreeDoc.h"
+#include "browser/SDXDriveView.h"
 #include "framework/app/CommandIds.h"
 #include "framework/app/FrameworkApp.h"
+#include "framework/settings/AppSettings.h"
 #include "shell/MainApp.h"
 #include "shell/ShellStrings.h"
 #include "shell/SplitInfo.h"
@@ -133,6 +137,10 @@ bool SDXCorvaneAppFrameWindow::BuildPanes() {
     pane->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
   }
   Pages()->SetDropTarget(new PageDropTarget(*Pages()));
+  driveView_ = new SDXDriveView(GetDriveTreePane(), std::make_unique<SDXDiskTreeDoc>(), browser::VolumeList::Current());
+  auto* treeSizer = new wxBoxSizer(wxVERTICAL);
+  treeSizer->Add(driveView_, 1, wxEXPAND);
+  GetDriveTreePane()->SetSizer(treeSizer);
   CreateMenus();
   wxIcon icon;
   icon.CopyFromBitmap(wxBitmap(LoadPicture(kAppIconPicture, kAppIconPictureSize)));
@@ -225,6 +233,19 @@ void SDXCorvaneAppFrameWindow::ToggleBar(wxWindow* bar) {
 
 wxWindow* SDXCorvaneAppFrameWindow::GetDriveTreePane() const {
   return LeftColumn() ? LeftColumn()->GetWindow1() : nullptr;
+}
+
+void SDXCorvaneAppFrameWindow::ShowFolderInDriveTree(const char* folder) {
+  if (!driveView_)
+    return;
+  if (folder) {
+    driveView_->SelectFolder(folder);
+    return;
+  }
+  TextString last;
+  if (FrameworkApp* app = FrameworkApp::Instance(); app && app->GetAppSettings())
+    app->GetAppSettings()->GetLastFolder(last);
+  driveView_->SelectFolder(last.Text());
 }
 
 wxWindow* SDXCorvaneAppFrameWindow::GetCameraTreePane() const {

@@ -7,6 +7,8 @@
 
 #include "framework/docview/SDXAppFrameWindow.h"
 
+class SDXDriveView;
+
 class SDXCorvaneAppFrameWindow : public SDXAppFrameWindow {
  public:
   // The names the two tree panes carry.
@@ -23,6 +25,10 @@ class SDXCorvaneAppFrameWindow : public SDXAppFrameWindow {
   int CreateToolBar() override;
 
   wxWindow* GetDriveTreePane() const;
+  // The drive tree in its pane (null before BuildPanes).
+  SDXDriveView* DriveView() const { return driveView_; }
+  // Selects the folder in the drive tree; null selects "Last Folder".
+  void ShowFolderInDriveTree(const char* folder);
   wxWindow* GetCameraTreePane() const;
   // Sizes the left column from "SplitInfo", or a fifth of the client's width
   // with the drive tree over half its height.
@@ -38,4 +44,6 @@ class SDXCorvaneAppFrameWindow : public SDXAppFrameWindow {
   // the document kinds' menus join as their documents land.
   void CreateMenus();
   void ToggleBar(wxWindow* bar);
+
+  SDXDriveView* driveView_ = nullptr;  // owned by its pane
 };

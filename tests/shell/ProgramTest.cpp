@@ -65,26 +65,32 @@ TEST_F(Program, ShowsTheMainWindowWithItsPanesAndSavesItsPlacementWhenClosed) {
       star += shot.At(x, y)[0] == 255 && shot.At(x, y)[1] == 220 && shot.At(x, y)[2] == 0;
   EXPECT_GE(star, 4);
 
-  // The left column: the drive tree's pane above the camera tree's, both
-  // white, a sash between them near half the height.
+  // The left column: the drive tree's pane above the camera tree's, which is
+  // white, a sash between them near half the height. The drive tree shows
+  // the volumes, so the sash is found from below, by its lower edge.
   const int column = shot.width / 10;
-  EXPECT_TRUE(IsWhite(shot.At(column, shot.height / 4)));
   EXPECT_TRUE(IsWhite(shot.At(column, shot.height * 2 / 3)));
-  int sash = -1;
-  for (int y = shot.height / 4; y < shot.height * 2 / 3 && sash < 0; ++y)
+  int sashBottom = -1;
+  for (int y = shot.height * 2 / 3; y > shot.height / 4 && sashBottom < 0; --y)
     if (!IsWhite(shot.At(column, y)))
-      sash = y;
-  EXPECT_NEAR(sash, shot.height / 2, shot.height / 10);
+      sashBottom = y;
+  EXPECT_NEAR(sashBottom, shot.height / 2, shot.height / 10);
   // Where the column starts, under the menus and the toolbar.
   int columnTop = 0;
-  while (columnTop < sash && !IsWhite(shot.At(column, columnTop)))
+  while (columnTop < sashBottom && !IsWhite(shot.At(column, columnTop)))
     ++columnTop;
+  // The drive tree shows "My Computer": dark text in its first rows.
+  int ink = 0;
+  for (int y = columnTop; y < columnTop + 40; ++y)
+    for (int x = 0; x < shot.width / 5; ++x)
+      ink += shot.At(x, y)[0] < 100 && shot.At(x, y)[1] < 100 && shot.At(x, y)[2] < 100;
+  EXPECT_GE(ink, 20);
   // Beside it the pages, which are not white, and no text in the middle.
   EXPECT_FALSE(IsWhite(shot.At(shot.width * 3 / 5, shot.height / 2)));
   // The column is a fifth of the width on a first start.
   int columnEdge = -1;
   for (int x = 0; x < shot.width / 2 && columnEdge < 0; ++x)
-    if (!IsWhite(shot.At(x, shot.height / 4)))
+    if (!IsWhite(shot.At(x, shot.height * 2 / 3)))
       columnEdge = x;
   EXPECT_NEAR(columnEdge, shot.width / 5, 4);
 
@@ -103,13 +109,15 @@ TEST_F(Program, ShowsTheMainWindowWithItsPanesAndSavesItsPlacementWhenClosed) {
   const std::string split = environment_.Profile("Settings", "SplitInfo");
   const shell::SplitSizes sizes = shell::ChooseSplitSizes(split, screen, 0, 0);
   EXPECT_NEAR(sizes.columnWidth, shot.width / 5, 4) << split;
-  EXPECT_NEAR(sizes.rowHeight, sash - columnTop, 4) << split;
+  EXPECT_NEAR(sizes.rowHeight, sashBottom - columnTop, 4) << split;
 }
 
 TEST_F(Program, TheFirstFolderIsTheCommandLinesElseThePicturesFolderElseHome) {
   const std::string home = environment_.Home().Path();
   std::filesystem::create_directories(home + "/.config");
   std::filesystem::create_directories(home + "/Holiday 2026/day one");
+  // The drive tree opens the first folder, so it has to be there.
+  std::filesystem::create_directories(home + "/Bilder");
   struct Case {
     const char* name;
     const char* userDirs;  // null: none

@@ -1,0 +1,47 @@
+#pragma once
+// The drive tree's folder watchers: one thread for each folder the tree
+// shows open, asleep until a folder appears, vanishes or is renamed in it
+// (or the folder itself goes). Changes to files wake nothing.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace platform {
+class DirectoryWatcher;
+}
+
+namespace browser {
+
+class TreeWatchers {
+ public:
+  // Called on a watcher's thread with the folder whose subfolders changed.
+  using Notice = std::function<void(const std::string& folder)>;
+
+  explicit TreeWatchers(Notice notice);
+  // Stops every watcher and waits for its thread.
+  ~TreeWatchers();
+  TreeWatchers(const TreeWatchers&) = delete;
+  TreeWatchers& operator=(const TreeWatchers&) = delete;
+
+  // Starts watching `folder`; true when it is watched (also already before).
+  bool Watch(const std::string& folder);
+  // Stops watching `folder` and every folder below it.
+  void ForgetFrom(const std::string& folder);
+  void ForgetAll();
+
+  bool Watches(const std::string& folder) const { return watchers_.count(folder) != 0; }
+  size_t Count() const { return watchers_.size(); }
+
+ private:
+  struct Running;
+
+  static void Run(platform::DirectoryWatcher& watcher, const std::string& folder, const Notice& notice);
+
+  Notice notice_;
+  std::map<std::string, std::unique_ptr<Running>> watchers_;
+};
+
+}  // namespace browser
