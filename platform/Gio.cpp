@@ -41,6 +41,13 @@ void Load(LoadedGio* gio) {
   Resolve(gio->library, "g_error_free", &f.errorFree, &ok);
   Resolve(gio->library, "g_object_unref", &f.objectUnref, &ok);
   Resolve(gio->library, "g_get_user_special_dir", &f.getUserSpecialDir, &ok);
+  Resolve(gio->library, "g_settings_schema_source_get_default", &f.settingsSchemaSourceGetDefault, &ok);
+  Resolve(gio->library, "g_settings_schema_source_lookup", &f.settingsSchemaSourceLookup, &ok);
+  Resolve(gio->library, "g_settings_schema_has_key", &f.settingsSchemaHasKey, &ok);
+  Resolve(gio->library, "g_settings_schema_unref", &f.settingsSchemaUnref, &ok);
+  Resolve(gio->library, "g_settings_new_full", &f.settingsNewFull, &ok);
+  Resolve(gio->library, "g_settings_set_string", &f.settingsSetString, &ok);
+  Resolve(gio->library, "g_settings_sync", &f.settingsSync, &ok);
   gio->loaded = ok;
   if (!ok)
     gio->error = gio->library.Error();

@@ -17,6 +17,13 @@ struct GioFunctions {
   decltype(&g_error_free) errorFree;
   decltype(&g_object_unref) objectUnref;
   decltype(&g_get_user_special_dir) getUserSpecialDir;
+  decltype(&g_settings_schema_source_get_default) settingsSchemaSourceGetDefault;
+  decltype(&g_settings_schema_source_lookup) settingsSchemaSourceLookup;
+  decltype(&g_settings_schema_has_key) settingsSchemaHasKey;
+  decltype(&g_settings_schema_unref) settingsSchemaUnref;
+  decltype(&g_settings_new_full) settingsNewFull;
+  decltype(&g_settings_set_string) settingsSetString;
+  decltype(&g_settings_sync) settingsSync;
 };
 
 // The functions, loaded once for the process on the first call; null when GIO

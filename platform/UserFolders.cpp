@@ -83,4 +83,12 @@ std::string DesktopFolder() { return NamedFolderElseHome(G_USER_DIRECTORY_DESKTO
 
 std::string PicturesFolder() { return NamedFolderElseHome(G_USER_DIRECTORY_PICTURES, "XDG_PICTURES_DIR", ""); }
 
+std::string DataHomeFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && *data)
+    return data;
+  const std::string home = HomeFolder();
+  return home.empty() ? home : home + "/.local/share";
+}
+
 }  // namespace platform

@@ -17,4 +17,8 @@ std::string DesktopFolder();
 // set; empty only without a home folder.
 std::string PicturesFolder();
 
+// Where the user's application data lives: $XDG_DATA_HOME, else
+// "$HOME/.local/share"; empty only without either.
+std::string DataHomeFolder();
+
 }  // namespace platform

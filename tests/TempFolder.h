@@ -20,6 +20,17 @@ inline std::string TempBase() {
   return base && *base ? base : "/tmp";
 }
 
+// Names in the folder at `path`, sorted and joined by blanks; "" when it is empty.
+inline std::string FolderListing(const std::string& path) {
+  std::set<std::string> sorted;
+  for (const auto& entry : std::filesystem::directory_iterator(path))
+    sorted.insert(entry.path().filename().string());
+  std::string names;
+  for (const auto& name : sorted)
+    names += (names.empty() ? "" : " ") + name;
+  return names;
+}
+
 class TempFolder {
  public:
   TempFolder() {
@@ -39,15 +50,7 @@ class TempFolder {
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
   // Names in the folder, sorted and joined by blanks; "" when it is empty.
-  std::string Listing() const {
-    std::set<std::string> sorted;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
-      sorted.insert(entry.path().filename().string());
-    std::string names;
-    for (const auto& name : sorted)
-      names += (names.empty() ? "" : " ") + name;
-    return names;
-  }
+  std::string Listing() const { return FolderListing(path_); }
 
  private:
   std::string path_;

@@ -3,6 +3,10 @@
 #include <iterator>
 
 #include "browser/core/BatchRename.h"
+#include "browser/core/CatalogPictureProperties.h"
+#include "browser/core/ConvertPictures.h"
+#include "browser/core/FindFiles.h"
+#include "browser/core/RewriteCommands.h"
 #include "platform/module/ModuleStrings.h"
 
 namespace browser {
@@ -61,6 +65,20 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
     {kStringConnectingToCamera, "Connecting to camera..."},
     {kStringNoUpload, "The connected camera does not support the upload feature"},
     {kStringFoundFilesTitle, "Found Files"},
+    {kStringFindNothingFound, "No picture matches the search."},
+    {kStringFindNoSuchFolder, "The folder %s does not exist."},
+    {kStringFindNoCondition, "Please select either \"Created Date\" or \"Comment\" as a search condition."},
+    {kStringFindNoComment, "Please enter a comment."},
+    {kStringFindBadDate, "%s\nPlease type a date as year-month-day, with the time if you wish (2001-02-03 10:30)."},
+    {kStringSearching, "Searching..."},
+    {kStringConvertSameFormat, "%1 will not be converted.\nIts file type already matches the selected format. "},
+    {kStringCannotSave, "Cannot save %1.\nCheck to see that neither the disk nor the file is \"Read-only\"."},
+    {kStringConvertOwnSource, "%1 is the picture being converted.  It was not written over."},
+    {kStringSaveIn, "Save In:"},
+    {kStringConvertTitle, "Convert Format"},
+    {kStringRenameRotated, "Do you want to rename the images after they are rotated?"},
+    {kStringRotating, "Rotating %s"},
+    {kStringNotAvailable, "n/a"},
 };
 
 }  // namespace

@@ -16,15 +16,8 @@ bool Contains(TextString& text, const char* part) {
   return text.Find(TextString(part), &position, true) == 1;
 }
 
-bool PropertyWithFormat(PictureCatalog& pictures, ImageKey key, int32_t kind, unsigned formatId, TextString* out) {
-  TextString format;
-  if (formatId != 0)
-    format.LoadString(formatId);
-  return pictures.ImageProperty(key, static_cast<ImagePropertyKind>(kind), out, &format) == CatalogOk;
-}
-
 bool FileTypeText(PictureCatalog& pictures, ImageKey key, TextString* out) {
-  if (!PropertyWithFormat(pictures, key, kPropertyFileType, 0, out))
+  if (!CatalogPropertyText(pictures, key, kPropertyFileType, 0, out))
     return false;
   if (Contains(*out, ".TIF"))
     out->LoadString(kStringTiff);
@@ -34,7 +27,7 @@ bool FileTypeText(PictureCatalog& pictures, ImageKey key, TextString* out) {
 }
 
 bool CreatedText(PictureCatalog& pictures, ImageKey key, TextString* out) {
-  if (!PropertyWithFormat(pictures, key, kPropertyDateTaken, 0, out))
+  if (!CatalogPropertyText(pictures, key, kPropertyDateTaken, 0, out))
     return false;
   *out = FormatTagDateTime(out->Text());
   return true;
@@ -58,6 +51,13 @@ bool ProtectionText(PictureCatalog& pictures, ImageKey key, TextString* out) {
 
 }  // namespace
 
+bool CatalogPropertyText(PictureCatalog& pictures, ImageKey key, int32_t kind, unsigned formatId, TextString* out) {
+  TextString format;
+  if (formatId != 0)
+    format.LoadString(formatId);
+  return pictures.ImageProperty(key, static_cast<ImagePropertyKind>(kind), out, &format) == CatalogOk;
+}
+
 bool ItemPropertyText(PictureCatalog& pictures, int32_t kind, ImageKey key, TextString* out) {
   out->Assign("");
   switch (kind) {
@@ -72,16 +72,16 @@ bool ItemPropertyText(PictureCatalog& pictures, int32_t kind, ImageKey key, Text
     case kPropertyFlashOnly:
     case kPropertyMacroOnly:
     case kPropertyQuality:
-      return PropertyWithFormat(pictures, key, kind, 0, out);
+      return CatalogPropertyText(pictures, key, kind, 0, out);
     case kPropertyPixelSize:
-      return PropertyWithFormat(pictures, key, kind, kStringPixelSizeFormat, out);
+      return CatalogPropertyText(pictures, key, kind, kStringPixelSizeFormat, out);
     case kPropertySizeKb:
-      return PropertyWithFormat(pictures, key, kind, kStringSizeKbFormat, out);
+      return CatalogPropertyText(pictures, key, kind, kStringSizeKbFormat, out);
     case kPropertyDateTaken:
       return CreatedText(pictures, key, out);
     case kPropertyPanoramaNumber:
     case kPropertySequenceNumber:
-      return PropertyWithFormat(pictures, key, kind, kStringNumberFormat, out);
+      return CatalogPropertyText(pictures, key, kind, kStringNumberFormat, out);
     case kPropertyFolder:
       return FolderText(pictures, key, out);
     case kColumnProtection:

@@ -31,11 +31,36 @@ CatalogResult ManagerPictureCatalog::ImageIsProtected(ImageKey key, bool* isProt
 
 bool ManagerPictureCatalog::ImagePath(ImageKey key, TextString* out) {
   // The manager lends the file object; it stays the plug-in's.
-  const SDXDocumentFile* file = SDCS_ImageDocFile(key);
+  const SDXDocumentFile* file = ImageDocFile(key);
   if (!file)
     return false;
   file->GetFileName(*out);
   return true;
+}
+
+SDXDocumentFile* ManagerPictureCatalog::ImageDocFile(ImageKey key) { return SDCS_ImageDocFile(key); }
+
+Image* ManagerPictureCatalog::ThumbnailImage(ImageKey key, bool make) { return SDCS_ThumbnailImage(key, make ? 1 : 0); }
+
+CatalogResult ManagerPictureCatalog::ImageModeInfo(ImageKey key, bool* flash, bool* macro, int16_t* quality) {
+  return SDCS_ImageModeInfo(key, flash, macro, quality);
+}
+
+CatalogResult ManagerPictureCatalog::ImageSequenceInfo(ImageKey key, int32_t* number) {
+  return SDCS_ImageSequenceInfo(key, number);
+}
+
+CatalogResult ManagerPictureCatalog::ImagePanoramaInfo(ImageKey key, int32_t* number, int32_t* direction) {
+  return SDCS_ImagePanoramaInfo(key, number, direction);
+}
+
+CatalogResult ManagerPictureCatalog::ImageProtect(ImageKey key, bool protect) {
+  return SDCS_ImageProtect(key, protect ? 1 : 0);
+}
+
+void ManagerPictureCatalog::ImageChanged(ImageKey key, const TextString& path) {
+  TextString copy(path);
+  SDCS_ImageChanged(key, &copy);
 }
 
 }  // namespace browser

@@ -7,6 +7,8 @@
 
 #include "diskserver/framework/CatalogServerApi.h"
 
+class Image;
+class SDXDocumentFile;
 class TextString;
 
 namespace browser {
@@ -24,6 +26,21 @@ class PictureCatalog {
   virtual CatalogResult ImageIsProtected(ImageKey key, bool* isProtected) = 0;
   // The path of the key's file object; false when the manager has none.
   virtual bool ImagePath(ImageKey key, TextString* out) = 0;
+
+  // The key's file object, lent by the plug-in; null when there is none.
+  virtual SDXDocumentFile* ImageDocFile(ImageKey) { return nullptr; }
+  // The key's thumbnail, lent by the plug-in (made first with `make`).
+  virtual Image* ThumbnailImage(ImageKey, bool /*make*/) { return nullptr; }
+  virtual CatalogResult ImageModeInfo(ImageKey, bool* /*flash*/, bool* /*macro*/, int16_t* /*quality*/) {
+    return CatalogNotAvailable;
+  }
+  virtual CatalogResult ImageSequenceInfo(ImageKey, int32_t* /*number*/) { return CatalogNotAvailable; }
+  virtual CatalogResult ImagePanoramaInfo(ImageKey, int32_t* /*number*/, int32_t* /*direction*/) {
+    return CatalogNotAvailable;
+  }
+  virtual CatalogResult ImageProtect(ImageKey, bool /*protect*/) { return CatalogNotAvailable; }
+  // Tells the plug-in that the key's file was rewritten at `path`.
+  virtual void ImageChanged(ImageKey, const TextString& /*path*/) {}
 };
 
 }  // namespace browser

@@ -1,0 +1,53 @@
+#pragma once
+// The values the picture properties dialog shows for a picture of a
+// catalog, and what its closing writes back: a changed comment into a disk
+// file, the protection of a camera picture.
+
+#include <cstddef>
+#include <string>
+
+#include "diskserver/framework/CatalogServerApi.h"
+
+class PictureProperties;
+class SDXImageDocFile;
+
+namespace browser {
+
+class PictureCatalog;
+
+// What an empty value shows.
+inline constexpr unsigned kStringNotAvailable = 8010;
+
+// The comment is edited and kept up to this many characters.
+inline constexpr size_t kMaxCommentChars = 117;
+
+// What the dialog shows beside the values.
+struct PropertiesShown {
+  bool commentReadOnly = true;
+  bool showProtect = false;  // a camera picture
+};
+
+// Fills `values` from the catalog for the key: every value whose query
+// succeeds. `diskFile` chooses between a disk file (its folder shown, the
+// comment editable where the file holds a comment field) and a camera
+// picture (the Protect box, the comment read-only).
+PropertiesShown FillCatalogPictureProperties(PictureCatalog& catalog, ImageKey key, bool diskFile,
+                                             PictureProperties& values);
+
+// Whether the file holds a comment that can be rewritten where it stands:
+// not a BMP, TIFF or PICT file, and a user comment with a recorded place
+// and length.
+bool IsCommentEditable(SDXImageDocFile& file);
+
+// The edited comment cut to kMaxCommentChars characters (whole UTF-8
+// characters).
+std::string CutComment(const std::string& text);
+
+// Whether the edited comment differs from the old one, case ignored.
+bool IsCommentChanged(const std::string& old, const std::string& edited);
+
+// Writes the comment into the key's disk file within the old comment's
+// place; false when that could not be done.
+bool WriteCatalogComment(PictureCatalog& catalog, ImageKey key, const std::string& comment);
+
+}  // namespace browser

@@ -1,0 +1,192 @@
+#include "browser/core/FindFiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+
+#include "browser/core/PictureFileWrite.h"
+#include "fileformats/PropertyDates.h"
+#include "fileformats/PropertyText.h"
+#include "fileformats/SDXImageDocFile.h"
+#include "framework/settings/RegistrySection.h"
+#include "imagecore/base/Progress.h"
+#include "platform/FolderListing.h"
+
+namespace browser {
+namespace {
+
+// A comment whose first characters are all blank counts as none.
+constexpr size_t kBlankCommentSpan = 20;
+
+bool IsBlank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' ' || c == '\t'; });
+}
+
+bool ContainsIgnoringCase(const std::string& text, const std::string& pattern) {
+  const auto same = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), same) != text.end();
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+void Search(const std::string& folder, const FindCriteria& criteria, ProgressScope* progress,
+            std::vector<std::string>& found) {
+  std::vector<platform::FolderEntry> entries;
+  if (!platform::ListFolder(folder, entries))
+    return;
+  for (const platform::FolderEntry& entry : entries) {
+    if (progress) {
+      if (progress->IsCancelled())
+        return;
+      progress->Step(1);
+    }
+    const std::string path = JoinPath(folder, entry.name);
+    if (entry.kind == platform::EntryKind::Folder) {
+      if (criteria.subfolders && !entry.isLink)
+        Search(path, criteria, progress, found);
+      continue;
+    }
+    if (entry.kind != platform::EntryKind::File)
+      continue;
+    const std::unique_ptr<SDXImageDocFile> picture = OpenPictureFile(path);
+    if (picture && MatchesDate(*picture, criteria) && MatchesComment(*picture, criteria))
+      found.push_back(path);
+  }
+}
+
+class FindSection : public RegistrySection {
+ public:
+  FindSection()
+      : RegistrySection("Software", "Corvane Japan", "CORVANE LUMETRA Master", "Find File Settings", nullptr) {}
+};
+
+std::string PathValueName(size_t index) { return "path" + std::to_string(index); }
+
+}  // namespace
+
+unsigned CheckFindRequest(bool byDate, bool byComment, const std::string& comment) {
+  if (byDate)
+    return 0;
+  if (!byComment)
+    return kStringFindNoCondition;
+  return IsBlank(comment) ? kStringFindNoComment : 0;
+}
+
+std::time_t EndOfRange(std::tm to) {
+  if (to.tm_hour == 0 && to.tm_min == 0 && to.tm_sec == 0) {
+    to.tm_hour = 23;
+    to.tm_min = 59;
+    to.tm_sec = 59;
+  }
+  to.tm_isdst = -1;
+  return std::mktime(&to);
+}
+
+bool ParseFindDate(const std::string& text, std::tm& out) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  int used = 0;
+  const int fields = std::sscanf(text.c_str(), " %4d-%2d-%2d%n %2d:%2d%n:%2d%n", &year, &month, &day, &used, &hour,
+                                 &minute, &used, &second, &used);
+  if (fields < 3 || fields == 4 || !IsBlank(text.substr(static_cast<size_t>(used))))
+    return false;
+  if (year < 1970 || year > 2037 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 ||
+      second > 59 || hour < 0 || minute < 0 || second < 0)
+    return false;
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day > kDays[month - 1] || (month == 2 && day == 29 && !leap))
+    return false;
+  out = std::tm{};
+  out.tm_year = year - 1900;
+  out.tm_mon = month - 1;
+  out.tm_mday = day;
+  out.tm_hour = hour;
+  out.tm_min = minute;
+  out.tm_sec = second;
+  out.tm_isdst = -1;
+  return true;
+}
+
+std::string FormatFindDate(const std::tm& time) {
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &time);
+  return text;
+}
+
+bool MatchesDate(SDXImageDocFile& picture, const FindCriteria& criteria) {
+  if (!criteria.byDate)
+    return true;
+  const TagEntry* entry = picture.GetProperty(kPropCaptureDate);
+  std::tm taken{};
+  if (!entry || !entry->AsciiText() || !ParseTagDateTime(entry->AsciiText(), taken))
+    return false;
+  taken.tm_isdst = -1;
+  const std::time_t time = std::mktime(&taken);
+  return criteria.from <= time && time <= criteria.to;
+}
+
+bool MatchesComment(SDXImageDocFile& picture, const FindCriteria& criteria) {
+  if (!criteria.byComment)
+    return true;
+  const TagEntry* entry = picture.GetProperty(kPropUserComment);
+  if (!entry)
+    return false;
+  TextString display;
+  FormatTagDisplayText(*entry, display);
+  const std::string text = display.Text() ? display.Text() : "";
+  if (IsBlank(text.substr(0, kBlankCommentSpan)))
+    return false;
+  return ContainsIgnoringCase(text, criteria.comment);
+}
+
+std::vector<std::string> FindPictures(const std::string& folder, const FindCriteria& criteria,
+                                      ProgressScope* progress) {
+  std::vector<std::string> found;
+  Search(folder, criteria, progress, found);
+  return found;
+}
+
+void PutFolderFirst(std::vector<std::string>& folders, const std::string& folder) {
+  const auto at = std::find(folders.begin(), folders.end(), folder);
+  if (at != folders.end())
+    folders.erase(at);
+  folders.insert(folders.begin(), folder);
+  if (folders.size() > kFindFolderCount)
+    folders.resize(kFindFolderCount);
+}
+
+FindSettings LoadFindSettings() {
+  const FindSection section;
+  FindSettings settings;
+  for (size_t i = 0; i < kFindFolderCount; ++i) {
+    const TextString path = section.ReadString(PathValueName(i).c_str(), "");
+    if (!path.Text() || !*path.Text())
+      break;
+    settings.folders.push_back(path.Text());
+  }
+  const TextString comment = section.ReadString("comment", "");
+  settings.comment = comment.Text() ? comment.Text() : "";
+  settings.byComment = section.ReadDWord("bcomment", 0) != 0;
+  settings.subfolders = section.ReadDWord("bsubfolders", 0) != 0;
+  settings.byDate = section.ReadDWord("bdates", 0) != 0;
+  return settings;
+}
+
+bool SaveFindSettings(const FindSettings& settings) {
+  FindSection section;
+  int saved = 1;
+  for (size_t i = 0; i < settings.folders.size() && i < kFindFolderCount; ++i)
+    saved &= section.WriteString(PathValueName(i).c_str(), settings.folders[i].c_str());
+  saved &= section.WriteString("comment", settings.comment.c_str());
+  saved &= section.WriteDWord("bcomment", settings.byComment ? 1 : 0);
+  saved &= section.WriteDWord("bsubfolders", settings.subfolders ? 1 : 0);
+  saved &= section.WriteDWord("bdates", settings.byDate ? 1 : 0);
+  return saved != 0;
+}
+
+}  // namespace browser
