@@ -28,6 +28,8 @@
 #include "framework/settings/AppSettings.h"
 #include "framework/dialogs/BrowseForFolder.h"
 #include "platform/MessageBox.h"
+#include "shell/AboutDialog.h"
+#include "shell/AppCommands.h"
 #include "shell/DroppedFiles.h"
 #include "shell/FolderWalk.h"
 #include "shell/PrintOptionsDialog.h"
@@ -78,6 +80,7 @@ bool MainApp::LateInitialize() {
 }
 
 int MainApp::OnAppExit() {
+  CloseSplash(1);
   // The camera plug-in lets go of the device before it goes.
   if (photoDevice_) {
     LendPhotoDevice(nullptr);
@@ -190,7 +193,38 @@ SDXAppFrameWindow* MainApp::CreateMainFrame() {
     return nullptr;
   }
   frame_ = frame;
+  commands_ = std::make_unique<AppCommands>(*this, *frame);
+  // A splash still up must not outlive the main window: it would keep the
+  // program running and ask a window that is gone.
+  frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == frame) {
+      CloseSplash(1);
+      frame_ = nullptr;
+    }
+    event.Skip();
+  });
   return frame;
+}
+
+void MainApp::ShowSplash() {
+  splash_ = new AboutDialog(AboutDialog::Mode::Splash, MakeTimerClock(), [this]() -> wxWindow* { return frame_; });
+  splash_->Show();
+}
+
+void MainApp::CloseSplash(int) {
+  if (splash_)
+    splash_->CloseSplashWindow();
+  splash_ = nullptr;
+}
+
+void MainApp::ShowAboutBox() {
+  if (commands_)
+    commands_->About();
+}
+
+void MainApp::OnFileNew() {
+  CloseSplash(1);
+  NewDocument(kDiskSheetKind);
 }
 
 void MainApp::AdjustWindowPlacement(framework::WindowPlacement& placement) {

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include <wx/weakref.h>
+
 #include "browser/ApplicationServices.h"
 #include "framework/app/ImageApp.h"
 #include "imagecore/base/TextString.h"
 
+class AboutDialog;
+class AppCommands;
 class AppSettings;
 class PhotoDevice;
 class SDXCorvaneAppFrameWindow;
@@ -50,6 +54,12 @@ class MainApp : public ImageApp, public ApplicationServices {
   bool UpdateCloseAllDocuments() override;
   // Only the image documents are asked; the sheets close without asking.
   bool CanCloseDocuments() override;
+  // The splash until the main window has shown for a while; no idle close.
+  void ShowSplash() override;
+  void CloseSplash(int flag) override;
+  void ShowAboutBox() override;
+  // Closes the splash and opens an untitled disk contact sheet.
+  void OnFileNew() override;
   // The program's print job with its options dialog, on the print setup.
   std::unique_ptr<PrintJob> CreatePrintJob(uint32_t kind) override;
 
@@ -98,6 +108,8 @@ class MainApp : public ImageApp, public ApplicationServices {
   void LendPhotoDevice(PhotoDevice* device);
 
   SDXCorvaneAppFrameWindow* frame_ = nullptr;  // owned by the toolkit
+  std::unique_ptr<AppCommands> commands_;
+  wxWeakRef<AboutDialog> splash_;  // owned by the toolkit
   std::unique_ptr<PhotoDevice> photoDevice_;
   std::unique_ptr<AppSettings> settings_;
   std::string helpPath_;

@@ -30,6 +30,7 @@ constexpr int kMinimumPaneSize = 50;
 constexpr int kToolbarCommand = 59392;
 constexpr int kStatusBarCommand = 59393;
 constexpr int kIndexCommand = 57666;
+constexpr int kAboutCommand = 676;
 constexpr int kNextPage = 61495;
 constexpr int kPreviousPage = 61496;
 constexpr int kButtonSize = 16;
@@ -196,6 +197,7 @@ void SDXCorvaneAppFrameWindow::CreateMenus() {
     view->AppendCheckItem(kStatusBarCommand, "&Status Bar");
     auto* help = new wxMenu;
     help->Append(kIndexCommand, "&Index");
+    help->Append(kAboutCommand, "&About...");
     auto* menus = new wxMenuBar;
     menus->Append(file, "&File");
     menus->Append(view, "&View");

@@ -20,6 +20,8 @@ constexpr platform::StringTableEntry kShellStrings[] = {
     {kStringHelpFile, "help.html"},
     {kStringFolderImageCount, "Folder contains %d images"},
     {kStringOpenManyFiles, "The folder %s holds %d files.\nOpen them all?"},
+    {kStringAboutCaption, "About Snapdeck Suite"},
+    {kStringVersion, "Version 1.0 for Linux"},
     {35000, "JPEG Images (*.jpg)"},
     {35001, "TIFF Images (*.tif)"},
     {35002, "BMP Images (*.bmp)"},

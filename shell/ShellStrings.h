@@ -10,6 +10,8 @@ inline constexpr unsigned kStringIdleMessage = 57345;      // "Ready"
 inline constexpr unsigned kStringHelpFile = 61498;         // the help page's file name
 inline constexpr unsigned kStringFolderImageCount = 61499;  // "Folder contains %d images"
 inline constexpr unsigned kStringOpenManyFiles = 34101;     // folder, count
+inline constexpr unsigned kStringAboutCaption = 34040;     // "About Snapdeck Suite"
+inline constexpr unsigned kStringVersion = 34041;          // the word Version and the edition
 
 // Adds the texts; safe to repeat.
 bool InstallShellStrings();

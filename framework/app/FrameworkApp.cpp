@@ -30,7 +30,7 @@ FrameworkApp* g_app = nullptr;
 class FrameworkDocManager : public wxDocManager {
  public:
   explicit FrameworkDocManager(FrameworkApp& app) : wxDocManager(0, false) {
-    Bind(wxEVT_MENU, [&app](wxCommandEvent&) { app.CloseSplash(1); }, wxID_NEW);
+    Bind(wxEVT_MENU, [&app](wxCommandEvent&) { app.OnFileNew(); }, wxID_NEW);
     Bind(wxEVT_MENU, [&app](wxCommandEvent&) { app.OpenThroughDialog(); }, wxID_OPEN);
     Bind(wxEVT_MENU, [&app](wxCommandEvent&) { app.ShowAboutBox(); }, wxID_ABOUT);
     Bind(wxEVT_MENU, [&app](wxCommandEvent&) { app.CloseAllDocuments(); }, kCloseAllCommand);

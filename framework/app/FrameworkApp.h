@@ -86,6 +86,8 @@ class FrameworkApp : public wxApp {
   virtual void ShowSplash() {}
   virtual void CloseSplash(int /*flag*/) {}
   virtual void ShowAboutBox() {}
+  // File New: the splash goes; a program may open a new document too.
+  virtual void OnFileNew() { CloseSplash(1); }
   // Takes the owner (null drops the current one); the owner calls it from
   // ClipboardOwner::TakeOwnership with itself.
   virtual void SetClipboardOwner(ClipboardOwner* owner, bool keepClipboard);

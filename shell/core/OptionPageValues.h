@@ -48,8 +48,9 @@ class OptionPageValues {
 
   uint32_t Get(OptionField field) const;
   void Set(OptionField field, uint32_t value);
-  // The download page: the device chosen for the port's COM slot.
-  void SetPortDevice(std::string device) { portDevice_ = std::move(device); }
+  // The download page: the device chosen for the port's COM slot; none keeps
+  // the slot's device.
+  void SetPortDevice(std::optional<std::string> device) { portDevice_ = std::move(device); }
 
   // After OK: stores what changed and sends the page's notice; nothing for a
   // page never shown or unchanged. True when something was stored.

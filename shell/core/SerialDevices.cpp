@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/Registry.h"
+#include "platform/SerialPort.h"
 #include "shell/core/CommandStrings.h"
 
 namespace shell {
@@ -88,6 +90,19 @@ std::vector<SerialDevice> ListSerialDevices(const std::string& devFolder) {
     }
   }
   return devices;
+}
+
+bool MapComSlot(int slot, const std::string& device) {
+  if (slot < platform::SerialPort::kFirstPort || slot > platform::SerialPort::kLastPort ||
+      platform::SerialPort::DevicePath(slot) == device)
+    return false;
+  platform::RegKey key{};
+  if (platform::RegCreateKey(platform::HKEY_CURRENT_USER, "Platform\\Ports", &key) != platform::kRegOk)
+    return false;
+  const std::string name = "COM" + std::to_string(slot);
+  const bool stored = platform::RegSetString(key, name.c_str(), device.c_str()) == platform::kRegOk;
+  platform::RegCloseKey(key);
+  return stored;
 }
 
 std::string PortPermissionProblem(const std::string& path) {

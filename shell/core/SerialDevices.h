@@ -18,6 +18,10 @@ struct SerialDevice {
 // first, each kind in name order.
 std::vector<SerialDevice> ListSerialDevices(const std::string& devFolder = "/dev");
 
+// Makes `device` the device of COM<slot> (1..4) in the user's settings;
+// true when that changed the slot's device.
+bool MapComSlot(int slot, const std::string& device);
+
 // Why a device cannot be opened for lack of permission: the message naming
 // the group whose members may open it; empty when it opens or fails for
 // another reason.

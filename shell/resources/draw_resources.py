@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's toolbar strip and application icon as PNG files.
+"""Draws the program's toolbar strip, application icon and splash picture as
+PNG files.
 
 Each toolbar picture is 16 x 16, in the toolbar's order, drawn from plain
 shapes; the strip is their row. Run it from this folder to make the files
@@ -246,6 +247,39 @@ def app_icon():
     icon.png("AppIcon.png")
 
 
+def splash():
+    """The splash and About picture: a camera before a row of prints, on a
+    sky that fades to the horizon."""
+    width, height = 400, 240
+    art = Canvas(width, height)
+    for y in range(height):
+        t = y / (height - 1)
+        art.fill(0, y, width - 1, y, (int(40 + 150 * t), int(90 + 120 * t), int(180 + 60 * t), 255))
+    art.fill(0, 196, width - 1, height - 1, (60, 60, 70, 255))
+    # Prints fanned out behind the camera, each a small landscape.
+    for i, x in enumerate((30, 110, 290)):
+        y = 40 + 12 * i
+        art.fill(x, y, x + 70, y + 54, PAPER)
+        art.fill(x + 5, y + 5, x + 65, y + 34, (120, 180, 230, 255))
+        art.fill(x + 5, y + 35, x + 65, y + 49, GREEN)
+        art.disc(x + 50, y + 15, 6, STAR)
+        art.frame(x, y, x + 70, y + 54, INK)
+    # The camera.
+    body = (50, 50, 58, 255)
+    art.fill(120, 90, 280, 200, body)
+    art.fill(170, 72, 230, 90, body)
+    art.fill(250, 98, 270, 108, STAR)
+    art.fill(132, 98, 150, 106, RED)
+    art.disc(200, 145, 44, PAPER)
+    art.disc(200, 145, 38, (30, 30, 36, 255))
+    art.disc(200, 145, 30, BLUE)
+    art.disc(200, 145, 14, INK)
+    art.disc(190, 135, 6, PAPER)
+    art.frame(120, 90, 280, 200, INK)
+    art.png("Splash.png")
+
+
 if __name__ == "__main__":
     toolbar()
     app_icon()
+    splash()

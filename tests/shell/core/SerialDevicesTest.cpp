@@ -12,6 +12,8 @@
 #include <fstream>
 
 #include "TempFolder.h"
+#include "platform/Registry.h"
+#include "platform/SerialPort.h"
 #include "shell/core/CommandStrings.h"
 
 namespace {
@@ -90,6 +92,23 @@ TEST(SerialDevicePermission, APortTheUserMayNotOpenNamesTheGroupThatGrantsIt) {
     GTEST_SKIP() << "no other user to be without root";
   EXPECT_NE(text.find(port), std::string::npos) << text;
   EXPECT_NE(text.find(std::string("\"") + owner->gr_name + "\""), std::string::npos) << text;
+}
+
+TEST(ComSlots, AChosenDeviceBecomesTheSlotsDeviceForTheNextConnection) {
+  TempFolder home;
+  setenv("SNAPDECK_USER_HIVE", (home / "user.reg").c_str(), 1);
+  unsetenv("SNAPDECK_COM1");
+  unsetenv("SNAPDECK_COM2");
+  platform::RegistryResetForTests();
+  const std::string adapter = "/dev/serial/by-id/usb-Corvane_Adapter_A1-if00-port0";
+  EXPECT_EQ(platform::SerialPort::DevicePath(2), "/dev/ttyS1");
+  EXPECT_TRUE(shell::MapComSlot(2, adapter));
+  EXPECT_EQ(platform::SerialPort::DevicePath(2), adapter);
+  EXPECT_FALSE(shell::MapComSlot(2, adapter));  // already its device
+  EXPECT_FALSE(shell::MapComSlot(5, adapter));
+  EXPECT_EQ(platform::SerialPort::DevicePath(1), "/dev/ttyS0");
+  unsetenv("SNAPDECK_USER_HIVE");
+  platform::RegistryResetForTests();
 }
 
 }  // namespace

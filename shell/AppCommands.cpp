@@ -1,0 +1,112 @@
+#include "shell/AppCommands.h"
+
+#include <wx/utils.h>
+
+#include "cameradevice/PhotoDevice.h"
+#include "cameradevice/dialog/wx/CameraSettingsDialog.h"
+#include "framework/app/DocumentKinds.h"
+#include "framework/app/SettingsChangedEvent.h"
+#include "framework/drawing/ProgressDialogSink.h"
+#include "framework/settings/AppSettings.h"
+#include "shell/AboutDialog.h"
+#include "shell/MainApp.h"
+#include "shell/OptionsSheet.h"
+#include "shell/SDXCorvaneAppFrameWindow.h"
+#include "shell/core/CameraDownloadAll.h"
+#include "shell/core/CommandStrings.h"
+#include "shell/core/SerialDevices.h"
+
+namespace {
+
+constexpr int kOptionsCommand = 33125;
+constexpr int kCameraSettingsCommand = 675;
+constexpr int kRefreshCommand = 668;
+constexpr int kDownloadAllCommand = 669;
+constexpr int kAboutCommand = 676;
+constexpr int kNewSheetCommand = 600;
+
+}  // namespace
+
+AppCommands::AppCommands(MainApp& app, SDXCorvaneAppFrameWindow& frame) : app_(app), frame_(frame) {
+  const std::pair<int, void (AppCommands::*)()> commands[] = {
+      {kOptionsCommand, &AppCommands::Options},     {kCameraSettingsCommand, &AppCommands::CameraSettings},
+      {kRefreshCommand, &AppCommands::Refresh},     {kDownloadAllCommand, &AppCommands::DownloadAll},
+      {kAboutCommand, &AppCommands::About},
+  };
+  for (const auto& [id, command] : commands) {
+    frame_.Bind(wxEVT_MENU, [this, command = command](wxCommandEvent&) { (this->*command)(); }, id);
+    frame_.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
+  }
+  frame_.Bind(wxEVT_MENU, [this](wxCommandEvent&) { app_.OnFileNew(); }, kNewSheetCommand);
+}
+
+void AppCommands::Options() {
+  shell::OptionsEffects effects{
+      .notify =
+          [this](int notice, int argument) {
+            framework::SendSettingsChanged(frame_, notice, argument);
+            if (notice == shell::kDownloadOptionsChanged && argument == 1)
+              ReconnectCamera();
+          },
+      .mapPort = shell::MapComSlot,
+  };
+  RunOptions(&frame_, app_.Settings(), effects);
+}
+
+void AppCommands::CameraSettings() {
+  CameraSettingsDialog dialog(app_);
+  dialog.Run();
+}
+
+void AppCommands::Refresh() {
+  wxBusyCursor wait;
+  if (!KindsMatch(frame_.ShownMenuKind(), kCameraSheetKind)) {
+    std::string folder;
+    app_.GetShownFolder(folder);
+    app_.ShowDiskFolder(folder, 1);
+    return;
+  }
+  PhotoDevice* device = app_.GetPhotoDevice();
+  if (!device)
+    return;
+  if (const int32_t status = device->Reconnect(); status != kPhotoOk) {
+    app_.ReportCameraError(status);
+    return;
+  }
+  app_.SetCameraConnected(1);
+  app_.CameraSettingsChanged();
+  app_.ShowCameraFolder(std::string(), 1);
+}
+
+void AppCommands::ReconnectCamera() {
+  PhotoDevice* device = app_.GetPhotoDevice();
+  if (!device || !app_.IsCameraConnected())
+    return;
+  wxBusyCursor wait;
+  app_.SetStatusText(shell::CommandString(shell::kStringReconnecting));
+  const int32_t status = device->Connect();
+  if (status != kPhotoOk)
+    app_.ReportCameraError(status);
+  app_.SetStatusText("");
+}
+
+void AppCommands::DownloadAll() {
+  // The progress window of the transfer, with its Cancel.
+  std::unique_ptr<ProgressDialogSink> sink;
+  if (!ProgressSink::Current())
+    sink = std::make_unique<ProgressDialogSink>();
+  std::unique_ptr<wxBusyCursor> busy;
+  shell::CameraDownloadAll command({
+      .camera = app_,
+      .chooseFolder = [this](TextString& folder) { return app_.ChooseDownloadFolder(folder); },
+      .naming = app_.Settings().nameSetting == 0 ? browser::DownloadNaming::CameraNames
+                                                 : browser::DownloadNaming::AutoNames,
+      .wait = [&busy](bool waiting) { busy = waiting ? std::make_unique<wxBusyCursor>() : nullptr; },
+  });
+  command.Run();
+}
+
+void AppCommands::About() {
+  AboutDialog about(AboutDialog::Mode::About);
+  about.ShowModal();
+}
