@@ -3,12 +3,11 @@
 // and the coverage reduction together. Needs a display (xvfb-run).
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include <string>
 
 #include "TmmRunning.h"
+#include "WindowBenchmarkMain.h"
 #include "editor/core/text/TextRenderer.h"
 #include "editor/text/WxTextRasterizer.h"
 #include "imagecore/tmm/TiledImage.h"
@@ -37,14 +36,4 @@ BENCHMARK(BM_RenderLineAt8x)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);  // takes its own flags out first
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  wxTheApp->OnExit();
-  wxEntryCleanup();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -15,12 +15,12 @@ namespace browser {
 bool TreeDragRefused(const std::string& source, const std::string& target);
 
 struct TreeDrop {
-  std::vector<std::string> files;
-  std::string target;          // the folder dropped on
+  std::vector<std::string> files = {};
+  std::string target = {};     // the folder dropped on
   bool copyKey = false;        // Ctrl held: copy
   bool moveKey = false;        // Shift held (and not Ctrl): move
   bool autoNames = false;      // camera pictures take automatic names
-  std::string desktopFolder;
+  std::string desktopFolder = {};
 };
 
 // Whether the drop moves or copies. Files the process wrote to its own

@@ -7,6 +7,10 @@
 
 namespace browser {
 
+bool IsTreeChange(const platform::FolderChange& change, const std::string& folder) {
+  return change.isFolder || change.kind == platform::ChangeKind::Rescan || change.path == folder;
+}
+
 struct TreeWatchers::Running {
   platform::DirectoryWatcher watcher;
   std::thread thread;
@@ -44,7 +48,7 @@ void TreeWatchers::Run(platform::DirectoryWatcher& watcher, const std::string& f
   std::vector<platform::FolderChange> changes;
   while (watcher.Wait(changes)) {
     for (const platform::FolderChange& change : changes) {
-      if (change.isFolder || change.kind == platform::ChangeKind::Rescan || change.path == folder) {
+      if (IsTreeChange(change, folder)) {
         notice(folder);
         break;
       }

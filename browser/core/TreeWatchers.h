@@ -11,9 +11,14 @@
 
 namespace platform {
 class DirectoryWatcher;
+struct FolderChange;
 }
 
 namespace browser {
+
+// True for a change the tree shows: a subfolder made, removed or renamed,
+// the watched `folder` itself gone, or changes lost.
+bool IsTreeChange(const platform::FolderChange& change, const std::string& folder);
 
 class TreeWatchers {
  public:
