@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <iterator>
 
+#include "browser/DiskPictureCommands.h"
+#include "browser/ImagePropertiesDialog.h"
 #include "browser/core/BrowserStrings.h"
 #include "cameradevice/PhotoDevice.h"
 #include "catalogmanager/SDXCatalogServer.h"
@@ -25,6 +27,7 @@
 #include "fileformats/exif/SDXExifTIFFImageDocFile.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "fileformats/tiff/SDXTIFFImageDocFile.h"
+#include "framework/hooks/PicturePropertiesHook.h"
 #include "framework/settings/AppSettings.h"
 #include "framework/dialogs/BrowseForFolder.h"
 #include "platform/MessageBox.h"
@@ -73,6 +76,10 @@ bool MainApp::LateInitialize() {
     settings_->SetLastFolder(startFolder_.c_str());
   frame_->RestoreSplitSizes();
   browser::SetApplicationServices(this);
+  browser::RegisterDiskPictureCommands();
+  SetPicturePropertiesWindow([](PictureProperties& values, bool commentReadOnly) {
+    return RunPicturePropertiesDialog(wxTheApp->GetTopWindow(), values, commentReadOnly);
+  });
   frame_->ShowFolderInDriveTree(nullptr);
   photoDevice_ = std::make_unique<PhotoDevice>();
   LendPhotoDevice(photoDevice_.get());

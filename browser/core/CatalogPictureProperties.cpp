@@ -79,6 +79,43 @@ PropertiesShown FillCatalogPictureProperties(PictureCatalog& catalog, ImageKey k
   return shown;
 }
 
+ModeLine PictureModeLine(const PictureProperties& values) {
+  ModeLine line;
+  switch (values.Quality()) {
+    case 1:
+    case 8050:
+      line.icons.push_back(kIconStandardQuality);
+      break;
+    case 2:
+    case 8051:
+      line.icons.push_back(kIconHighQuality);
+      break;
+    case 3:
+    case 8052:
+    case 8053:
+      line.icons.push_back(kIconFineQuality);
+      break;
+    default:
+      break;
+  }
+  if (values.Flash() == 1)
+    line.icons.push_back(kIconFlash);
+  if (values.Macro() == 1)
+    line.icons.push_back(kIconMacro);
+  static constexpr int32_t kPanoramaIcons[] = {kIconPanoramaUp, kIconPanoramaDown, kIconPanoramaLeft,
+                                               kIconPanoramaRight};
+  if (values.PictureMode() == 2) {
+    line.icons.push_back(kIconSequence);
+    line.number = values.SequenceNumber();
+  } else if (values.PictureMode() == 3) {
+    const int32_t direction = values.PanoramaDirection();
+    if (direction >= 1 && direction <= 4)
+      line.icons.push_back(kPanoramaIcons[direction - 1]);
+    line.number = values.SequenceNumber();
+  }
+  return line;
+}
+
 bool IsCommentEditable(SDXImageDocFile& file) {
   // Only the JPEG objects rewrite a comment in the file; others would keep
   // the edit in memory alone.

@@ -4,7 +4,9 @@
 // file, the protection of a camera picture.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "diskserver/framework/CatalogServerApi.h"
 
@@ -45,6 +47,18 @@ std::string CutComment(const std::string& text);
 
 // Whether the edited comment differs from the old one, case ignored.
 bool IsCommentChanged(const std::string& old, const std::string& edited);
+
+// The mode line of the dialog: the icons in their order (quality, flash,
+// macro, then the series mark) and the series number, -1 for none.
+struct ModeLine {
+  std::vector<int32_t> icons;
+  int32_t number = -1;
+};
+inline constexpr int32_t kIconPanoramaUp = 884, kIconPanoramaDown = 883, kIconPanoramaLeft = 881,
+                         kIconPanoramaRight = 882, kIconSequence = 885, kIconFlash = 886, kIconMacro = 887,
+                         kIconStandardQuality = 888, kIconHighQuality = 889, kIconFineQuality = 890,
+                         kIconProtected = 891;
+ModeLine PictureModeLine(const PictureProperties& values);
 
 // Writes the comment into the key's disk file within the old comment's
 // place; false when that could not be done.

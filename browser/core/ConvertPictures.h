@@ -26,14 +26,13 @@ inline constexpr unsigned kStringSaveIn = 61469;
 struct ConvertFormat {
   FileFormatId format;
   const char* extension;
-  unsigned textId;  // the file-type list's row
 };
 
-// The formats offered, in the order of the file-type list.
+// The formats offered, in the order of the file-type list; each row shows
+// its format's description.
 inline constexpr ConvertFormat kConvertFormats[] = {
-    {kFileFormatJpeg, ".jpg", 35000},     {kFileFormatTiff, ".tif", 35001},
-    {kFileFormatBmp, ".bmp", 35002},      {kFileFormatExifJpeg, ".jpg", 35003},
-    {kFileFormatExifTiff, ".tif", 35004},
+    {kFileFormatJpeg, ".jpg"},     {kFileFormatTiff, ".tif"},      {kFileFormatBmp, ".bmp"},
+    {kFileFormatExifJpeg, ".jpg"}, {kFileFormatExifTiff, ".tif"},
 };
 
 enum class ConvertOutcome {

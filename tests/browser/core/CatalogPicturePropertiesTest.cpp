@@ -147,6 +147,35 @@ TEST_F(CatalogPicturePropertiesTest, TheCommentIsRewrittenWhereItStands) {
   EXPECT_EQ(folder_.Listing(), "other.jpg sea.jpg");
 }
 
+TEST(PictureModeLine, IconsInOrderWithTheSeriesNumberLast) {
+  struct Case {
+    int32_t quality, flash, macro, mode, direction, number;
+    std::vector<int32_t> icons;
+    int32_t shownNumber;
+  };
+  const Case cases[] = {
+      {-1, -1, -1, -1, -1, -1, {}, -1},
+      {1, 1, 0, -1, -1, -1, {888, 886}, -1},
+      {8051, 0, 1, 2, -1, 5, {889, 887, 885}, 5},
+      // A panorama taken to the left shows 881 and its number after the rest.
+      {8053, 1, 1, 3, 3, 12, {890, 886, 887, 881}, 12},
+      {3, 0, 0, 3, 1, 2, {890, 884}, 2},
+      {9, 0, 0, 3, 9, 2, {}, 2},
+  };
+  for (const Case& c : cases) {
+    PictureProperties values;
+    values.SetQuality(c.quality);
+    values.SetFlash(c.flash);
+    values.SetMacro(c.macro);
+    values.SetPictureMode(c.mode);
+    values.SetPanoramaDirection(c.direction);
+    values.SetSequenceNumber(c.number);
+    const browser::ModeLine line = browser::PictureModeLine(values);
+    EXPECT_EQ(line.icons, c.icons) << c.quality;
+    EXPECT_EQ(line.number, c.shownNumber) << c.quality;
+  }
+}
+
 TEST(PictureComment, IsCutToWholeCharactersAndComparedWithoutCase) {
   EXPECT_EQ(browser::CutComment(std::string(200, 'a')).size(), 117u);
   const std::string accented = std::string(116, 'a') + "\xC3\xA9\xC3\xA9";
