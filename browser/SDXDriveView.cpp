@@ -608,17 +608,25 @@ void SDXDriveView::OnCommand(wxCommandEvent& event) {
       if (CanRename(item))
         EditLabel(item);
       break;
-    case kUpCommand: {
-      const wxTreeItemId parent = GetSelection().IsOk() ? GetItemParent(GetSelection()) : wxTreeItemId();
-      if (parent.IsOk() && parent != GetRootItem()) {
-        SelectItem(parent);
-        OpenItem(ItemPath(parent), false);
-      }
+    case kUpCommand:
+      GoUp();
       break;
-    }
     default:
       event.Skip();
   }
+}
+
+bool SDXDriveView::CanGoUp() const {
+  const wxTreeItemId selected = GetSelection();
+  return selected.IsOk() && selected != GetRootItem() && GetItemParent(selected) != GetRootItem();
+}
+
+void SDXDriveView::GoUp() {
+  if (!CanGoUp())
+    return;
+  const wxTreeItemId parent = GetItemParent(GetSelection());
+  SelectItem(parent);
+  OpenItem(ItemPath(parent), false);
 }
 
 // --- dragging and dropping

@@ -71,6 +71,10 @@ class SDXDriveView : public wxTreeCtrl {
   // keeps its name.
   bool RenameFolder(const wxTreeItemId& item, const std::string& name);
 
+  // Selects and opens the folder above the selected one ("Go Up").
+  bool CanGoUp() const;
+  void GoUp();
+
   // Drops files on the item's folder, as a drag from outside does.
   bool DropFiles(const wxTreeItemId& item, const std::vector<std::string>& files);
   // Drops the folder `dragged` of the tree on `target`.

@@ -214,6 +214,9 @@ void SDXCorvaneAppFrameWindow::CreateMenus() {
     if (auto* app = static_cast<MainApp*>(FrameworkApp::Instance()))
       app->ShowHelp();
   }, kIndexCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { driveView_->GoUp(); }, SDXDriveView::kUpCommand);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(driveView_->CanGoUp()); },
+       SDXDriveView::kUpCommand);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Pages()->AdvanceSelection(true); }, kNextPage);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Pages()->AdvanceSelection(false); }, kPreviousPage);
   const wxAcceleratorEntry keys[] = {

@@ -227,11 +227,61 @@ TEST_F(DriveTreeTest, ArrowKeysOpenOnlyTheFolderTheSelectionRestsOn) {
   EXPECT_EQ(std::string(last.Text()), root_ / "New Folder");
 }
 
+TEST_F(DriveTreeTest, AClickOpensTheFolderWhenTheButtonIsReleased) {
+  view_->Expand(Volume());
+  Pump(20);
+  wxRect label;
+  ASSERT_TRUE(view_->GetBoundingRect(Item("b"), label, true));
+  const auto mouse = [this, &label](wxEventType type) {
+    wxMouseEvent event(type);
+    event.SetPosition(label.GetPosition() + wxPoint(3, label.height / 2));
+    event.m_leftDown = type == wxEVT_LEFT_DOWN;
+    event.SetEventObject(view_);
+    view_->GetEventHandler()->ProcessEvent(event);
+  };
+  mouse(wxEVT_LEFT_DOWN);
+  EXPECT_EQ(view_->GetSelection(), Item("b"));
+  Pump(100);
+  EXPECT_EQ(Services().shownDisk, "");  // not while the button is down
+  mouse(wxEVT_LEFT_UP);
+  Pump(100);  // well inside the keys' half second
+  EXPECT_EQ(Services().shownDisk, root_ / "b");
+}
+
 TEST_F(DriveTreeTest, SelectFolderOpensTheBranchesDownToIt) {
   view_->SelectFolder(root_ / "a/sub");
   EXPECT_EQ(view_->GetSelection(), Item("a/sub"));
   EXPECT_TRUE(view_->IsExpanded(Item("a")));
   EXPECT_TRUE(PumpUntil([this] { return Services().shownDisk == root_ / "a/sub"; }));
+}
+
+TEST_F(DriveTreeTest, TheWindowShowsOurPicturesBesideTheNames) {
+  view_->Expand(Volume());
+  view_->Refresh();
+  Pump(200);
+  const wxSize size = view_->GetClientSize();
+  const std::vector<uint8_t> shot = sheettest::Screenshot(view_, size.x, size.y);
+  ASSERT_EQ(shot.size(), static_cast<size_t>(size.x * size.y * 3));
+  const auto count = [&](uint8_t r, uint8_t g, uint8_t b) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < shot.size(); i += 3)
+      n += shot[i] == r && shot[i + 1] == g && shot[i + 2] == b;
+    return n;
+  };
+  EXPECT_GE(count(230, 190, 80), 5 * 60);  // five folders' yellow
+  EXPECT_GE(count(40, 90, 180), 50);       // the computer's screen
+  EXPECT_GE(count(180, 180, 190), 40);     // the drive
+}
+
+TEST_F(DriveTreeTest, GoUpOpensTheFolderAbove) {
+  view_->SelectFolder(root_ / "a/sub");
+  ASSERT_TRUE(view_->CanGoUp());
+  view_->GoUp();
+  EXPECT_EQ(view_->GetSelection(), Item("a"));
+  EXPECT_TRUE(PumpUntil([this] { return Services().shownDisk == root_ / "a"; }));
+  view_->GoUp();
+  EXPECT_EQ(view_->GetSelection(), Volume());
+  EXPECT_FALSE(view_->CanGoUp());
 }
 
 TEST_F(DriveTreeTest, DeletingAFolderAsksFirstAndSelectsTheOneAbove) {
