@@ -13,8 +13,11 @@
 #include "browser/SDXDiskTreeDoc.h"
 #include "browser/SDXDriveView.h"
 #include "framework/app/CommandIds.h"
+#include "framework/app/DocumentKinds.h"
 #include "framework/app/FrameworkApp.h"
 #include "framework/settings/AppSettings.h"
+#include "shell/FrameCommands.h"
+#include "shell/ImageMenus.h"
 #include "shell/MainApp.h"
 #include "shell/ShellStrings.h"
 #include "shell/SplitInfo.h"
@@ -27,10 +30,10 @@ extern const size_t kAppIconPictureSize;
 namespace {
 
 constexpr int kMinimumPaneSize = 50;
-constexpr int kToolbarCommand = 59392;
-constexpr int kStatusBarCommand = 59393;
-constexpr int kIndexCommand = 57666;
-constexpr int kAboutCommand = 676;
+using shell::kIndexCommand;
+using shell::kStatusBarCommand;
+using shell::kToolbarCommand;
+using shell::kAboutCommand;
 constexpr int kNextPage = 61495;
 constexpr int kPreviousPage = 61496;
 constexpr int kButtonSize = 16;
@@ -204,6 +207,7 @@ void SDXCorvaneAppFrameWindow::CreateMenus() {
     menus->Append(help, "&Help");
     return menus;
   });
+  SetKindMenus(kImageDocumentKind, shell::MakeImageMenus);
 
   const std::pair<int, wxWindow*> bars[] = {{kToolbarCommand, GetToolBar()}, {kStatusBarCommand, GetStatusBar()}};
   for (const auto& [command, bar] : bars) {

@@ -191,3 +191,15 @@ TEST_F(Tools, TheSelectionOutlineShowsOnScreenAndGoesWithSelectNone) {
   Pump(300);
   EXPECT_EQ(Screenshot(canvas, 60, 40), plain);
 }
+
+TEST_F(Tools, TheMainWindowsToolButtonsReachTheTools) {
+  SDXImageView* view = Open(40, 30);
+  ASSERT_NE(view, nullptr);
+  for (int32_t command : {tools::kMagicWand, tools::kPan, tools::kCircleSelection}) {
+    wxCommandEvent button(wxEVT_TOOL, framework::WxIdOf(command));
+    button.SetEventObject(App().MainFrame());
+    App().MainFrame()->ProcessWindowEvent(button);
+    ASSERT_NE(ToolManager::Instance()->GetActiveTool(), nullptr) << command;
+    EXPECT_EQ(ToolManager::Instance()->GetActiveTool()->GetCommandId(), command);
+  }
+}
