@@ -11,6 +11,7 @@
 #include "browser/DiskPictureCommands.h"
 #include "browser/ImagePropertiesDialog.h"
 #include "browser/core/BrowserStrings.h"
+#include "browser/DiskSlideshowCommand.h"
 #include "cameradevice/PhotoDevice.h"
 #include "catalogmanager/SDXCatalogServer.h"
 #include "editor/core/commands/ImageCommandRegistry.h"
@@ -81,6 +82,7 @@ bool MainApp::LateInitialize() {
     return RunPicturePropertiesDialog(wxTheApp->GetTopWindow(), values, commentReadOnly);
   });
   frame_->ShowFolderInDriveTree(nullptr);
+  browser::RegisterDiskSlideshowCommand();
   photoDevice_ = std::make_unique<PhotoDevice>();
   LendPhotoDevice(photoDevice_.get());
   return CreateFilterHistory(4);
