@@ -26,7 +26,7 @@ struct FindCriteria {
   std::time_t from = 0;
   std::time_t to = 0;  // inclusive
   bool byComment = false;
-  std::string comment;  // searched as typed, case ignored
+  std::string comment = {};  // searched as typed, case ignored
   bool subfolders = false;
 };
 

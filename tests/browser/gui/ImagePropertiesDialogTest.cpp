@@ -144,6 +144,39 @@ TEST_F(ImagePropertiesDialogTest, ACameraPictureShowsProtectAndAppliesItWhenClos
   EXPECT_EQ(catalog.protects, std::vector<bool>{true});
 }
 
+TEST_F(ImagePropertiesDialogTest, TheThumbnailAndTheFlashMarkAreOnTheScreen) {
+  const auto thumbnail = jpegtest::MakeImage(kImageRgb, 80, 60, [](int, int, int c) {
+    return static_cast<uint8_t>(c == 0 ? 200 : c == 1 ? 40 : 40);
+  });
+  PictureProperties values;
+  values.SetThumbnail(thumbnail.get());
+  values.SetFlash(1);
+  ImagePropertiesDialog dialog(nullptr, values, true, false);
+  dialog.Show();
+  wxWindow* picture = dialog.FindWindow(ImagePropertiesDialog::kIdThumbnail);
+  wxWindow* mode = dialog.FindWindow(ImagePropertiesDialog::kIdMode);
+  ASSERT_TRUE(picture && mode);
+  const wxSize box = picture->GetClientSize();
+  const auto near = [](const uint8_t* pixel, int r, int g, int b) {
+    return std::abs(pixel[0] - r) < 12 && std::abs(pixel[1] - g) < 12 && std::abs(pixel[2] - b) < 12;
+  };
+  EXPECT_TRUE(screentest::PumpUntil([&] {
+    const std::vector<uint8_t> shown = screentest::Screenshot(picture, box.x, box.y);
+    return shown.size() == size_t(box.x) * box.y * 3 &&
+           near(&shown[(size_t(box.y / 2) * box.x + box.x / 2) * 3], 200, 40, 40);
+  }));
+  // The flash mark is yellow; nothing else on the mode line is.
+  const wxSize line = mode->GetClientSize();
+  EXPECT_TRUE(screentest::PumpUntil([&] {
+    const std::vector<uint8_t> shown = screentest::Screenshot(mode, line.x, line.y);
+    for (size_t i = 0; i + 2 < shown.size(); i += 3)
+      if (near(&shown[i], 255, 255, 0))
+        return true;
+    return false;
+  }));
+  dialog.Hide();
+}
+
 TEST_F(ImagePropertiesDialogTest, TheImageDocumentsValuesTakeTheEditedComment) {
   PictureProperties values;
   values.SetFileNameText(TextString("opened.jpg"));
