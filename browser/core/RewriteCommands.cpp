@@ -10,6 +10,7 @@
 #include "fileformats/SDXImageDocFile.h"
 #include "imagecore/base/PathName.h"
 #include "imagecore/base/Progress.h"
+#include "platform/FileError.h"
 #include "platform/MessageBox.h"
 
 namespace browser {
@@ -20,6 +21,14 @@ constexpr int32_t kWriteFailed = 7;
 void SayCannotSave(const std::string& path) {
   platform::ShowMessageBox(TextWithValue(kStringCannotSave, path).c_str(), kProductTitle,
                            platform::kMbOk | platform::kMbIconWarning);
+}
+
+// A new name that another file took meanwhile is said to be taken.
+void SayCannotSaveAs(const std::string& path) {
+  if (platform::LastFileError().code != platform::kErrorAlreadyExists)
+    return SayCannotSave(path);
+  platform::ShowMessageBox(TextWithValue(kStringRenameNameTaken, PathName(path.c_str()).FileName()).c_str(),
+                           kProductTitle, platform::kMbOk | platform::kMbIconWarning);
 }
 
 // A copy of the catalog's file object for the key; null when it has none.
@@ -60,7 +69,7 @@ int RotatePictures(PictureCatalog& catalog, const std::vector<ImageKey>& keys, P
           const std::optional<std::string> target = askNewName ? askNewName(path) : std::nullopt;
           const int32_t status = target ? WriteTurnedAs(*file, *turned, *target) : 0;
           if (status == kWriteFailed)
-            SayCannotSave(*target);
+            SayCannotSaveAs(*target);
           written += target && status == 0;
         } else {
           const int32_t status = WriteTurnedInPlace(*file, *turned, turn);

@@ -164,8 +164,8 @@ TEST_F(RewriteCommandsTest, NewNamesLeaveThePictureAndEveryOtherFileAsTheyWere) 
                                          return std::optional<std::string>(taken);
                                        }));
   EXPECT_EQ(ReadWholeFile(taken), "unrelated");
-  EXPECT_EQ(browser_test::Shown(), "Do you want to rename the images after they are rotated? | Cannot save " + taken +
-                         ".\nCheck to see that neither the disk nor the file is \"Read-only\".");
+  EXPECT_EQ(browser_test::Shown(), "Do you want to rename the images after they are rotated? | dunes.bmp\nA file "
+                                   "with this name already exists.  Please choose another name.");
 
   // A free name gets the turned picture; the picture itself is untouched.
   platform::QueueMessageBoxAnswer(platform::kIdYes);
