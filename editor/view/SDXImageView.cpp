@@ -156,8 +156,24 @@ ImageStatus SDXImageView::DrawImageRect(const ShortRect& destination, Image& ima
   return device_ ? device_->DrawImageRect(destination, image, source, nullptr) : kStatusOk;
 }
 
-// Floating text shows once the text tool draws it on the surface.
-ImageStatus SDXImageView::DrawText(const TextObject&, const ShortRect&, const ShortRect&) { return kStatusOk; }
+ImageStatus SDXImageView::DrawText(const TextObject& text, const ShortRect&, const ShortRect& clip) {
+  if (!device_)
+    return kStatusOk;
+  const ShortRect place = ImageToView(text.placement);
+  ShortRect destination;
+  if (!destination.Intersect(place, clip))
+    return kStatusOk;
+  Image* shown = screenText_.Render(text, zoom_, {static_cast<int16_t>(place.right - place.left),
+                                                  static_cast<int16_t>(place.bottom - place.top)});
+  if (!shown)
+    return kStatusOk;
+  ShortRect source = destination;
+  source.Offset(static_cast<int16_t>(-place.left), static_cast<int16_t>(-place.top));
+  device_->SetMasked(true);
+  const ImageStatus status = device_->DrawImageRect(destination, *shown, source, nullptr);
+  device_->SetMasked(false);
+  return status;
+}
 
 ShortPoint SDXImageView::PictureSize() const {
   Image* base = doc_ ? doc_->Model().GetBaseImage() : nullptr;

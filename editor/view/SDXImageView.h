@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "editor/core/undo/ItemCanvas.h"
+#include "editor/text/ScreenText.h"
 #include "framework/docview/ScrollViewBase.h"
 #include "framework/drawing/ZoomSteps.h"
 
@@ -103,4 +104,5 @@ class SDXImageView : public ScrollViewBase, public ItemCanvas {
   ZoomRatio zoom_;
   wxTimer outlineTimer_;
   framework::BrushPattern outlinePattern_{};
+  ScreenText screenText_;  // the floating text at the zoom
 };

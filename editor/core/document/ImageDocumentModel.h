@@ -85,6 +85,8 @@ class ImageDocumentModel {
   void Redo();
   // Undo without telling the tools.
   void StepUndo();
+  // Drops the undo step a failed operation took, leaving nothing to redo.
+  void DropSnapshot();
   // Whether an item is marked for Erase.
   bool CanErase() const;
   // Deletes the marked items, as an undo step.
@@ -107,8 +109,6 @@ class ImageDocumentModel {
   // Steps back or forward, laying the views out again when the working
   // piece changed size.
   void Step(bool back);
-  // Drops the undo step a failed operation took.
-  void DropSnapshot();
   // A command that cannot go on for want of memory: says so and drops its
   // undo step.
   void Abandon(bool snapshot, const char* what);

@@ -101,19 +101,27 @@ ImageStatus RenderTextMask(TextRasterizer& rasterizer, const TextStyle& style, c
   return kStatusOk;
 }
 
-std::unique_ptr<Image> RenderTextIntoImage(TextRasterizer& rasterizer, const TextStyle& style,
-                                           const std::string& text, const std::array<uint8_t, 3>& colour,
-                                           const Image& document, const ShortRect& rect) {
-  auto image = std::make_unique<TiledImage>();
-  ImageStatus status = image->Create(document.Type(), static_cast<int16_t>(rect.right - rect.left),
-                                     static_cast<int16_t>(rect.bottom - rect.top), document.GetPalette());
+std::unique_ptr<Image> MakeTextImage(TextRasterizer& rasterizer, const TextStyle& style, const std::string& text,
+                                     const std::array<uint8_t, 3>& colour, ImageType type, const Palette* palette,
+                                     ShortPoint size, int32_t factor) {
+  auto image = std::unique_ptr<TiledImage>(new (std::nothrow) TiledImage);
+  if (!image)
+    return nullptr;
+  ImageStatus status = image->Create(type, size.x, size.y, palette);
   if (status == kStatusOk)
     status = image->FillRectColor(colour.data(), image->Bounds(), image->Format() & ~kFormatMask, false);
   if (status == kStatusOk)
-    status = RenderTextMask(rasterizer, style, text, OversamplingFor(document.Type()), *image);
-  if (status != kStatusOk) {
+    status = RenderTextMask(rasterizer, style, text, factor, *image);
+  return status == kStatusOk ? std::move(image) : nullptr;
+}
+
+std::unique_ptr<Image> RenderTextIntoImage(TextRasterizer& rasterizer, const TextStyle& style,
+                                           const std::string& text, const std::array<uint8_t, 3>& colour,
+                                           const Image& document, const ShortRect& rect) {
+  const ShortPoint size{static_cast<int16_t>(rect.right - rect.left), static_cast<int16_t>(rect.bottom - rect.top)};
+  std::unique_ptr<Image> image = MakeTextImage(rasterizer, style, text, colour, document.Type(),
+                                               document.GetPalette(), size, OversamplingFor(document.Type()));
+  if (!image)
     platform::ShowMessageBox("The text could not be rendered.", nullptr, platform::kMbOk | platform::kMbIconWarning);
-    return nullptr;
-  }
   return image;
 }

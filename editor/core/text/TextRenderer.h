@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/core/text/TextRasterizer.h"
+#include "framework/drawing/ShortPoint.h"
 #include "imagecore/image/Image.h"
 
 // Samples a band may hold: the band's rows shrink as the text widens.
@@ -39,6 +40,13 @@ int32_t OversamplingFor(ImageType type);
 // pixel; kStatusNoMemory when a band cannot be had or drawn.
 ImageStatus RenderTextMask(TextRasterizer& rasterizer, const TextStyle& style, const std::string& text,
                            int32_t factor, Image& image);
+
+// A new picture of the type and palette and the size, filled with the
+// colour, its mask the text drawn at `factor` samples a pixel; null when it
+// cannot be made.
+std::unique_ptr<Image> MakeTextImage(TextRasterizer& rasterizer, const TextStyle& style, const std::string& text,
+                                     const std::array<uint8_t, 3>& colour, ImageType type, const Palette* palette,
+                                     ShortPoint size, int32_t factor);
 
 // A new picture of the document's type and palette and the rectangle's size,
 // filled with the colour, its mask the text; null, after message 7001, when

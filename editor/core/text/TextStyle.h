@@ -12,4 +12,6 @@ struct TextStyle {
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
+
+  bool operator==(const TextStyle&) const = default;
 };

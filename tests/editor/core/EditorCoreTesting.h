@@ -1,10 +1,11 @@
 #pragma once
 // Shared helpers of the editor core tests: undo entries and items; filters
-// run on small blocks; for the
+// run on small blocks; text drawn as boxes; for the
 // mask tests, Tmm running, tiled pictures made from a function, point lists,
 // and masks drawn as text ('#' 255, '.' 0, '?' other).
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "editor/core/commands/ImageCommand.h"
 #include "editor/core/filters/FilterRows.h"
+#include "editor/core/text/TextRasterizer.h"
 #include "editor/core/undo/FloatingItem.h"
 #include "editor/core/undo/UndoEntry.h"
 #include "framework/drawing/ShortPoint.h"
@@ -225,5 +227,40 @@ inline ImageStatus RunCommand(ImageCommand& command, Image* source, Image* desti
   command.SetDestination(destination, nullptr);
   return command.Execute();
 }
+
+// Draws each character as a full box 5 pixels wide and the style's height
+// tall, plus half a pixel at the line's right end, so edge coverage is known.
+class BoxRasterizer : public TextRasterizer {
+ public:
+  TextExtent Measure(const TextStyle& style, int32_t scale, const std::string& line) override {
+    return {.width = LineSamples(line, scale) + (scale > 1 ? scaledExtra : 0), .height = style.height * scale};
+  }
+  int32_t AverageCharWidth(const TextStyle&) override { return 5; }
+  bool DrawBand(const TextStyle& style, int32_t scale, const std::vector<std::string>& lines, int32_t lineHeight,
+                SampleBand& band) override {
+    if (fail)
+      return false;
+    largestBand = std::max(largestBand, int64_t{band.width} * band.rows);
+    widths.push_back(band.width);
+    for (size_t index = 0; index < lines.size(); ++index) {
+      const int32_t top = static_cast<int32_t>(index) * lineHeight;
+      const int32_t bottom = top + style.height * scale;
+      const int32_t right = std::min(band.width, LineSamples(lines[index], scale));
+      for (int32_t y = std::max(top, band.top); y < std::min(bottom, band.top + band.rows); ++y)
+        std::fill_n(band.samples + int64_t{y - band.top} * band.width, right, 255);
+    }
+    return true;
+  }
+
+  bool fail = false;
+  int32_t scaledExtra = 0;  // samples a line gains when drawn larger, as hinting does
+  int64_t largestBand = 0;
+  std::vector<int32_t> widths;
+
+ private:
+  static int32_t LineSamples(const std::string& line, int32_t scale) {
+    return line.empty() ? 0 : static_cast<int32_t>(line.size()) * 5 * scale + scale / 2;
+  }
+};
 
 }  // namespace editortest

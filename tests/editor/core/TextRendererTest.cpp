@@ -12,41 +12,6 @@
 
 namespace {
 
-// Draws each character as a full box 5 pixels wide and the style's height
-// tall, plus half a pixel at the line's right end, so edge coverage is known.
-class BoxRasterizer : public TextRasterizer {
- public:
-  TextExtent Measure(const TextStyle& style, int32_t scale, const std::string& line) override {
-    return {.width = LineSamples(line, scale) + (scale > 1 ? scaledExtra : 0), .height = style.height * scale};
-  }
-  int32_t AverageCharWidth(const TextStyle&) override { return 5; }
-  bool DrawBand(const TextStyle& style, int32_t scale, const std::vector<std::string>& lines, int32_t lineHeight,
-                SampleBand& band) override {
-    if (fail)
-      return false;
-    largestBand = std::max(largestBand, int64_t{band.width} * band.rows);
-    widths.push_back(band.width);
-    for (size_t index = 0; index < lines.size(); ++index) {
-      const int32_t top = static_cast<int32_t>(index) * lineHeight;
-      const int32_t bottom = top + style.height * scale;
-      const int32_t right = std::min(band.width, LineSamples(lines[index], scale));
-      for (int32_t y = std::max(top, band.top); y < std::min(bottom, band.top + band.rows); ++y)
-        std::fill_n(band.samples + int64_t{y - band.top} * band.width, right, 255);
-    }
-    return true;
-  }
-
-  bool fail = false;
-  int32_t scaledExtra = 0;  // samples a line gains when drawn larger, as hinting does
-  int64_t largestBand = 0;
-  std::vector<int32_t> widths;
-
- private:
-  static int32_t LineSamples(const std::string& line, int32_t scale) {
-    return line.empty() ? 0 : static_cast<int32_t>(line.size()) * 5 * scale + scale / 2;
-  }
-};
-
 uint8_t MaskAt(Image& image, int16_t x, int16_t y) {
   uint8_t value = 0;
   EXPECT_EQ(image.ReadRect(&value, 1, ShortRect(x, y, x + 1, y + 1), kFormatMask, 1), kStatusOk);
@@ -55,7 +20,7 @@ uint8_t MaskAt(Image& image, int16_t x, int16_t y) {
 
 class TextRendering : public editortest::TmmRunning {
  protected:
-  BoxRasterizer rasterizer_;
+  editortest::BoxRasterizer rasterizer_;
   TextStyle style_{.height = 10};
 };
 
