@@ -1,7 +1,8 @@
 // The time an adjustment dialog takes to redraw its New preview after one
-// change, for each adjustment, on a 24-megapixel picture selected whole: the
-// picture is reduced to the preview once, each change runs the command on
-// the reduced copy only. And that one-time reduction.
+// change, for each adjustment, on a 24-megapixel picture selected whole and
+// with a selection of a quarter of it: the selected area is reduced to the
+// preview once, each change runs the command on the reduced copy only. And
+// that one-time reduction.
 
 #include <benchmark/benchmark.h>
 
@@ -32,18 +33,22 @@ GlobalMemoryImage& Picture() {
   return picture;
 }
 
-PreviewLayout Layout() {
+// The whole picture, or (selected != 0) the bounds of a selection in its
+// middle, fitted into the preview frame.
+PreviewLayout Layout(int64_t selected) {
   const ShortRect frame(0, 0, 200, 150);
-  return PreviewLayout::Fit(frame, frame, ShortRect(), kWidth, kHeight);
+  const ShortRect selection = selected ? ShortRect(kWidth / 4, kHeight / 4, kWidth * 3 / 4, kHeight * 3 / 4)
+                                       : ShortRect();
+  return PreviewLayout::Fit(frame, frame, selection, kWidth, kHeight);
 }
 
-void BM_PrepareFromWholePicture(benchmark::State& state) {
+void BM_Prepare(benchmark::State& state) {
   for (auto _ : state) {
     AdjustmentPreview preview;
-    benchmark::DoNotOptimize(preview.Prepare(Picture(), Layout()));
+    benchmark::DoNotOptimize(preview.Prepare(Picture(), Layout(state.range(0))));
   }
 }
-BENCHMARK(BM_PrepareFromWholePicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Prepare)->ArgName("selected")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 std::unique_ptr<ImageCommand> CommandOf(Adjustment kind) {
   switch (kind) {
@@ -61,7 +66,7 @@ std::unique_ptr<ImageCommand> CommandOf(Adjustment kind) {
 void BM_PreviewChange(benchmark::State& state) {
   const auto kind = static_cast<Adjustment>(state.range(0));
   AdjustmentPreview preview;
-  if (preview.Prepare(Picture(), Layout()) != kStatusOk) {
+  if (preview.Prepare(Picture(), Layout(state.range(1))) != kStatusOk) {
     state.SkipWithError("no preview");
     return;
   }
@@ -78,8 +83,10 @@ void BM_PreviewChange(benchmark::State& state) {
     command->PostApply();
 }
 BENCHMARK(BM_PreviewChange)
-    ->ArgName("adjustment")
-    ->DenseRange(static_cast<int>(Adjustment::kBlur), static_cast<int>(Adjustment::kSharpen))
+    ->ArgNames({"adjustment", "selected"})
+    ->ArgsProduct({benchmark::CreateDenseRange(static_cast<int>(Adjustment::kBlur),
+                                               static_cast<int>(Adjustment::kSharpen), 1),
+                   {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

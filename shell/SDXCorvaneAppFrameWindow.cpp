@@ -1,7 +1,6 @@
 #include "shell/SDXCorvaneAppFrameWindow.h"
 
 #include <wx/display.h>
-#include <wx/mstream.h>
 #include <wx/dnd.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -15,6 +14,7 @@
 #include "framework/app/CommandIds.h"
 #include "framework/app/DocumentKinds.h"
 #include "framework/app/FrameworkApp.h"
+#include "framework/drawing/EmbeddedPicture.h"
 #include "framework/settings/AppSettings.h"
 #include "shell/FrameCommands.h"
 #include "shell/ImageMenus.h"
@@ -111,14 +111,6 @@ class PageDropTarget : public wxFileDropTarget {
   wxWindow& pages_;
 };
 
-// One of the program's compiled-in PNG pictures.
-wxImage LoadPicture(const unsigned char* bytes, size_t size) {
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-    wxImage::AddHandler(new wxPNGHandler);
-  wxMemoryInputStream data(bytes, size);
-  return wxImage(data, wxBITMAP_TYPE_PNG);
-}
-
 framework::ScreenSize CurrentScreen() {
   const wxRect display = wxDisplay(static_cast<unsigned>(0)).GetGeometry();
   return {static_cast<uint32_t>(display.width), static_cast<uint32_t>(display.height)};
@@ -147,7 +139,7 @@ bool SDXCorvaneAppFrameWindow::BuildPanes() {
   GetDriveTreePane()->SetSizer(treeSizer);
   CreateMenus();
   wxIcon icon;
-  icon.CopyFromBitmap(wxBitmap(LoadPicture(kAppIconPicture, kAppIconPictureSize)));
+  icon.CopyFromBitmap(wxBitmap(LoadEmbeddedPicture(kAppIconPicture, kAppIconPictureSize)));
   SetIcon(icon);
   MainSplitter()->SetMinimumPaneSize(kMinimumPaneSize);
   LeftColumn()->SetMinimumPaneSize(kMinimumPaneSize);
@@ -170,7 +162,7 @@ int SDXCorvaneAppFrameWindow::CreateStatusBar() {
 }
 
 int SDXCorvaneAppFrameWindow::CreateToolBar() {
-  const wxImage strip = LoadPicture(kToolbarPicture, kToolbarPictureSize);
+  const wxImage strip = LoadEmbeddedPicture(kToolbarPicture, kToolbarPictureSize);
   wxToolBar* bar = wxFrame::CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
   if (!bar || !strip.IsOk())
     return -1;

@@ -26,5 +26,6 @@ std::unique_ptr<ParameterDialog> MakeEditorDialog(int32_t dialogId) {
 
 void InstallEditorDialogs() {
   SetParameterDialogMaker(MakeEditorDialog);
-  TemplateSuperimposeCommand::SetDialog(RunTemplateSuperimposeDialog);
+  TemplateSuperimposeCommand::SetDialog(
+      [](TemplateImage& composite, Image& picture) { return RunTemplateSuperimposeDialog(composite, picture); });
 }

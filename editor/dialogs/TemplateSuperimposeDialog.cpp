@@ -5,7 +5,7 @@
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
-#include <wx/radiobut.h>
+#include <wx/bmpbuttn.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -14,11 +14,16 @@
 #include <wx/utils.h>
 
 #include "editor/dialogs/PreviewBitmap.h"
+#include "framework/drawing/EmbeddedPicture.h"
 #include "fileformats/ReadNewImage.h"
 #include "fileformats/SDXImageDocFile.h"
 #include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/image/TemplateImage.h"
 #include "imagecore/tmm/TiledImage.h"
+
+// The mode buttons' pictures, each mode's plain one and then its selected one.
+extern const unsigned char kModeButtonPictures[];
+extern const size_t kModeButtonPicturesSize;
 
 namespace {
 
@@ -35,6 +40,17 @@ std::string ProgramTemplates() {
 
 // The composition is shown reduced by this.
 constexpr int16_t kPreviewReduction = 3;
+
+constexpr int kModeButtonSize = 20;
+constexpr int kModeButtonIds[] = {1004, 1002, 1001};
+
+wxBitmap ModeButtonPicture(int mode, bool selected) {
+  static const wxImage strip = LoadEmbeddedPicture(kModeButtonPictures, kModeButtonPicturesSize);
+  if (!strip.IsOk())
+    return wxBitmap(kModeButtonSize, kModeButtonSize);
+  const int column = 2 * mode + (selected ? 1 : 0);
+  return wxBitmap(strip.GetSubImage(wxRect(column * kModeButtonSize, 0, kModeButtonSize, kModeButtonSize)));
+}
 
 }  // namespace
 
@@ -56,13 +72,14 @@ TemplateSuperimposeDialog::TemplateSuperimposeDialog(TemplateImage& target, Imag
   top->Add(body);
 
   auto* modes = new wxBoxSizer(wxHORIZONTAL);
-  zoomOut_ = new wxRadioButton(this, 1004, "Zoom Out", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-  zoomIn_ = new wxRadioButton(this, 1002, "Zoom In");
-  auto* pan = new wxRadioButton(this, 1001, "Pan");
-  pan->SetValue(true);
-  for (wxWindow* button : {static_cast<wxWindow*>(zoomOut_), static_cast<wxWindow*>(zoomIn_),
-                           static_cast<wxWindow*>(pan)})
-    modes->Add(button, 0, wxALL, 4);
+  const char* const tips[] = {"Zoom Out", "Zoom In", "Pan"};
+  for (const Mode mode : {kZoomOut, kZoomIn, kPan}) {
+    modeButtons_[mode] = new wxBitmapButton(this, kModeButtonIds[mode], ModeButtonPicture(mode, false));
+    modeButtons_[mode]->SetToolTip(tips[mode]);
+    modeButtons_[mode]->Bind(wxEVT_BUTTON, [this, mode](wxCommandEvent&) { ChooseMode(mode); });
+    modes->Add(modeButtons_[mode], 0, wxALL, 4);
+  }
+  ShowModeButtons();
   auto* browse = new wxButton(this, 3, "Browse...");
   auto* apply = new wxButton(this, 4, "Apply");
   modes->AddStretchSpacer();
@@ -125,6 +142,16 @@ bool TemplateSuperimposeDialog::ApplySelected() {
   return true;
 }
 
+void TemplateSuperimposeDialog::ChooseMode(Mode mode) {
+  mode_ = mode;
+  ShowModeButtons();
+}
+
+void TemplateSuperimposeDialog::ShowModeButtons() {
+  for (const Mode mode : {kZoomOut, kZoomIn, kPan})
+    modeButtons_[mode]->SetBitmap(ModeButtonPicture(mode, mode == mode_));
+}
+
 void TemplateSuperimposeDialog::DrawPreview() {
   Image& shown = applied_ ? static_cast<Image&>(target_) : source_;
   fitted_ = ShortRect(2, 2, kPreviewWidth - 2, kPreviewHeight - 2);
@@ -148,15 +175,15 @@ void TemplateSuperimposeDialog::ClickPreview(int x, int y) {
     return;
   lastX_ = cx;
   lastY_ = cy;
-  if (zoomIn_->GetValue() || zoomOut_->GetValue()) {
-    if (target_.ZoomPhoto(cx, cy, zoomIn_->GetValue() ? 1.1 : 0.9))
+  if (mode_ != kPan) {
+    if (target_.ZoomPhoto(cx, cy, mode_ == kZoomIn ? 1.1 : 0.9))
       DrawPreview();
   }
 }
 
 void TemplateSuperimposeDialog::DragPreview(int x, int y) {
   int16_t cx = 0, cy = 0;
-  if (zoomIn_->GetValue() || zoomOut_->GetValue() || !ToComposition(x, y, cx, cy))
+  if (mode_ != kPan || !ToComposition(x, y, cx, cy))
     return;
   if ((cx != lastX_ || cy != lastY_) &&
       target_.MovePhoto(static_cast<int16_t>(lastX_ - cx), static_cast<int16_t>(lastY_ - cy)))
@@ -174,7 +201,7 @@ void TemplateSuperimposeDialog::OnBrowse() {
   Scan();
 }
 
-int RunTemplateSuperimposeDialog(TemplateImage& target, Image& source) {
-  TemplateSuperimposeDialog dialog(target, source, std::string(), nullptr);
+int RunTemplateSuperimposeDialog(TemplateImage& target, Image& source, const std::string& folder) {
+  TemplateSuperimposeDialog dialog(target, source, folder, nullptr);
   return dialog.ShowModal() == wxID_OK ? 0 : 1;
 }

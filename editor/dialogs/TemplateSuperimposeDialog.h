@@ -14,9 +14,9 @@
 
 class Image;
 class TemplateImage;
+class wxBitmapButton;
 class wxButton;
 class wxListCtrl;
-class wxRadioButton;
 class wxStaticBitmap;
 
 class TemplateSuperimposeDialog : public wxDialog {
@@ -25,6 +25,8 @@ class TemplateSuperimposeDialog : public wxDialog {
   static constexpr int kPreviewHeight = 240;
   static constexpr int kThumbWidth = 96;
   static constexpr int kThumbHeight = 72;
+  // What a click in the preview does once a template is applied.
+  enum Mode { kZoomOut = 0, kZoomIn = 1, kPan = 2 };
 
   // Borrows both for its life. An empty folder means the last one chosen
   // with Browse in this run, else the program's own templates.
@@ -41,13 +43,19 @@ class TemplateSuperimposeDialog : public wxDialog {
   void ClickPreview(int x, int y);
   void DragPreview(int x, int y);
 
+  // The mode button pressed: its picture turns to the selected one.
+  void ChooseMode(Mode mode);
+  Mode GetMode() const { return mode_; }
+
   wxListCtrl* Templates() const { return list_; }
+  wxBitmapButton* ModeButton(Mode mode) const { return modeButtons_[mode]; }
   wxButton* OkButton() const { return ok_; }
   wxStaticBitmap* Preview() const { return preview_; }
   const std::string& Folder() const { return folder_; }
 
  private:
   void DrawPreview();
+  void ShowModeButtons();
   void OnBrowse();
   // The client point in composition coordinates; false outside the picture.
   bool ToComposition(int x, int y, int16_t& cx, int16_t& cy) const;
@@ -63,9 +71,10 @@ class TemplateSuperimposeDialog : public wxDialog {
   wxListCtrl* list_ = nullptr;
   wxStaticBitmap* preview_ = nullptr;
   wxButton* ok_ = nullptr;
-  wxRadioButton* zoomOut_ = nullptr;
-  wxRadioButton* zoomIn_ = nullptr;
+  Mode mode_ = kPan;
+  wxBitmapButton* modeButtons_[3] = {};
 };
 
-// Runs the dialog on the command's composite and the picture: 0 for OK.
-int RunTemplateSuperimposeDialog(TemplateImage& target, Image& source);
+// Runs the dialog on the command's composite and the picture, listing the
+// folder's templates (empty: as the dialog chooses): 0 for OK.
+int RunTemplateSuperimposeDialog(TemplateImage& target, Image& source, const std::string& folder = std::string());

@@ -6,30 +6,17 @@
 
 #include <vector>
 
+#include "EditorDialogsTesting.h"
 #include "ScreenTesting.h"
-#include "editor/core/EditorCoreTesting.h"
-#include "editor/core/commands/RegisterImageCommands.h"
-#include "editor/core/document/ImageDocumentHost.h"
-#include "editor/core/document/ImageDocumentModel.h"
-#include "editor/dialogs/EditorDialogs.h"
-#include "framework/hooks/CommandNumbers.h"
 #include "editor/core/commands/adjust/FilterCommands.h"
 #include "editor/dialogs/AdjustmentDialog.h"
+#include "framework/hooks/CommandNumbers.h"
 #include "imagecore/image/GlobalMemoryImage.h"
 #include "platform/MessageBox.h"
 
 namespace {
 
 using Rgb = std::vector<int>;
-
-class RecordingHost : public ImageDocumentHost {
- public:
-  void UpdateViewLayouts() override {}
-  void RedrawViews() override {}
-  ShortRect VisibleImageRect() override { return {}; }
-  void ActivateSelectionTool() override {}
-  void SetModified(bool) override {}
-};
 
 // A picture of mid greys in a horizontal ramp.
 void Paint(GlobalMemoryImage& picture) {
@@ -40,6 +27,27 @@ void Paint(GlobalMemoryImage& picture) {
   for (int16_t y = 0; y < 300; ++y)
     ASSERT_EQ(picture.WriteRect(row.data(), 400 * 3, ShortRect(0, y, 400, y + 1), kFormatThreeChannels, 1, false),
               kStatusOk);
+}
+
+// Upright stripes four pixels wide, dark and light: detail that blur,
+// sharpen and edge change and a reduction by half keeps.
+void PaintStripes(GlobalMemoryImage& picture) {
+  ASSERT_EQ(picture.Create(kImageRgb, 400, 300, nullptr), kStatusOk);
+  std::vector<uint8_t> row(400 * 3);
+  for (int x = 0; x < 400; ++x)
+    row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = (x / 4) % 2 ? 180 : 70;
+  for (int16_t y = 0; y < 300; ++y)
+    ASSERT_EQ(picture.WriteRect(row.data(), 400 * 3, ShortRect(0, y, 400, y + 1), kFormatThreeChannels, 1, false),
+              kStatusOk);
+}
+
+// What a preview shows along its middle row.
+Rgb MiddleRow(wxStaticBitmap* preview) {
+  const wxImage image = preview->GetBitmap().ConvertToImage();
+  Rgb row;
+  for (int x = 0; x < image.GetWidth(); ++x)
+    row.push_back(image.GetRed(x, image.GetHeight() / 2));
+  return row;
 }
 
 // What a preview shows at the middle of its frame.
@@ -140,25 +148,39 @@ TEST_F(AdjustmentDialogTest, EachAdjustmentChangesItsPreview) {
   }
 }
 
-class AdjustmentThroughDocument : public editortest::MaskTest {
- protected:
-  void SetUp() override {
-    MaskTest::SetUp();
-    ASSERT_TRUE(RegisterImageCommands(registry_));
-    services_.registry = &registry_;
-    InstallEditorDialogs();
+TEST_F(AdjustmentDialogTest, BlurSharpenAndEdgeChangeTheirPreviews) {
+  PaintStripes(picture_);
+  BlurCommand blur;
+  SharpenCommand sharpen;
+  EdgeCommand edge;
+  const struct {
+    Adjustment kind;
+    ImageCommand& command;
+    int position;  // -1: the dialog has no slider
+  } cases[] = {
+      {Adjustment::kBlur, blur, 6},
+      {Adjustment::kSharpen, sharpen, 6},
+      {Adjustment::kEdge, edge, -1},
+  };
+  for (const auto& c : cases) {
+    AdjustmentDialog dialog(c.kind, nullptr);
+    dialog.SetCommand(c.command, &picture_);
+    dialog.Initialise();
+    screentest::Pump();
+    const Rgb original = MiddleRow(dialog.Original());
+    const Rgb opened = MiddleRow(dialog.New());
+    if (c.position < 0) {
+      EXPECT_NE(opened, original) << dialog.GetTitle();
+      continue;
+    }
+    Slide(dialog, 0, c.position);
+    screentest::Pump();
+    EXPECT_NE(MiddleRow(dialog.New()), opened) << dialog.GetTitle();
+    EXPECT_EQ(MiddleRow(dialog.Original()), original) << dialog.GetTitle();
   }
-  void TearDown() override {
-    SetParameterDialogMaker(nullptr);
-    registry_.DeleteCommands();
-    MaskTest::TearDown();
-  }
+}
 
-  editortest::FakeEditorServices services_;
-  ImageCommandRegistry registry_;
-  RecordingHost host_;
-  ImageDocumentModel model_{host_};
-};
+class AdjustmentThroughDocument : public dialogtest::DocumentWithDialogs {};
 
 TEST_F(AdjustmentThroughDocument, OkChangesThePictureAsOneUndoStepAndCancelChangesNothing) {
   ASSERT_TRUE(model_.InitNew(MakePicture(kImageGrey, 64, 48, [](int, int, int) { return 100; })));
@@ -179,6 +201,40 @@ TEST_F(AdjustmentThroughDocument, OkChangesThePictureAsOneUndoStepAndCancelChang
   model_.Undo();
   EXPECT_EQ(editortest::Colours(*model_.GetBaseImage())[0], 100);
   EXPECT_FALSE(model_.CanUndo());
+}
+
+TEST_F(AdjustmentThroughDocument, EachAdjustmentsOkChangesThePictureAsOneUndoStep) {
+  const struct {
+    int32_t command;
+    int edit;            // -1: OK alone
+    const char* typed;
+  } cases[] = {
+      {commands::kBrightness, 0, "40"}, {commands::kContrast, 0, "60"},   {commands::kGamma, 0, "2.0"},
+      {commands::kColorBalance, 1, "-50"}, {commands::kBlur, 0, "7"}, {commands::kSharpen, 0, "7"},
+      {commands::kEdge, -1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    ImageDocumentModel model(host_);
+    ASSERT_TRUE(model.InitNew(MakePicture(kImageRgb, 48, 32, [](int x, int, int channel) {
+      return (x / 3) % 2 ? 170 + channel * 20 : 60 + channel * 10;
+    })));
+    const std::vector<uint8_t> before = editortest::Colours(*model.GetBaseImage());
+    bool driven = false;
+    dialogtest::WhenShown<AdjustmentDialog>([&driven, c](AdjustmentDialog& dialog) {
+      if (c.edit >= 0)
+        dialog.Edit(c.edit)->SetValue(c.typed);
+      screentest::Pump(20);
+      dialogtest::PressOk(dialog);
+      driven = true;
+    });
+    ASSERT_EQ(model.ApplyCommand(c.command, nullptr, false), 1);
+    EXPECT_TRUE(driven);
+    EXPECT_NE(editortest::Colours(*model.GetBaseImage()), before);
+    model.Undo();
+    EXPECT_EQ(editortest::Colours(*model.GetBaseImage()), before);
+    EXPECT_FALSE(model.CanUndo()) << "one step";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/statbmp.h>
@@ -67,6 +68,49 @@ TEST_F(TemplateSuperimposeDialogTest, ListsOnlyTemplatesAndEnablesOkOnceOneIsApp
   const wxColour frame = ShownAt(dialog.Preview(), cx, 8);
   EXPECT_NE(frame, wxColour(220, 10, 10)) << "the wooden frame around it";
   EXPECT_GT(frame.Red(), frame.Blue());
+}
+
+// Whether the button shows its selected picture: a blue frame round it.
+bool ShowsSelected(wxBitmapButton* button) {
+  const wxImage picture = button->GetBitmap().ConvertToImage();
+  return picture.GetRed(0, 0) == 40 && picture.GetGreen(0, 0) == 90 && picture.GetBlue(0, 0) == 180;
+}
+
+TEST_F(TemplateSuperimposeDialogTest, ModeButtonsShowTheChosenModeAndZoomInZooms) {
+  const auto wood = templateart::DrawTemplate("wood.bmp");
+  ASSERT_TRUE(wood);
+  ASSERT_TRUE(templateart::WriteBitmapFile(*wood, folder_ / "wood.bmp"));
+  // A ramp, so zooming the photo changes what shows.
+  std::vector<uint8_t> row(300 * 3);
+  for (int x = 0; x < 300; ++x)
+    row[x * 3] = static_cast<uint8_t>(x * 255 / 299);
+  for (int16_t y = 0; y < 200; ++y)
+    ASSERT_EQ(photo_.WriteRect(row.data(), 300 * 3, ShortRect(0, y, 300, y + 1), kFormatThreeChannels, 1, false),
+              kStatusOk);
+  TemplateImage composite;
+  TemplateSuperimposeDialog dialog(composite, photo_, folder_.Path(), nullptr);
+  using Mode = TemplateSuperimposeDialog::Mode;
+  const auto shown = [&dialog] {
+    return std::vector<bool>{ShowsSelected(dialog.ModeButton(Mode::kZoomOut)),
+                             ShowsSelected(dialog.ModeButton(Mode::kZoomIn)),
+                             ShowsSelected(dialog.ModeButton(Mode::kPan))};
+  };
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, true})) << "Pan at opening";
+  EXPECT_EQ(dialog.ModeButton(Mode::kZoomIn)->GetId(), 1002);
+
+  wxCommandEvent click(wxEVT_BUTTON, 1002);
+  click.SetEventObject(dialog.ModeButton(Mode::kZoomIn));
+  dialog.ModeButton(Mode::kZoomIn)->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+
+  ASSERT_TRUE(dialog.ApplySelected());
+  const wxImage before = dialog.Preview()->GetBitmap().ConvertToImage();
+  const int cx = TemplateSuperimposeDialog::kPreviewWidth / 2, cy = TemplateSuperimposeDialog::kPreviewHeight / 2;
+  dialog.ClickPreview(cx, cy);
+  const wxImage after = dialog.Preview()->GetBitmap().ConvertToImage();
+  EXPECT_NE(std::vector<uint8_t>(before.GetData(), before.GetData() + before.GetWidth() * before.GetHeight() * 3),
+            std::vector<uint8_t>(after.GetData(), after.GetData() + after.GetWidth() * after.GetHeight() * 3))
+      << "the photo zoomed in";
 }
 
 TEST_F(TemplateSuperimposeDialogTest, MissingFolderListsNothingAndApplyDoesNothing) {
