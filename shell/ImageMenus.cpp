@@ -101,7 +101,8 @@ wxMenuBar* MakeImageMenus() {
                           {tools::kPolygonSelection, "P&olygon Selection", Item::kRadio},
                           {tools::kLassoSelection, "&Lasso Selection", Item::kRadio},
                           {tools::kMagicWand, "&Magic Wand", Item::kRadio},
-                          {tools::kFreeRotate, "&Free Rotate", Item::kRadio}}),
+                          {tools::kFreeRotate, "&Free Rotate", Item::kRadio},
+                          {tools::kText, "&Text", Item::kRadio}}),
                 "&Tools");
   menus->Append(MakeMenu({{kCloseAllCommand, "Close &All"}}), "&Window");
   menus->Append(MakeMenu({{kIndexCommand, "&Index"}, {kAboutCommand, "&About..."}}), "&Help");

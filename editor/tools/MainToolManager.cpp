@@ -4,6 +4,7 @@
 #include "editor/tools/PanTool.h"
 #include "editor/tools/PathSelectionTools.h"
 #include "editor/tools/PolygonSelectionTool.h"
+#include "editor/tools/TextTool.h"
 #include "editor/tools/ToolCommands.h"
 
 bool MainToolManager::CreateTools() {
@@ -13,6 +14,7 @@ bool MainToolManager::CreateTools() {
   AddTool(std::make_unique<PolygonSelectionTool>());
   AddTool(std::make_unique<MagicWandTool>());
   AddTool(std::make_unique<PanTool>());
+  AddTool(std::make_unique<TextTool>());
   return true;
 }
 

@@ -11,6 +11,7 @@ inline constexpr int32_t kLassoSelection = 33423;
 inline constexpr int32_t kPolygonSelection = 33424;
 inline constexpr int32_t kMagicWand = 33425;
 inline constexpr int32_t kFreeRotate = 33526;
+inline constexpr int32_t kText = 33551;
 inline constexpr int32_t kPan = 33552;
 
 }  // namespace tools
