@@ -220,16 +220,16 @@ TEST_F(AdjustmentThroughDocument, EachAdjustmentsOkChangesThePictureAsOneUndoSte
       return (x / 3) % 2 ? 170 + channel * 20 : 60 + channel * 10;
     })));
     const std::vector<uint8_t> before = editortest::Colours(*model.GetBaseImage());
-    bool driven = false;
-    dialogtest::WhenShown<AdjustmentDialog>([&driven, c](AdjustmentDialog& dialog) {
+    screentest::ModalAnswers answers;
+    answers.Add([c](wxDialog& shown) {
+      auto& dialog = static_cast<AdjustmentDialog&>(shown);
       if (c.edit >= 0)
         dialog.Edit(c.edit)->SetValue(c.typed);
       screentest::Pump(20);
-      dialogtest::PressOk(dialog);
-      driven = true;
+      screentest::ModalAnswers::Click(dialog, wxID_OK);
     });
     ASSERT_EQ(model.ApplyCommand(c.command, nullptr, false), 1);
-    EXPECT_TRUE(driven);
+    EXPECT_EQ(answers.Answered(), 1);
     EXPECT_NE(editortest::Colours(*model.GetBaseImage()), before);
     model.Undo();
     EXPECT_EQ(editortest::Colours(*model.GetBaseImage()), before);

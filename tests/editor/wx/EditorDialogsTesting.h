@@ -1,11 +1,8 @@
 #pragma once
-// Shared helpers of the editor dialog tests: a picture model whose commands
-// run the installed dialogs, and the OK button pressed as the user does.
+// Shared helper of the editor dialog tests: a picture model whose commands
+// run the installed dialogs.
 
 #include <gtest/gtest.h>
-
-#include <wx/app.h>
-#include <wx/dialog.h>
 
 #include "editor/core/EditorCoreTesting.h"
 #include "editor/core/commands/ImageCommandRegistry.h"
@@ -39,26 +36,5 @@ class DocumentWithDialogs : public editortest::MaskTest {
   ImageDocumentHost host_;
   ImageDocumentModel model_{host_};
 };
-
-// Presses the dialog's OK button, so OK's own check runs.
-inline void PressOk(wxDialog& dialog) {
-  wxWindow* ok = dialog.FindWindow(wxID_OK);
-  ASSERT_NE(ok, nullptr);
-  wxCommandEvent event(wxEVT_BUTTON, wxID_OK);
-  event.SetEventObject(ok);
-  ok->GetEventHandler()->ProcessEvent(event);
-}
-
-// Runs `drive` on the dialog of type T once its modal loop runs.
-template <typename T, typename Drive>
-void WhenShown(Drive drive) {
-  wxTheApp->CallAfter([drive] {
-    for (wxWindow* window : wxTopLevelWindows)
-      if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsModal()) {
-        drive(*dialog);
-        return;
-      }
-  });
-}
 
 }  // namespace dialogtest

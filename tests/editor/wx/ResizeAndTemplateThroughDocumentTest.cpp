@@ -42,13 +42,15 @@ class ThroughDocument : public dialogtest::DocumentWithDialogs {
 };
 
 TEST_F(ThroughDocument, ResizeOkScalesThePictureAsOneUndoStep) {
-  dialogtest::WhenShown<ResizeDialog>([](ResizeDialog& dialog) {
+  screentest::ModalAnswers answers;
+  answers.Add([](wxDialog& shown) {
+    auto& dialog = static_cast<ResizeDialog&>(shown);
     dialog.WidthEdit()->SetValue("32");
     wxCommandEvent typed(wxEVT_TEXT, dialog.WidthEdit()->GetId());
     typed.SetString("32");
     typed.SetEventObject(dialog.WidthEdit());
     dialog.WidthEdit()->GetEventHandler()->ProcessEvent(typed);
-    dialogtest::PressOk(dialog);
+    screentest::ModalAnswers::Click(dialog, wxID_OK);
   });
   ASSERT_EQ(model_.ApplyCommand(commands::kResize, nullptr, false), 1);
   Image& resized = *model_.GetBaseImage();
@@ -70,12 +72,14 @@ TEST_F(ThroughDocument, TemplateOkComposesThePictureInTheTemplateAsOneUndoStep) 
     return RunTemplateSuperimposeDialog(composite, picture, path);
   });
   std::string applied;
-  dialogtest::WhenShown<TemplateSuperimposeDialog>([&applied](TemplateSuperimposeDialog& dialog) {
+  screentest::ModalAnswers answers;
+  answers.Add([&applied](wxDialog& shown) {
+    auto& dialog = static_cast<TemplateSuperimposeDialog&>(shown);
     ASSERT_EQ(dialog.Templates()->GetItemCount(), 1);
     EXPECT_FALSE(dialog.OkButton()->IsEnabled());
     ASSERT_TRUE(dialog.ApplySelected());
     applied = dialog.Templates()->GetItemText(0).ToStdString() + ".bmp";
-    dialogtest::PressOk(dialog);
+    screentest::ModalAnswers::Click(dialog, wxID_OK);
   });
   ASSERT_EQ(model_.ApplyCommand(commands::kTemplateSuperimpose, nullptr, false), 1);
   ASSERT_FALSE(applied.empty());
