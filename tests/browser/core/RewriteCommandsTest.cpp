@@ -14,6 +14,7 @@
 #include "editor/core/commands/ParameterDialog.h"
 #include "editor/core/commands/geometry/ResizeCommand.h"
 #include "fileformats/jpeg/CameraInfoBlock.h"
+#include "imagecore/base/Progress.h"
 #include "imagecore/image/GlobalMemoryImage.h"
 #include "imagecore/pixels/Palette.h"
 #include "imagecore/pixels/StandardPalettes.h"
@@ -179,6 +180,38 @@ TEST_F(RewriteCommandsTest, NewNamesLeaveThePictureAndEveryOtherFileAsTheyWere) 
   struct stat written {};
   ASSERT_EQ(stat(fresh.c_str(), &written), 0);
   EXPECT_NE(written.st_mode & 0444, 0u) << "a new file is readable as any file the user makes";
+}
+
+TEST_F(RewriteCommandsTest, CancelStopsAfterThePictureInHand) {
+  // The user cancels while the first picture is being written.
+  class Cancelling : public ProgressSink {
+   public:
+    void Open() override {}
+    int IsCancelled() override { return cancelled; }
+    int cancelled = 0;
+  } sink;
+  ASSERT_EQ(ProgressSink::Current(), &sink);
+  class CancelOnFirstChange : public FilePictureCatalog {
+   public:
+    CancelOnFirstChange(std::vector<browser_test::Picture> pictures, Cancelling& sink)
+        : FilePictureCatalog(std::move(pictures)), sink_(sink) {}
+    void ImageChanged(ImageKey key, const TextString& path) override {
+      FilePictureCatalog::ImageChanged(key, path);
+      sink_.cancelled = 1;
+    }
+
+   private:
+    Cancelling& sink_;
+  };
+  const auto image = jpegtest::MakeImage(kImageRgb, 64, 48);
+  const std::string first = folder_ / "first.bmp", second = folder_ / "second.bmp";
+  browser_test::WritePicture(first, kFileFormatBmp, *image);
+  browser_test::WritePicture(second, kFileFormatBmp, *image);
+  CancelOnFirstChange catalog(FilePictureCatalog::Files({first, second}), sink);
+  platform::QueueMessageBoxAnswer(platform::kIdNo);
+  EXPECT_EQ(1, browser::RotatePictures(catalog, {catalog.KeyOf(0), catalog.KeyOf(1)}, PictureTurn::Clockwise, {}));
+  EXPECT_EQ(browser_test::OpenPicture(first)->GetWidth(), 48) << "written before the cancel, kept";
+  EXPECT_EQ(browser_test::OpenPicture(second)->GetWidth(), 64);
 }
 
 TEST_F(RewriteCommandsTest, AReadOnlyPictureIsReportedAndKeptAsItWas) {

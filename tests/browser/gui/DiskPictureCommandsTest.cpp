@@ -97,6 +97,22 @@ TEST_F(DiskPictureCommands, ConvertWritesIntoTheChosenFolder) {
   EXPECT_EQ(SizeOf(target / "a.bmp"), std::pair(320, 240));
 }
 
+TEST_F(DiskPictureCommands, CancelledDialogsChangeNothing) {
+  TempFolder target;
+  answers_.Add([&target](wxDialog& shown) {
+    dynamic_cast<ConvertFormatDialog&>(shown).FolderTree()->SetPath(target.Path());
+    screentest::ModalAnswers::Click(shown, wxID_CANCEL);
+  });
+  answers_.Press(wxID_CANCEL);
+  Command(commands::kConvert);
+  Command(commands::kFindList);
+  EXPECT_EQ(answers_.Answered(), 2);
+  EXPECT_EQ(target.Listing(), "");
+  EXPECT_EQ(folder_.Listing(), "a.jpg b.jpg");
+  EXPECT_FALSE(doc_->ShowsFileList());
+  EXPECT_EQ(doc_->ImageCount(), 2);
+}
+
 TEST_F(DiskPictureCommands, PropertiesShowTheSelectedPicture) {
   std::string name, folder;
   answers_.Add([&](wxDialog& shown) {
