@@ -13,12 +13,11 @@ class PrintOptionsDialog : public PrintJob {
  public:
   explicit PrintOptionsDialog(uint32_t kind) : PrintJob(kind) {}
 
-  // 0 single pictures, 1 index print.
-  int32_t PrintMode() const { return choices_.kind; }
-  bool SmallSizes() const { return choices_.smallSizes; }
-  int32_t PicturesPerPage() const { return picturesPerPage_; }
-  bool Header() const { return choices_.header; }
-  bool Footer() const { return choices_.footer; }
+  int32_t PrintMode() const override { return choices_.kind; }
+  bool SmallSizes() const override { return choices_.smallSizes; }
+  int32_t PicturesPerPage() const override { return picturesPerPage_; }
+  bool Header() const override { return choices_.header; }
+  bool Footer() const override { return choices_.footer; }
 
  protected:
   // The options dialog on the print data's page, then the system's print

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "editor/document/SDXImageDocument.h"
+#include "editor/view/ImagePrint.h"
 #include "editor/view/SDXCorvaneFrameWindow.h"
 #include "framework/app/CommandIds.h"
 #include "framework/app/DocumentKinds.h"
@@ -209,6 +210,8 @@ void SDXImageView::StepZoom(bool in) {
 }
 
 bool SDXImageView::TryBefore(wxEvent& event) {
+  if (HandlePrintCommand(event, doc_))
+    return true;
   const int32_t command = framework::CommandOf(event.GetId());
   if (command == commands::kZoomIn || command == commands::kZoomOut) {
     const bool in = command == commands::kZoomIn;

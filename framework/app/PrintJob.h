@@ -40,6 +40,15 @@ class PrintJob {
   // cancelled, failed or printed nothing. Needs the printer device.
   bool Print(const TextString& title, PrintPages& pages);
 
+  // The choices of the job's dialog: print mode 0 single pictures, 1 the
+  // index print, 2 the index layout of PicturesPerPage a page; index sizes,
+  // header and footer. A plain job prints single pictures alone.
+  virtual int32_t PrintMode() const { return 0; }
+  virtual bool SmallSizes() const { return false; }
+  virtual int32_t PicturesPerPage() const { return 4; }
+  virtual bool Header() const { return false; }
+  virtual bool Footer() const { return false; }
+
   PrinterDevice* Device() const { return device_.get(); }
   uint32_t Kind() const { return kind_; }
   int32_t Count() const { return count_; }

@@ -39,6 +39,7 @@ inline constexpr int32_t kPaste = 57637;
 // The image document's own commands.
 inline constexpr int32_t kFileSave = 57603;
 inline constexpr int32_t kFileSaveAs = 57604;
+inline constexpr int32_t kFilePrint = 57607;
 inline constexpr int32_t kUndo = 57643;
 inline constexpr int32_t kRedo = 57644;
 inline constexpr int32_t kErase = 57632;

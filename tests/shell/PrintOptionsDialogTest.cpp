@@ -18,6 +18,8 @@
 #include "imagecore/base/TextString.h"
 #include "shell/PrintOptionsDialog.h"
 #include "shell/PrintOptionsWindow.h"
+#include "editor/view/ImagePrint.h"
+#include "framework/app/SinglePicturePrint.h"
 
 namespace {
 
@@ -127,6 +129,36 @@ TEST(PrintOptionsDialog, APictureIsPrintedAtTheWidthTypedInMillimetres) {
   EXPECT_EQ(areas[0].Width(), 2 * kDotsPerInch);
   EXPECT_EQ(areas[0], (framework::DeviceRect{pages.drawn.left, pages.drawn.top, pages.drawn.right,
                                              pages.drawn.bottom}));
+}
+
+// The image window's page: a picture of 900 x 600 pixels at 150 dpi (6 x 4
+// inches) printed 2 inches wide as typed in the options dialog.
+TEST(PrintOptionsDialog, AnImageIsPrintedAtTheWidthChosenInTheDialog) {
+  TempFolder folder;
+  const std::string file = folder / "image.ps";
+  FileOptionsJob job(file);
+  auto picture = imagetest::MakeImage(kImageRgb, 900, 600, [](int x, int y, int c) {
+    return static_cast<uint8_t>(x + y * 5 + c * 70);
+  });
+  picture->SetResolution(150);
+  job.SetPageSizeFromImage(*picture);
+  FillInWhenShown user("50.8");
+  ASSERT_TRUE(job.BeginPrinting(1, 0));
+  EXPECT_EQ(user.shownHeight, "33.87");
+
+  ImagePrintPage page(job, *picture, TextString("image.jpg"));
+  ASSERT_TRUE(job.Print(TextString("image.jpg"), page));
+  const auto areas = printtest::ImageAreas(ReadWholeFile(file), kDotsPerInch);
+  ASSERT_EQ(areas.size(), 1u);
+  const framework::SinglePicturePlacement planned =
+      framework::PlaceSinglePicture({2550, 3300, kDotsPerInch, false, false}, {2, 4.0 / 3});
+  EXPECT_EQ(planned.picture, (framework::DeviceRect{975, 1450, 1575, 1850}));
+  // Two inches wide on paper; the printer places the picture on a pixel of
+  // the picture's own resolution, within one printer pixel of the plan.
+  EXPECT_EQ(areas[0].Width(), 2 * kDotsPerInch);
+  EXPECT_EQ(areas[0].Height(), 400);
+  EXPECT_NEAR(areas[0].left, planned.picture.left, 1);
+  EXPECT_NEAR(areas[0].top, planned.picture.top, 1);
 }
 
 }  // namespace
