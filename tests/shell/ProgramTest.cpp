@@ -28,25 +28,15 @@ class Program : public ::testing::Test {
     ASSERT_NE(display_, nullptr);
   }
   void TearDown() override {
-    for (pid_t pid : started_)
-      WaitForExit(pid, 1);  // kills one still running
     if (display_)
       XCloseDisplay(display_);
   }
-  pid_t Start() {
-    const pid_t pid = apptest::StartProgram(kProgram, {});
-    if (pid > 0)
-      started_.push_back(pid);
-    return pid;
-  }
-  int WaitForExit(pid_t pid, int ms) {
-    std::erase(started_, pid);
-    return apptest::WaitForExit(pid, ms);
-  }
+  pid_t Start() { return runs_.Start(); }
+  int WaitForExit(pid_t pid, int ms) { return runs_.WaitForExit(pid, ms); }
 
   ProgramEnvironment environment_;
   Display* display_ = nullptr;
-  std::vector<pid_t> started_;
+  ProgramRuns runs_;
 };
 
 TEST_F(Program, ShowsTheMainWindowWithItsPanesAndSavesItsPlacementWhenClosed) {
@@ -136,9 +126,8 @@ TEST_F(Program, TheFirstFolderIsTheCommandLinesElseThePicturesFolderElseHome) {
     std::filesystem::remove(home + "/.config/user-dirs.dirs");
     if (c.userDirs)
       std::ofstream(home + "/.config/user-dirs.dirs") << c.userDirs;
-    const pid_t pid = apptest::StartProgram(kProgram, c.arguments);
+    const pid_t pid = runs_.Start(c.arguments);
     ASSERT_GT(pid, 0);
-    started_.push_back(pid);
     const Window window = WaitForWindow(display_, kTitle, 30000);
     ASSERT_NE(window, 0u) << c.name;
     // No box came for the folder: the window closes once drawn.
@@ -171,9 +160,8 @@ TEST_F(Program, APictureNamedOnTheCommandLineOpensInAPage) {
   // The pointer away from the page, where the tab's tooltip would cover the picture.
   XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, 0, 0);
   XFlush(display_);
-  const pid_t pid = apptest::StartProgram(kProgram, {path});
+  const pid_t pid = runs_.Start({path});
   ASSERT_GT(pid, 0);
-  started_.push_back(pid);
   const Window window = WaitForWindow(display_, kTitle, 30000);
   ASSERT_NE(window, 0u);
   // The whole picture shows at 1:1 in the page beside the left column.

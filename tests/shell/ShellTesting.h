@@ -40,6 +40,33 @@ class ProgramEnvironment {
   TempFolder home_;
 };
 
+// The program's runs a test started: each ended with WaitForExit, and one
+// still running when the object goes is killed.
+class ProgramRuns {
+ public:
+  ProgramRuns() = default;
+  ProgramRuns(const ProgramRuns&) = delete;
+  ProgramRuns& operator=(const ProgramRuns&) = delete;
+  ~ProgramRuns() {
+    for (pid_t pid : started_)
+      apptest::WaitForExit(pid, 1);
+  }
+  // The program's pid, or -1 when it could not start.
+  pid_t Start(const std::vector<std::string>& arguments = {}) {
+    const pid_t pid = apptest::StartProgram(kProgram, arguments);
+    if (pid > 0)
+      started_.push_back(pid);
+    return pid;
+  }
+  int WaitForExit(pid_t pid, int ms) {
+    std::erase(started_, pid);
+    return apptest::WaitForExit(pid, ms);
+  }
+
+ private:
+  std::vector<pid_t> started_;
+};
+
 struct WindowImage {
   Window window = 0;
   int x = 0, y = 0, width = 0, height = 0;  // on the screen
