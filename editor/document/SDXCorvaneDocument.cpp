@@ -2,6 +2,7 @@
 
 #include "fileformats/SDXImageDocFile.h"
 #include "framework/app/CommandIds.h"
+#include "framework/hooks/PicturePropertiesHook.h"
 #include "imagecore/base/PathName.h"
 
 namespace {
@@ -47,10 +48,21 @@ int32_t SDXCorvaneDocument::SaveToDocFile(SDXDocumentFile* file) {
   return 0;
 }
 
+void SDXCorvaneDocument::OnFileProperties() {
+  if (ShowPicturePropertiesWindow(properties_, properties_.CameraMarker() != 0))
+    Model().StoreComment(properties_.CommentText().Text());
+}
+
 bool SDXCorvaneDocument::TryBefore(wxEvent& event) {
-  if (event.GetEventType() == wxEVT_UPDATE_UI && framework::CommandOf(event.GetId()) == kPropertiesCommand) {
-    static_cast<wxUpdateUIEvent&>(event).Enable(false);
-    return true;
+  if (framework::CommandOf(event.GetId()) == kPropertiesCommand) {
+    if (event.GetEventType() == wxEVT_UPDATE_UI) {
+      static_cast<wxUpdateUIEvent&>(event).Enable(HasPicturePropertiesWindow());
+      return true;
+    }
+    if (event.GetEventType() == wxEVT_MENU) {
+      OnFileProperties();
+      return true;
+    }
   }
   return SDXImageDocument::TryBefore(event);
 }

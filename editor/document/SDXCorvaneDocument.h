@@ -14,8 +14,12 @@ class SDXCorvaneDocument : public SDXImageDocument {
 
   PictureProperties& Properties() { return properties_; }
 
+  // Shows the properties; a changed comment goes into the picture's
+  // properties, to be saved with it.
+  void OnFileProperties();
+
  protected:
-  // Properties stays disabled until the properties dialog comes.
+  // Properties, enabled while the program has a properties window.
   bool TryBefore(wxEvent& event) override;
 
  private:

@@ -2,7 +2,10 @@
 
 #include "ImageWindowTesting.h"
 #include "framework/app/CommandIds.h"
+#include "fileformats/PropertyKey.h"
+#include "fileformats/TagEntry.h"
 #include "framework/hooks/CommandNumbers.h"
+#include "framework/hooks/PicturePropertiesHook.h"
 
 using namespace imagewindowtest;
 using apptest::MakePicture;
@@ -54,4 +57,41 @@ TEST_F(CorvaneDocument, ColourDepthTexts) {
   };
   for (const auto& [kind, text] : cases)
     EXPECT_STREQ(ColorDepthText(kind), text) << kind;
+}
+
+TEST_F(CorvaneDocument, PropertiesShowsTheValuesAndKeepsAChangedComment) {
+  const std::string path = folder_ / "shown.bmp";
+  auto picture = MakePicture(12, 10, 2);
+  ASSERT_TRUE(apptest::WritePictureFile(path, *picture, kFileFormatBmp));
+  auto* doc = dynamic_cast<SDXCorvaneDocument*>(App().OpenImagePath(PathName(path.c_str())));
+  ASSERT_NE(doc, nullptr);
+  const auto enabled = [doc] {
+    wxUpdateUIEvent update(framework::WxIdOf(651));
+    EXPECT_TRUE(doc->ProcessEvent(update));
+    return update.GetEnabled();
+  };
+  SetPicturePropertiesWindow({});
+  EXPECT_FALSE(enabled());
+
+  struct Shown {
+    std::string fileName;
+    bool readOnly = false;
+  } shown;
+  SetPicturePropertiesWindow([&shown](PictureProperties& values, bool commentReadOnly) {
+    shown = {values.FileNameText().Text(), commentReadOnly};
+    values.SetCommentText(TextString("At the lake"));
+    return true;
+  });
+  EXPECT_TRUE(enabled());
+  doc->Properties().SetFileNameText(TextString("shown.bmp"));
+  doc->Properties().SetCameraMarker(0);
+  RunCommand(doc, 651);
+  SetPicturePropertiesWindow({});
+  EXPECT_EQ(shown.fileName, "shown.bmp");
+  EXPECT_FALSE(shown.readOnly);
+  EXPECT_TRUE(doc->IsModified());
+  const TagEntry* comment = doc->Model().GetPropertySet()->Find(kPropUserComment);
+  ASSERT_NE(comment, nullptr);
+  EXPECT_STREQ(comment->AsciiText(), "At the lake");
+  doc->Modify(false);
 }
