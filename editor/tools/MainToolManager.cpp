@@ -1,6 +1,7 @@
 #include "editor/tools/MainToolManager.h"
 
 #include "editor/tools/BoxSelectionTools.h"
+#include "editor/tools/FreeRotateTool.h"
 #include "editor/tools/PanTool.h"
 #include "editor/tools/PathSelectionTools.h"
 #include "editor/tools/PolygonSelectionTool.h"
@@ -13,6 +14,7 @@ bool MainToolManager::CreateTools() {
   AddTool(std::make_unique<LassoSelectionTool>());
   AddTool(std::make_unique<PolygonSelectionTool>());
   AddTool(std::make_unique<MagicWandTool>());
+  AddTool(std::make_unique<FreeRotateTool>());
   AddTool(std::make_unique<PanTool>());
   AddTool(std::make_unique<TextTool>());
   return true;
