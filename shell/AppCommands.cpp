@@ -9,6 +9,7 @@
 #include "framework/drawing/ProgressDialogSink.h"
 #include "framework/settings/AppSettings.h"
 #include "shell/AboutDialog.h"
+#include "shell/FrameCommands.h"
 #include "shell/MainApp.h"
 #include "shell/OptionsSheet.h"
 #include "shell/SDXCorvaneAppFrameWindow.h"
@@ -22,7 +23,6 @@ constexpr int kOptionsCommand = 33125;
 constexpr int kCameraSettingsCommand = 675;
 constexpr int kRefreshCommand = 668;
 constexpr int kDownloadAllCommand = 669;
-constexpr int kAboutCommand = 676;
 constexpr int kNewSheetCommand = 600;
 
 }  // namespace
@@ -31,7 +31,7 @@ AppCommands::AppCommands(MainApp& app, SDXCorvaneAppFrameWindow& frame) : app_(a
   const std::pair<int, void (AppCommands::*)()> commands[] = {
       {kOptionsCommand, &AppCommands::Options},     {kCameraSettingsCommand, &AppCommands::CameraSettings},
       {kRefreshCommand, &AppCommands::Refresh},     {kDownloadAllCommand, &AppCommands::DownloadAll},
-      {kAboutCommand, &AppCommands::About},
+      {shell::kAboutCommand, &AppCommands::About},
   };
   for (const auto& [id, command] : commands) {
     frame_.Bind(wxEVT_MENU, [this, command = command](wxCommandEvent&) { (this->*command)(); }, id);
