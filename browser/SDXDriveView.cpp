@@ -383,7 +383,7 @@ void SDXDriveView::OpenSelection() {
   while (!volumes_.IsReady(path)) {
     const std::string text = browser::TextWithValue(kStringNotReady, path);
     if (platform::ShowMessageBox(text.c_str(), browser::kProductTitle,
-                                 platform::kMbOkCancel | platform::kMbIconError, this) != platform::kIdOk) {
+                                 platform::kMbRetryCancel | platform::kMbIconError, this) != platform::kIdRetry) {
       Collapse(item);
       DeleteChildren(item);
       UpdatePlaceholder(item);

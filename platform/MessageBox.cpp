@@ -28,6 +28,7 @@ int AnswerThatChangesNothing(unsigned style) {
   switch (style & 0xF) {
     case kMbOkCancel:
     case kMbYesNoCancel:
+    case kMbRetryCancel:
       return kIdCancel;
     case kMbYesNo:
       return kIdNo;

@@ -22,6 +22,7 @@ inline constexpr unsigned kMbOk = 0;
 inline constexpr unsigned kMbOkCancel = 1;
 inline constexpr unsigned kMbYesNoCancel = 3;
 inline constexpr unsigned kMbYesNo = 4;
+inline constexpr unsigned kMbRetryCancel = 5;
 inline constexpr unsigned kMbIconError = 0x10;
 inline constexpr unsigned kMbIconQuestion = 0x20;
 inline constexpr unsigned kMbIconWarning = 0x30;
@@ -30,6 +31,7 @@ inline constexpr unsigned kMbIconInformation = 0x40;
 // Answers.
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
+inline constexpr int kIdRetry = 4;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 

@@ -14,7 +14,8 @@ namespace {
 
 long ButtonStyle(unsigned style) {
   switch (style & 0xF) {
-    case platform::kMbOkCancel: return wxOK | wxCANCEL;
+    case platform::kMbOkCancel:
+    case platform::kMbRetryCancel: return wxOK | wxCANCEL;
     case platform::kMbYesNoCancel: return wxYES_NO | wxCANCEL;
     case platform::kMbYesNo: return wxYES_NO;
     default: return wxOK;
@@ -34,7 +35,11 @@ long IconStyle(unsigned style) {
 int ShowBox(const char* text, const char* caption, unsigned style, void* owner) {
   wxMessageDialog box(static_cast<wxWindow*>(owner) ? static_cast<wxWindow*>(owner) : wxTheApp->GetTopWindow(),
                       wxString::FromUTF8(text), wxString::FromUTF8(caption), ButtonStyle(style) | IconStyle(style));
+  const bool retry = (style & 0xF) == platform::kMbRetryCancel;
+  if (retry)
+    box.SetOKCancelLabels("&Retry", "Cancel");
   switch (box.ShowModal()) {
+    case wxID_OK: return retry ? platform::kIdRetry : platform::kIdOk;
     case wxID_YES: return platform::kIdYes;
     case wxID_NO: return platform::kIdNo;
     case wxID_CANCEL: return platform::kIdCancel;

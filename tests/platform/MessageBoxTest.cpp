@@ -58,11 +58,12 @@ TEST_F(MessageBoxTest, WithoutAnAnswerOrPresenterTheAnswerChangesNothing) {
       {kMbOkCancel, kIdCancel},
       {kMbYesNo | kMbIconWarning, kIdNo},
       {kMbYesNoCancel | kMbIconQuestion, kIdCancel},
+      {kMbRetryCancel | kMbIconError, kIdCancel},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ShowMessageBox("text", "caption", c.style), c.answer) << "style " << c.style;
   EXPECT_EQ(ShowPrompt("name?", "caption", "initial"), std::nullopt);
-  EXPECT_EQ(MessageBoxLog().size(), 6u);
+  EXPECT_EQ(MessageBoxLog().size(), 7u);
 }
 
 TEST_F(MessageBoxTest, PresentersAnswerWhenNothingIsQueued) {

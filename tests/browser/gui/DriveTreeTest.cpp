@@ -284,6 +284,49 @@ TEST_F(DriveTreeTest, GoUpOpensTheFolderAbove) {
   EXPECT_FALSE(view_->CanGoUp());
 }
 
+TEST_F(DriveTreeTest, AVolumeThatIsNotThereAsksUntilRetryFindsItOrCancelGoesBack) {
+  const std::string card = root_ / "card";
+  ASSERT_EQ(mkdir(card.c_str(), 0755), 0);
+  auto* view = new SDXDriveView(frame_, std::make_unique<SDXDiskTreeDoc>(),
+                                browser::VolumeList::FromMountInfo(
+                                    "40 1 8:1 / " + root_.Path() + " rw - ext4 /dev/sdz1 rw\n"
+                                    "41 40 8:17 / " + card + " rw - vfat /dev/sdy1 rw\n"));
+  view->SetSize(0, 0, 300, 400);
+  const wxTreeItemId cardItem = view->FindLoadedItem(card);
+  ASSERT_TRUE(cardItem.IsOk());
+  view->SelectPath(root_ / "a", true);
+  ASSERT_TRUE(PumpUntil([&] { return Services().shownDisk == root_ / "a"; }));
+  ASSERT_EQ(rmdir(card.c_str()), 0);
+
+  // Retry, Retry once the card is back.
+  int asked = 0;
+  platform::SetMessageBoxPresenter([&](const char*, const char*, unsigned, void*) {
+    if (++asked == 2)
+      mkdir(card.c_str(), 0755);
+    return platform::kIdRetry;
+  });
+  view->SelectItem(cardItem);
+  EXPECT_TRUE(PumpUntil([&] { return Services().shownDisk == card; }));
+  EXPECT_EQ(asked, 2);
+  const auto shown = platform::MessageBoxLog();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, "The device " + card + "  is not ready.  Please insert disk into drive");
+  EXPECT_EQ(shown[0].style, platform::kMbRetryCancel | platform::kMbIconError);
+
+  // Cancel: back to the folder opened before.
+  view->SelectPath(root_ / "a", true);
+  ASSERT_TRUE(PumpUntil([&] { return Services().shownDisk == root_ / "a"; }));
+  ASSERT_EQ(rmdir(card.c_str()), 0);
+  platform::SetMessageBoxPresenter([](const char*, const char*, unsigned, void*) { return platform::kIdCancel; });
+  Services().shownDisk.clear();
+  view->SelectItem(cardItem);
+  EXPECT_TRUE(PumpUntil([&] { return view->GetSelection() == view->FindLoadedItem(root_ / "a"); }));
+  Pump(700);
+  EXPECT_EQ(Services().shownDisk, root_ / "a");
+  platform::SetMessageBoxPresenter(nullptr);
+  view->Destroy();
+}
+
 TEST_F(DriveTreeTest, DeletingAFolderAsksFirstAndSelectsTheOneAbove) {
   view_->Expand(Volume());
   platform::QueueMessageBoxAnswer(platform::kIdNo);
