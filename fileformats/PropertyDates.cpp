@@ -289,6 +289,50 @@ char* FormatLocaleTime(char* buffer, size_t size, const std::tm& time, int flags
   return buffer;
 }
 
+bool IsCalendarDate(int year, int month, int day) {
+  static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return InRange(year, 1970, 2037) && InRange(month, 1, 12) && InRange(day, 1, kMonthDays[month - 1]) &&
+         !(month == 2 && day == 29 && !leap);
+}
+
+size_t ParseLocaleDate(const char* text, std::tm& date) {
+  if (!text)
+    return 0;
+  const FieldOrder order = DateFieldOrder(CurrentSettings().picture);
+  int values[3] = {};
+  const char* p = text;
+  while (*p == ' ')
+    ++p;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      const char* separator = p;
+      while (*p && *p != ' ' && (*p < '0' || *p > '9'))
+        ++p;
+      if (p == separator)
+        return 0;
+    }
+    const char* start = p;
+    while (*p >= '0' && *p <= '9')
+      ++p;
+    if (p == start || p - start > 4)
+      return 0;
+    values[order[i]] = LeadingNumber(std::string_view(start, static_cast<size_t>(p - start)));
+  }
+  int year = values[kYear];
+  if (year < 100)
+    year += year < 70 ? 2000 : 1900;
+  const int month = values[kMonth], day = values[kDay];
+  if (!IsCalendarDate(year, month, day))
+    return 0;
+  date = std::tm{};
+  date.tm_year = year - 1900;
+  date.tm_mon = month - 1;
+  date.tm_mday = day;
+  date.tm_isdst = -1;
+  return static_cast<size_t>(p - text);
+}
+
 int ParseTagDateTime(const char* text, std::tm& time) {
   if (!text)
     return 0;

@@ -62,6 +62,16 @@ char* FormatLocaleDate(char* buffer, size_t size, const std::tm& time, int flags
 // 12-hour clock. Cut to fit `size` and always terminated. Answers `buffer`.
 char* FormatLocaleTime(char* buffer, size_t size, const std::tm& time, int flags);
 
+// Whether the day exists, in the years 1970 to 2037.
+bool IsCalendarDate(int year, int month, int day);
+
+// Reads a date typed as the locale's short-date picture orders it: three
+// numbers in the picture's order of day, month and year, separated by
+// anything but digits; a year below 100 is 1970 to 2069. Answers the bytes
+// read and the date at midnight in `date`, or 0 for no valid date (`date`
+// not written).
+size_t ParseLocaleDate(const char* text, std::tm& date);
+
 // Reads "YYYY:MM:DD HH:MM:SS" (the blank after the day is required; a missing
 // hour, minute or second is 0) as local time. Answers 1 and the broken-down
 // time (a day past the month's end moves into the next month) when the date

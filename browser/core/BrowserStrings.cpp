@@ -69,7 +69,7 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
     {kStringFindNoSuchFolder, "The folder %s does not exist."},
     {kStringFindNoCondition, "Please select either \"Created Date\" or \"Comment\" as a search condition."},
     {kStringFindNoComment, "Please enter a comment."},
-    {kStringFindBadDate, "%s\nPlease type a date as year-month-day, with the time if you wish (2001-02-03 10:30)."},
+    {kStringFindBadDate, "%s\nThis is not a date.  Please type a date as the box shows it, with the time if you wish."},
     {kStringSearching, "Searching..."},
     {kStringConvertSameFormat, "%1 will not be converted.\nIts file type already matches the selected format. "},
     {kStringCannotSave, "Cannot save %1.\nCheck to see that neither the disk nor the file is \"Read-only\"."},

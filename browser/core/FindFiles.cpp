@@ -88,34 +88,42 @@ std::time_t EndOfRange(std::tm to) {
 }
 
 bool ParseFindDate(const std::string& text, std::tm& out) {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  int used = 0;
-  const int fields = std::sscanf(text.c_str(), " %4d-%2d-%2d%n %2d:%2d%n:%2d%n", &year, &month, &day, &used, &hour,
-                                 &minute, &used, &second, &used);
-  if (fields < 3 || fields == 4 || !IsBlank(text.substr(static_cast<size_t>(used))))
+  std::tm date{};
+  int year = 0, month = 0, day = 0, used = 0;
+  size_t at = 0;
+  // Year-month-day always reads; otherwise the locale's order.
+  if (std::sscanf(text.c_str(), " %4d-%2d-%2d%n", &year, &month, &day, &used) == 3) {
+    if (!IsCalendarDate(year, month, day))
+      return false;
+    date.tm_year = year - 1900;
+    date.tm_mon = month - 1;
+    date.tm_mday = day;
+    at = static_cast<size_t>(used);
+  } else if (!(at = ParseLocaleDate(text.c_str(), date))) {
     return false;
-  if (year < 1970 || year > 2037 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 ||
-      second > 59 || hour < 0 || minute < 0 || second < 0)
-    return false;
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (day > kDays[month - 1] || (month == 2 && day == 29 && !leap))
-    return false;
-  out = std::tm{};
-  out.tm_year = year - 1900;
-  out.tm_mon = month - 1;
-  out.tm_mday = day;
-  out.tm_hour = hour;
-  out.tm_min = minute;
-  out.tm_sec = second;
-  out.tm_isdst = -1;
+  }
+  int hour = 0, minute = 0, second = 0;
+  const std::string rest = text.substr(at);
+  if (!IsBlank(rest)) {
+    used = 0;
+    const int fields = std::sscanf(rest.c_str(), " %2d:%2d%n:%2d%n", &hour, &minute, &used, &second, &used);
+    if (fields < 2 || !IsBlank(rest.substr(static_cast<size_t>(used))) || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59)
+      return false;
+  }
+  date.tm_hour = hour;
+  date.tm_min = minute;
+  date.tm_sec = second;
+  date.tm_isdst = -1;
+  out = date;
   return true;
 }
 
 std::string FormatFindDate(const std::tm& time) {
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &time);
-  return text;
+  char date[kLocaleTextSize], clock[kLocaleTextSize];
+  FormatLocaleDate(date, sizeof date, time, kLocaleShortDate);
+  FormatLocaleTime(clock, sizeof clock, time, kLocaleTime24Hour);
+  return std::string(date) + " " + clock;
 }
 
 bool MatchesDate(SDXImageDocFile& picture, const FindCriteria& criteria) {

@@ -37,10 +37,11 @@ unsigned CheckFindRequest(bool byDate, bool byComment, const std::string& commen
 // day (23:59:59); any other time is taken as it is.
 std::time_t EndOfRange(std::tm to);
 
-// Reads a typed date: "YYYY-MM-DD", optionally followed by "HH:MM" or
-// "HH:MM:SS"; false when it is not a valid date.
+// Reads a typed date: "YYYY-MM-DD" or the locale's short date, optionally
+// followed by "HH:MM" or "HH:MM:SS"; false when it is not a valid date.
 bool ParseFindDate(const std::string& text, std::tm& out);
-// The form ParseFindDate reads, with the time.
+// The locale's short date and the time on the 24-hour clock, as
+// ParseFindDate reads them.
 std::string FormatFindDate(const std::tm& time);
 
 bool MatchesDate(SDXImageDocFile& picture, const FindCriteria& criteria);

@@ -10,6 +10,7 @@
 
 #include "PictureFilesTesting.h"
 #include "TempFolder.h"
+#include "fileformats/PropertyDates.h"
 #include "imagecore/base/Progress.h"
 
 namespace {
@@ -132,12 +133,55 @@ TEST(FindRequest, TypedDates) {
       EXPECT_EQ(time.tm_hour, c.hour) << c.text;
       EXPECT_EQ(time.tm_min, c.minute) << c.text;
       EXPECT_EQ(time.tm_sec, c.second) << c.text;
-      EXPECT_EQ(browser::FormatFindDate(time).substr(0, 10), std::string(c.text).substr(c.text[0] == ' ', 10));
+      std::tm again{};
+      ASSERT_TRUE(browser::ParseFindDate(browser::FormatFindDate(time), again)) << browser::FormatFindDate(time);
+      EXPECT_EQ(std::mktime(&again), std::mktime(&time)) << c.text;
     }
   }
   // Only midnight stands for the whole day; 00:30 stays 00:30.
   EXPECT_EQ(At("2001-02-03") - At("2001-02-03 23:59"), 59);
   EXPECT_EQ(At("2001-02-03 00:30") - At("2001-02-03 00:29"), 60);
+}
+
+TEST(FindRequest, DatesInTheLocalesOrder) {
+  struct Case {
+    const char* picture;
+    const char* text;
+    bool valid;
+    int year, month, day, hour;
+  };
+  const Case cases[] = {
+      {"dd.MM.yyyy", "03.02.2001", true, 2001, 2, 3, 0},
+      {"dd.MM.yyyy", "03.02.2001 10:30", true, 2001, 2, 3, 10},
+      {"dd.MM.yyyy", "31.02.2001", false, 0, 0, 0, 0},
+      {"MM/dd/yy", "02/03/01", true, 2001, 2, 3, 0},
+      {"MM/dd/yy", "12/31/99 23:59:59", true, 1999, 12, 31, 23},
+      {"yyyy/MM/dd", "2001/02/03", true, 2001, 2, 3, 0},
+      {"yyyy/MM/dd", "2001-02-03", true, 2001, 2, 3, 0},  // year-month-day reads in every locale
+      {"dd.MM.yyyy", "03.02", false, 0, 0, 0, 0},
+      {"dd.MM.yyyy", "03.02.2001 10", false, 0, 0, 0, 0},
+      {"dd.MM.yyyy", "03.02.20011", false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    fileformats::SetLocaleProvider([&c] {
+      fileformats::LocaleInfo info;
+      info.shortDatePicture = c.picture;
+      info.twentyFourHour = "1";
+      return info;
+    });
+    std::tm time{};
+    ASSERT_EQ(browser::ParseFindDate(c.text, time), c.valid) << c.picture << " " << c.text;
+    if (!c.valid)
+      continue;
+    EXPECT_EQ(time.tm_year + 1900, c.year) << c.text;
+    EXPECT_EQ(time.tm_mon + 1, c.month) << c.text;
+    EXPECT_EQ(time.tm_mday, c.day) << c.text;
+    EXPECT_EQ(time.tm_hour, c.hour) << c.text;
+    std::tm again{};
+    ASSERT_TRUE(browser::ParseFindDate(browser::FormatFindDate(time), again)) << browser::FormatFindDate(time);
+    EXPECT_EQ(std::mktime(&again), std::mktime(&time)) << browser::FormatFindDate(time);
+  }
+  fileformats::SetLocaleProvider({});
 }
 
 TEST(FindFolders, TheListKeepsEightMostRecentFirst) {

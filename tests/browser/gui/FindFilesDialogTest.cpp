@@ -87,7 +87,7 @@ TEST_F(FindFilesDialogTest, RequestsThatCannotBeSearchedKeepTheDialogOpen) {
        "Please select either \"Created Date\" or \"Comment\" as a search condition."},
       {false, "", "", true, "   ", nullptr, "Please enter a comment."},
       {true, "2001-02-03", "3 Feb", false, "", nullptr,
-       "3 Feb\nPlease type a date as year-month-day, with the time if you wish (2001-02-03 10:30)."},
+       "3 Feb\nThis is not a date.  Please type a date as the box shows it, with the time if you wish."},
       {true, "2001-02-03", "2001-02-03", false, "", missing.c_str(), "The folder " + missing + " does not exist."},
   };
   for (const Case& c : cases) {
