@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include "editor/dialogs/PreviewBitmap.h"
+#include "editor/tools/ToolCursors.h"
 #include "framework/drawing/EmbeddedPicture.h"
 #include "fileformats/ReadNewImage.h"
 #include "fileformats/SDXImageDocFile.h"
@@ -98,6 +99,7 @@ TemplateSuperimposeDialog::TemplateSuperimposeDialog(TemplateImage& target, Imag
   preview_->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
     if (event.LeftIsDown())
       DragPreview(event.GetX(), event.GetY());
+    ShowCursorAt(event.GetX(), event.GetY());
   });
   Scan();
   DrawPreview();
@@ -179,6 +181,12 @@ void TemplateSuperimposeDialog::ClickPreview(int x, int y) {
     if (target_.ZoomPhoto(cx, cy, mode_ == kZoomIn ? 1.1 : 0.9))
       DrawPreview();
   }
+}
+
+void TemplateSuperimposeDialog::ShowCursorAt(int x, int y) {
+  constexpr int kModeCursors[] = {kCursorZoomOut, kCursorZoomIn, kCursorMove};
+  int16_t cx = 0, cy = 0;
+  preview_->SetCursor(ToolCursor(ToComposition(x, y, cx, cy) ? kModeCursors[mode_] : kCursorArrow));
 }
 
 void TemplateSuperimposeDialog::DragPreview(int x, int y) {

@@ -42,6 +42,8 @@ class TemplateSuperimposeDialog : public wxDialog {
   // the mode; a drag moves the photo by the pan.
   void ClickPreview(int x, int y);
   void DragPreview(int x, int y);
+  // The pointer over the preview: the mode's cursor over the composition.
+  void ShowCursorAt(int x, int y);
 
   // The mode button pressed: its picture turns to the selected one.
   void ChooseMode(Mode mode);

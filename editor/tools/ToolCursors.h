@@ -6,11 +6,13 @@
 
 enum ToolCursorId : int {
   kCursorArrow = 0,
+  kCursorZoomIn = 2,
   kCursorMove = 7,  // pan and a selection's move
   kCursorLasso = 8,
   kCursorCross = 10,
   kCursorWand = 11,
   kCursorRotate = 17,
+  kCursorZoomOut = 27,
   kCursorHandle = 46,
   kCursorSelect = 73,
   kCursorCopy = 83,  // a selection's move with Ctrl

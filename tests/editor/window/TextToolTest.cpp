@@ -226,3 +226,12 @@ TEST_F(TextToolTest, DoubleClickEditsAgainCancelKeepsAndAnEmptyTextRemoves) {
   EXPECT_FALSE(HoldsText());
   EXPECT_EQ(Active(), nullptr);
 }
+
+TEST_F(TextToolTest, ClosingTheWindowWithATextPlacedEndsTheTool) {
+  ASSERT_NE(Place("Hi"), nullptr);
+  App().CloseAllDocuments();
+  Pump(20);
+  doc_ = nullptr;
+  EXPECT_EQ(Active(), nullptr);
+  EXPECT_EQ(tool_->PlacedText(), nullptr);
+}

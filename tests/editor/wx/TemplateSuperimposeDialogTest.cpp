@@ -8,6 +8,7 @@
 
 #include "TempFolder.h"
 #include "editor/dialogs/TemplateSuperimposeDialog.h"
+#include "editor/tools/ToolCursors.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/RegisterFileFormats.h"
 #include "imagecore/TmmTesting.h"
@@ -103,9 +104,15 @@ TEST_F(TemplateSuperimposeDialogTest, ModeButtonsShowTheChosenModeAndZoomInZooms
   dialog.ModeButton(Mode::kZoomIn)->GetEventHandler()->ProcessEvent(click);
   EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
 
-  ASSERT_TRUE(dialog.ApplySelected());
-  const wxImage before = dialog.Preview()->GetBitmap().ConvertToImage();
   const int cx = TemplateSuperimposeDialog::kPreviewWidth / 2, cy = TemplateSuperimposeDialog::kPreviewHeight / 2;
+  dialog.ShowCursorAt(cx, cy);
+  EXPECT_TRUE(dialog.Preview()->GetCursor().IsSameAs(ToolCursor(kCursorArrow))) << "nothing to zoom before Apply";
+  ASSERT_TRUE(dialog.ApplySelected());
+  dialog.ShowCursorAt(cx, cy);
+  EXPECT_TRUE(dialog.Preview()->GetCursor().IsSameAs(ToolCursor(kCursorZoomIn)));
+  dialog.ShowCursorAt(0, 0);
+  EXPECT_TRUE(dialog.Preview()->GetCursor().IsSameAs(ToolCursor(kCursorArrow))) << "outside the composition";
+  const wxImage before = dialog.Preview()->GetBitmap().ConvertToImage();
   dialog.ClickPreview(cx, cy);
   const wxImage after = dialog.Preview()->GetBitmap().ConvertToImage();
   EXPECT_NE(std::vector<uint8_t>(before.GetData(), before.GetData() + before.GetWidth() * before.GetHeight() * 3),
