@@ -112,12 +112,24 @@ TEST_F(TemplateSuperimposeDialogTest, ModeButtonsShowTheChosenModeAndZoomInZooms
   EXPECT_TRUE(dialog.Preview()->GetCursor().IsSameAs(ToolCursor(kCursorZoomIn)));
   dialog.ShowCursorAt(0, 0);
   EXPECT_TRUE(dialog.Preview()->GetCursor().IsSameAs(ToolCursor(kCursorArrow))) << "outside the composition";
-  const wxImage before = dialog.Preview()->GetBitmap().ConvertToImage();
+  const auto preview = [&dialog] {
+    const wxImage image = dialog.Preview()->GetBitmap().ConvertToImage();
+    return std::vector<uint8_t>(image.GetData(), image.GetData() + image.GetWidth() * image.GetHeight() * 3);
+  };
+  const std::vector<uint8_t> opened = preview();
   dialog.ClickPreview(cx, cy);
-  const wxImage after = dialog.Preview()->GetBitmap().ConvertToImage();
-  EXPECT_NE(std::vector<uint8_t>(before.GetData(), before.GetData() + before.GetWidth() * before.GetHeight() * 3),
-            std::vector<uint8_t>(after.GetData(), after.GetData() + after.GetWidth() * after.GetHeight() * 3))
-      << "the photo zoomed in";
+  const std::vector<uint8_t> zoomed = preview();
+  EXPECT_NE(zoomed, opened) << "the photo zoomed in";
+  dialog.DragPreview(cx + 30, cy);
+  EXPECT_EQ(preview(), zoomed) << "a drag pans only in pan mode";
+
+  dialog.ChooseMode(Mode::kPan);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
+  dialog.ClickPreview(cx, cy);
+  EXPECT_EQ(preview(), zoomed) << "a click in pan mode only takes hold";
+  const int centre = ShownAt(dialog.Preview(), cx, cy).Red();
+  dialog.DragPreview(cx + 30, cy);
+  EXPECT_LT(ShownAt(dialog.Preview(), cx, cy).Red(), centre) << "the photo follows the pointer to the right";
 }
 
 TEST_F(TemplateSuperimposeDialogTest, MissingFolderListsNothingAndApplyDoesNothing) {
