@@ -8,6 +8,7 @@
 #include "browser/ContactSheetPane.h"
 #include "browser/SDXContactSheet.h"
 #include "browser/SheetCommands.h"
+#include "browser/SheetPrinting.h"
 #include "browser/core/BrowserStrings.h"
 #include "browser/core/ChangeNoticeRouter.h"
 #include "browser/core/SortCatalogKeys.h"
@@ -364,6 +365,8 @@ void SDXContactSheetDocument::DeleteSelected() {
 // --- commands
 
 bool SDXContactSheetDocument::TryBefore(wxEvent& event) {
+  if (browser::HandleSheetPrintCommand(event, *this))
+    return true;
   if (event.GetEventType() == wxEVT_MENU && HandleCommand(event.GetId()))
     return true;
   if (event.GetEventType() == wxEVT_UPDATE_UI && UpdateCommand(static_cast<wxUpdateUIEvent&>(event)))

@@ -24,6 +24,8 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
     {kStringFolderContains, "Folder contains %d images"},
     {kStringDeleteSelected, "Delete the %d selected file(s)?"},
     {kStringPageNumber, "Page %d"},
+    {kStringPrintingImage, "Printing image %d of %d"},
+    {kStringDeterminingSize, "Determining image size"},
     {619, "Name"},
     {620, "File Location"},
     {621, "Size"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "browser/core/BrowserStrings.h"
+#include "framework/app/SinglePicturePrint.h"
 #include "imagecore/base/TextString.h"
 
 namespace browser {
@@ -43,7 +44,7 @@ bool IndexPrintLayout::Setup(int32_t pageWidth, int32_t pageHeight, int32_t dots
   count_ = count;
   headerSize_ = headerSize;
   captionSize_ = captionSize;
-  lineHeight_ = static_cast<int32_t>(1.2 * captionSize * (dotsPerInch / 72.0) + 0.5);
+  lineHeight_ = framework::PrintLineHeight(dotsPerInch, captionSize);
   columns_ = grid->columns;
   rows_ = grid->rows;
   captionBelow_ = grid->captionBelow;

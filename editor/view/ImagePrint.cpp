@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kCaptionPoints = 8;
-
 ShortRect ShortRectOf(const framework::DeviceRect& rect) {
   return ShortRect(static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.top), static_cast<int16_t>(rect.right),
                    static_cast<int16_t>(rect.bottom));
@@ -43,7 +41,7 @@ bool ImagePrintPage::DrawPage(PrinterDevice& device, int32_t) {
       return false;
   }
   if (job_.Header())
-    device.DrawText(title_, ShortRectOf(placed.header), kCaptionPoints, kTextCentre);
+    device.DrawText(title_, ShortRectOf(placed.header), framework::kPrintCaptionPoints, kTextCentre);
   return true;
 }
 

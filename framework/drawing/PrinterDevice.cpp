@@ -118,7 +118,10 @@ bool PrinterDevice::ImageResolution(const ShortRect& destination, const Image& i
   const int64_t destinationWidth = destination.right - destination.left;
   if (d <= 0 || destinationWidth <= 0 || image.Width() <= 0)
     return false;
-  // The resolution at which the image's width fills the destination.
+  // The resolution at which the image's width fills the destination; only a
+  // whole one does: a rounded one would stretch the picture past it.
+  if (image.Width() * d % destinationWidth != 0)
+    return false;
   const int64_t r = image.Width() * d / destinationWidth;
   auto scale = [&](int16_t value) { return Clamp32(value * r / d); };
   if (r < 1 || r > INT16_MAX ||

@@ -44,8 +44,9 @@ class PrinterDevice : public DrawingDevice {
   // Draws the image at its own pixel count and lets the printer stretch it
   // into the destination; the device's resolution, size and target
   // resolution are its own again afterwards. An image the printer cannot
-  // stretch that way (a resolution below 1 or beyond 16 bits, a destination
-  // beyond 16 bits) is scaled in memory instead.
+  // stretch that way (no whole resolution fills the destination's width, a
+  // resolution below 1 or beyond 16 bits, a destination beyond 16 bits) is
+  // scaled in memory instead.
   ImageStatus DrawImage(const ShortRect& destination, Image& image,
                         ProgressScope* progress) override;
   // One line fitted to the rectangle's width, at its top, aligned by kTextLeft,

@@ -2,6 +2,7 @@
 // A small application with the disk contact sheet, as the sheet tests and
 // the sheet benchmark run it, and a stand-in for the program's services.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "framework/app/DocumentKinds.h"
 #include "framework/app/ImageApp.h"
 #include "framework/app/InstanceRegistry.h"
+#include "framework/app/PrintJob.h"
 #include "framework/docview/KindDocTemplate.h"
 #include "editor/core/document/PictureProperties.h"
 #include "framework/settings/AppSettings.h"
@@ -89,6 +91,12 @@ class SheetApp : public ImageApp {
     return true;
   }
   std::string SpillFolder() const override { return folder_.Path(); }
+  std::unique_ptr<PrintJob> CreatePrintJob(uint32_t kind) override {
+    return printJobs ? printJobs(kind) : ImageApp::CreatePrintJob(kind);
+  }
+
+  // The print jobs a test hands out; the application's own without.
+  std::function<std::unique_ptr<PrintJob>(uint32_t)> printJobs;
 
  private:
   TempFolder folder_;

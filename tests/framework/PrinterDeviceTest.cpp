@@ -29,6 +29,15 @@ RecordingDeviceContext Printer(int32_t dotsPerInch) {
   return dc;
 }
 
+// The area the rows cover on the page.
+DeviceRect RowsArea(const std::vector<const RecordedCall*>& rows) {
+  DeviceRect area{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (const RecordedCall* call : rows)
+    area = {std::min(area.left, call->rect.left), std::min(area.top, call->rect.top),
+            std::max(area.right, call->rect.right), std::max(area.bottom, call->rect.bottom)};
+  return area;
+}
+
 TEST(PrinterDevice, LetsThePrinterStretchAnImageDrawnAtItsOwnSize) {
   RecordingDeviceContext dc = Printer(300);
   PrinterDevice device;
@@ -40,16 +49,13 @@ TEST(PrinterDevice, LetsThePrinterStretchAnImageDrawnAtItsOwnSize) {
   const auto rows = dc.CallsOf(RecordedCall::Kind::kDrawRows);
   ASSERT_EQ(rows.size(), 4u);  // 450 wide: bands of 128, 128, 128 and 66
   int32_t sourceWidth = 0;
-  DeviceRect page{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   for (const RecordedCall* call : rows) {
     EXPECT_EQ(call->rect.Width(), 2 * call->sourceWidth);
     EXPECT_EQ(call->rect.Height(), 2 * call->sourceHeight);
     sourceWidth += call->sourceWidth;
-    page = {std::min(page.left, call->rect.left), std::min(page.top, call->rect.top),
-            std::max(page.right, call->rect.right), std::max(page.bottom, call->rect.bottom)};
   }
   EXPECT_EQ(sourceWidth, 450);
-  EXPECT_EQ(page, (DeviceRect{100, 200, 1000, 320}));
+  EXPECT_EQ(RowsArea(rows), (DeviceRect{100, 200, 1000, 320}));
   const std::vector<uint8_t> all = imagetest::ReadAll(*image);
   EXPECT_EQ(rows[0]->pixels[0], all[0]);
   EXPECT_EQ(rows[3]->pixels, [&] {
@@ -110,6 +116,21 @@ TEST(PrinterDevice, ImagesThePrinterCannotStretchAreScaledInMemory) {
     EXPECT_EQ(device.DotsPerInch(), 300);
     EXPECT_EQ(device.GetTarget().Resolution(), 300);
   }
+}
+
+// 100 pixels fill 2550 at 11.76 dots per inch: at 11 the printer would
+// stretch them to 2727 pixels, past the page.
+TEST(PrinterDevice, AnImageWithoutAWholeResolutionIsScaledInMemoryToItsDestination) {
+  RecordingDeviceContext dc = Printer(300);
+  PrinterDevice device;
+  device.Attach(&dc);
+  auto image = imagetest::MakeImage(kImageRgb, 100, 40, Colour);
+  ASSERT_EQ(device.DrawImage({0, 10, 2550, 1030}, *image, nullptr), kStatusOk);
+  const auto rows = dc.CallsOf(RecordedCall::Kind::kDrawRows);
+  ASSERT_FALSE(rows.empty());
+  for (const RecordedCall* call : rows)
+    EXPECT_EQ(call->rect.Width(), call->sourceWidth);
+  EXPECT_EQ(RowsArea(rows), (DeviceRect{0, 10, 2550, 1030}));
 }
 
 TEST(PrinterDevice, EmptyDestinationDrawsNothing) {

@@ -9,7 +9,7 @@ namespace {
 using framework::DeviceRect;
 using framework::PictureInches;
 
-constexpr framework::SinglePicturePage kLetter300{.width = 2550, .height = 3300, .dotsPerInch = 300};
+constexpr framework::PrintedPage kLetter300{.width = 2550, .height = 3300, .dotsPerInch = 300};
 
 TEST(SinglePicturePrint, TheLineHeightFollowsTheResolution) {
   EXPECT_EQ(framework::PrintLineHeight(300, 8), 40);
@@ -38,14 +38,14 @@ TEST(SinglePicturePrint, TheWantedSizeTakesTheMissingSideFromThePicture) {
 
 TEST(SinglePicturePrint, APictureIsCentredAtItsSizeOrShrunkToThePage) {
   struct Case {
-    framework::SinglePicturePage page;
+    framework::PrintedPage page;
     PictureInches size;
     DeviceRect picture;
   };
-  framework::SinglePicturePage tabloid = kLetter300;
+  framework::PrintedPage tabloid = kLetter300;
   tabloid.width = 3300;
   tabloid.height = 5100;
-  framework::SinglePicturePage banded = kLetter300;
+  framework::PrintedPage banded = kLetter300;
   banded.header = banded.footer = true;
   const Case kCases[] = {
       // 720 x 540 at 72 dpi: 10 x 7.5 inches, 3000 x 2250 printer pixels.
@@ -65,7 +65,7 @@ TEST(SinglePicturePrint, APictureIsCentredAtItsSizeOrShrunkToThePage) {
 }
 
 TEST(SinglePicturePrint, TheHeaderAndFooterLinesSpanThePage) {
-  framework::SinglePicturePage page = kLetter300;
+  framework::PrintedPage page = kLetter300;
   page.header = page.footer = true;
   const auto placed = framework::PlaceSinglePicture(page, {2, 1});
   EXPECT_EQ(placed.header, (DeviceRect{0, 0, 2550, 40}));
@@ -75,7 +75,7 @@ TEST(SinglePicturePrint, TheHeaderAndFooterLinesSpanThePage) {
 TEST(SinglePicturePrint, ANothingSizedPictureHasNoRectangle) {
   EXPECT_TRUE(framework::PlaceSinglePicture(kLetter300, {0, 0}).picture.IsEmpty());
   EXPECT_TRUE(framework::PlaceSinglePicture(kLetter300, {2, 0}).picture.IsEmpty());
-  framework::SinglePicturePage flat = kLetter300;
+  framework::PrintedPage flat = kLetter300;
   flat.height = 0;
   EXPECT_TRUE(framework::PlaceSinglePicture(flat, {2, 1}).picture.IsEmpty());
 }

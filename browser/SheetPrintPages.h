@@ -1,0 +1,50 @@
+#pragma once
+// The pages of a contact sheet's print: one picture a page at the job's
+// size, or the index print's grid of pictures with their names and dates.
+// The pages are planned on the printer's page before printing; each picture
+// is read from its own copy of the file object when its page is drawn.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browser/core/GridPrintLayout.h"
+#include "framework/app/PrintPages.h"
+
+class Image;
+class PrintJob;
+class SDXImageDocFile;
+
+namespace browser {
+
+struct SheetPrintPicture {
+  std::unique_ptr<SDXImageDocFile> file;
+  std::string name;
+  std::string date;
+  std::string path;
+  std::string folder;
+};
+
+class SheetPrintPages : public PrintPages {
+ public:
+  SheetPrintPages(PrintJob& job, std::vector<SheetPrintPicture> pictures);
+  ~SheetPrintPages() override;
+
+  int32_t PlanPages(PrinterDevice& device) override;
+  bool DrawPage(PrinterDevice& device, int32_t page) override;
+
+ private:
+  bool DrawSinglePicture(PrinterDevice& device, int32_t page);
+  bool DrawGridPage(PrinterDevice& device, int32_t page);
+  // The picture read whole; null when it cannot be.
+  std::unique_ptr<Image> Read(size_t index);
+  void DrawFooter(PrinterDevice& device, const framework::DeviceRect& band, int32_t page);
+
+  PrintJob& job_;
+  std::vector<SheetPrintPicture> pictures_;
+  std::optional<GridPrintLayout> grid_;
+};
+
+}  // namespace browser

@@ -1,0 +1,145 @@
+// A contact sheet's Print command over the real disk plug-in: the pages of
+// an index print and of single pictures written to a PostScript file at
+// 300 dpi land on the planned rectangles; one selected picture gives the
+// dialog its size; the command waits for pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PostScriptTesting.h"
+#include "SheetTesting.h"
+#include "browser/SheetPrinting.h"
+#include "browser/core/SortKeys.h"
+#include "browser/core/GridPrintLayout.h"
+#include "framework/app/SinglePicturePrint.h"
+#include "framework/drawing/PrinterDevice.h"
+#include "framework/hooks/CommandNumbers.h"
+
+using namespace sheettest;
+
+namespace {
+
+constexpr int32_t kDotsPerInch = 300;
+
+// A job that prints letter pages to the file with the choices given, its
+// dialog confirmed at once.
+class FilePrintJob : public PrintJob {
+ public:
+  FilePrintJob(const std::string& file, int32_t mode, bool header, bool footer, double widthInches)
+      : PrintJob(kDiskSheetKind), mode_(mode), header_(header), footer_(footer), width_(widthInches) {
+    printtest::PrintLetterToFile(PrintData(), file, kDotsPerInch);
+  }
+  int32_t PrintMode() const override { return mode_; }
+  bool Header() const override { return header_; }
+  bool Footer() const override { return footer_; }
+
+  static inline int32_t counted = 0;
+  static inline int32_t selection = -1;
+  static inline double ratio = 0;
+
+ protected:
+  bool RunPrintDialog() override {
+    counted = Count();
+    selection = Selection();
+    ratio = Ratio();
+    widthInches_ = width_;
+    heightInches_ = 0;
+    return true;
+  }
+
+ private:
+  int32_t mode_;
+  bool header_, footer_;
+  double width_;
+};
+
+class SheetPrint : public SheetTest {
+ protected:
+  void SetUp() override {
+    Services().Settings().thumbnailSize = 0;
+    Services().Settings().thumbnailSort = kSortByName;
+    WriteSolidJpeg(folder_ / "a.jpg", 320, 240, {200, 40, 40});
+    WriteSolidJpeg(folder_ / "b.jpg", 120, 240, {40, 200, 40});
+    WriteSolidJpeg(folder_ / "c.jpg", 300, 100, {40, 40, 200});
+  }
+  void TearDown() override {
+    App().printJobs = nullptr;
+    SheetTest::TearDown();
+  }
+  // Prints through the command with a job of the choices; the pages'
+  // picture areas.
+  std::vector<framework::DeviceRect> Print(int32_t mode, bool header, bool footer, double widthInches = 0) {
+    const std::string file = printFolder_ / "sheet.ps";
+    App().printJobs = [=](uint32_t) {
+      return std::make_unique<FilePrintJob>(file, mode, header, footer, widthInches);
+    };
+    Command(commands::kFilePrint);
+    return printtest::ImageAreas(ReadWholeFile(file), kDotsPerInch);
+  }
+
+  TempFolder printFolder_;
+};
+
+// The printer places a picture it stretches itself on a pixel of the
+// picture's resolution: within one printer pixel of the plan.
+void ExpectPlaced(const framework::DeviceRect& printed, const framework::DeviceRect& planned) {
+  EXPECT_EQ(printed.Width(), planned.Width());
+  EXPECT_EQ(printed.Height(), planned.Height());
+  EXPECT_NEAR(printed.left, planned.left, 1);
+  EXPECT_NEAR(printed.top, planned.top, 1);
+}
+
+framework::DeviceRect Union(const std::vector<framework::DeviceRect>& rects) {
+  framework::DeviceRect all = rects.front();
+  for (const auto& r : rects)
+    all = {std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+           std::max(all.bottom, r.bottom)};
+  return all;
+}
+
+}  // namespace
+
+TEST_F(SheetPrint, AnIndexPrintPutsEveryPictureInItsPlannedCell) {
+  Open(folder_.Path());
+  const std::vector<framework::DeviceRect> pages = Print(1, true, true);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(FilePrintJob::counted, 3);
+  EXPECT_EQ(FilePrintJob::selection, 0);
+  const browser::GridPrintLayout grid({2550, 3300, kDotsPerInch, true, true}, false);
+  ASSERT_EQ(grid.Columns(), 3);
+  EXPECT_EQ(pages[0], Union({grid.PictureRect(0, 320, 240), grid.PictureRect(1, 120, 240),
+                             grid.PictureRect(2, 300, 100)}));
+}
+
+TEST_F(SheetPrint, SinglePicturesPrintOneAPageAtTheChosenWidth) {
+  Open(folder_.Path());
+  Click(2, 0);
+  Click(0, kKeyFlagControl);
+  const std::vector<framework::DeviceRect> pages = Print(0, false, false, 2);
+  EXPECT_EQ(FilePrintJob::counted, 2);
+  EXPECT_EQ(FilePrintJob::selection, 1);
+  ASSERT_EQ(pages.size(), 2u);
+  // In the order of selection: c.jpg (3:1), then a.jpg (4:3).
+  const framework::PrintedPage letter{2550, 3300, kDotsPerInch, false, false};
+  ExpectPlaced(pages[0], framework::PlaceSinglePicture(letter, {2, 2.0 / 3}).picture);
+  ExpectPlaced(pages[1], framework::PlaceSinglePicture(letter, {2, 1.5}).picture);
+  EXPECT_EQ(pages[1].Width(), 2 * kDotsPerInch);
+}
+
+TEST_F(SheetPrint, OneSelectedPictureGivesTheDialogItsSize) {
+  Open(folder_.Path());
+  Click(1, 0);
+  const std::vector<framework::DeviceRect> pages = Print(0, false, false);
+  EXPECT_DOUBLE_EQ(FilePrintJob::ratio, 0.5);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].Width() * 2, pages[0].Height());
+}
+
+TEST_F(SheetPrint, PrintWaitsForPictures) {
+  TempFolder empty;
+  Open(empty.Path());
+  EXPECT_FALSE(CommandState(commands::kFilePrint).first);
+  ASSERT_TRUE(doc_->OpenLocation(TextString(folder_.Path().c_str()), 0));
+  EXPECT_TRUE(CommandState(commands::kFilePrint).first);
+}
