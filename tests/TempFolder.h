@@ -38,11 +38,7 @@ class TempFolder {
     if (mkdtemp(pattern.data()))
       path_ = pattern;
   }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty())
-      std::filesystem::remove_all(path_, ignored);
-  }
+  ~TempFolder() { Remove(); }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
@@ -51,6 +47,15 @@ class TempFolder {
 
   // Names in the folder, sorted and joined by blanks; "" when it is empty.
   std::string Listing() const { return FolderListing(path_); }
+
+  // Removes the folder now: test environments live until the process ends
+  // and are never destroyed.
+  void Remove() {
+    std::error_code ignored;
+    if (!path_.empty())
+      std::filesystem::remove_all(path_, ignored);
+    path_.clear();
+  }
 
  private:
   std::string path_;

@@ -366,6 +366,7 @@ class AppEnvironment : public ::testing::Environment {
   void TearDown() override {
     ShutDown();
     wxEntryCleanup();
+    folder_.Remove();
   }
 
   // Closes the main window and ends the application as its exit does.

@@ -38,6 +38,7 @@ class SheetEnvironment : public ::testing::Environment {
     App().ExitInstance();
     wxEntryCleanup();
     browser::SetApplicationServices(nullptr);
+    folder_.Remove();
   }
 
   StandInServices& Services() { return *services_; }
