@@ -13,16 +13,14 @@
 #include "shell/MainApp.h"
 #include "shell/OptionsSheet.h"
 #include "shell/SDXCorvaneAppFrameWindow.h"
+#include "shell/FrameCommands.h"
 #include "shell/core/CameraDownloadAll.h"
 #include "shell/core/CommandStrings.h"
 #include "shell/core/SerialDevices.h"
 
 namespace {
 
-constexpr int kOptionsCommand = 33125;
-constexpr int kCameraSettingsCommand = 675;
-constexpr int kRefreshCommand = 668;
-constexpr int kDownloadAllCommand = 669;
+using namespace shell;  // the commands' numbers
 constexpr int kNewSheetCommand = 600;
 
 }  // namespace

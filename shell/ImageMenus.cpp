@@ -7,6 +7,7 @@
 #include "framework/app/FrameworkApp.h"
 #include "framework/hooks/CommandNumbers.h"
 #include "shell/FrameCommands.h"
+#include "shell/MenuItems.h"
 
 namespace shell {
 
@@ -16,31 +17,6 @@ constexpr int32_t kOpen = 57601;
 constexpr int32_t kClose = 57602;
 constexpr int32_t kProperties = 651;
 constexpr int32_t kPrint = 57607;
-
-enum class Item { kPlain, kCheck, kRadio, kSeparator };
-
-struct MenuItem {
-  int32_t command;  // 0 for a separator
-  const char* text;
-  Item kind = Item::kPlain;
-};
-
-wxMenu* MakeMenu(std::initializer_list<MenuItem> items) {
-  auto* menu = new wxMenu;
-  for (const MenuItem& item : items) {
-    if (item.kind == Item::kSeparator) {
-      menu->AppendSeparator();
-      continue;
-    }
-    const wxItemKind kind = item.kind == Item::kCheck   ? wxITEM_CHECK
-                            : item.kind == Item::kRadio ? wxITEM_RADIO
-                                                        : wxITEM_NORMAL;
-    menu->Append(framework::WxIdOf(item.command), wxString::FromUTF8(item.text), wxString(), kind);
-  }
-  return menu;
-}
-
-const MenuItem kSeparator{0, nullptr, Item::kSeparator};
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <iterator>
 
+#include "browser/CorvaneDiskContactSheet.h"
+#include "browser/CorvaneDiskContactSheetDocument.h"
 #include "browser/DiskPictureCommands.h"
 #include "browser/ImagePropertiesDialog.h"
 #include "browser/core/BrowserStrings.h"
@@ -22,6 +24,7 @@
 #include "editor/view/SDXImageView.h"
 #include "framework/app/DocumentKinds.h"
 #include "framework/docview/KindDocTemplate.h"
+#include "framework/docview/SDXDocFrameWindow.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/bmp/BMPImageDocFile.h"
 #include "fileformats/exif/SDXExifJPEGImageDocFile.h"
@@ -76,6 +79,7 @@ bool MainApp::LateInitialize() {
   if (!startFolder_.empty())
     settings_->SetLastFolder(startFolder_.c_str());
   frame_->RestoreSplitSizes();
+  browser::InstallBrowserStrings();
   browser::SetApplicationServices(this);
   browser::RegisterDiskPictureCommands();
   SetPicturePropertiesWindow([](PictureProperties& values, bool commentReadOnly) {
@@ -85,6 +89,12 @@ bool MainApp::LateInitialize() {
   browser::RegisterDiskSlideshowCommand();
   photoDevice_ = std::make_unique<PhotoDevice>();
   LendPhotoDevice(photoDevice_.get());
+  // The last folder shows once the window is up.
+  CallAfter([this] {
+    TextString last;
+    settings_->GetLastFolder(last);
+    ShowDiskFolder(last.Text(), 0);
+  });
   return CreateFilterHistory(4);
 }
 
@@ -146,9 +156,37 @@ void MainApp::ShowHelp() {
                              platform::kMbOk | platform::kMbIconWarning);
 }
 
-void MainApp::ShowDiskFolder(const std::string& folder, int) {
-  if (!folder.empty())
+void MainApp::ShowDiskFolder(const std::string& folder, int force) {
+  if (folder.empty() || !settings_)
+    return;
+  wxWindow* activeBefore = nullptr;
+  const bool made = !diskSheet_;
+  if (made) {
+    if (frame_ && frame_->Pages())
+      activeBefore = frame_->Pages()->GetCurrentPage();
+    diskSheet_ = static_cast<CorvaneDiskContactSheetDocument*>(NewDocument(kDiskSheetKind));
+    if (!diskSheet_)
+      return;
+  }
+  if (folder == shownDiskFolder_ && !force) {
+    TextString status;
+    status.FormatId(browser::kStringFolderContains, diskSheet_->ImageCount());
+    SetStatusPane(1, status.Text());
+  } else {
+    wxBusyCursor wait;
+    diskSheet_->OpenLocation(TextString(folder.c_str()), 0);
     shownDiskFolder_ = folder;
+  }
+  if (SDXDocFrameWindow* sheet = diskSheet_->SheetFrame()) {
+    sheet->ShowPage();
+    sheet->ActivateFrame();
+  }
+  // A sheet made meanwhile leaves the page the user was on in front.
+  if (made && activeBefore && frame_->Pages()) {
+    const int page = frame_->Pages()->FindPage(activeBefore);
+    if (page != wxNOT_FOUND)
+      frame_->Pages()->SetSelection(page);
+  }
 }
 
 bool MainApp::GetShownFolder(std::string& folder) {
@@ -180,11 +218,14 @@ bool MainApp::RegisterFileFormats() {
   return true;
 }
 
-// The image document's template; the two contact sheets' templates join
-// here as the browser supplies their documents and views.
+// The image document's and the disk sheet's templates; the camera sheet's
+// joins as the browser supplies its document and views.
 bool MainApp::CreateDocTemplates() {
   AddTemplateWithKind(new KindDocTemplate<SDXCorvaneDocument, SDXImageView>(DocManager(), "Pictures", "Picture"),
                       kImageDocumentKind);
+  AddTemplateWithKind(new KindDocTemplate<CorvaneDiskContactSheetDocument, CorvaneDiskContactSheet>(
+                          DocManager(), "Disk Sheet", "Disk Sheet"),
+                      kDiskSheetKind);
   return true;
 }
 

@@ -19,6 +19,7 @@
 class AboutDialog;
 class AppCommands;
 class AppSettings;
+class CorvaneDiskContactSheetDocument;
 class PhotoDevice;
 class SDXCorvaneAppFrameWindow;
 
@@ -77,7 +78,9 @@ class MainApp : public ImageApp, public ApplicationServices {
   PictureProperties* OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) override;
   // Not yet: image documents keep no properties.
   bool OpenImagePath(const std::string&) override { return false; }
-  // The folder the disk sheet shows; the sheet reads it when it lands.
+  // Shows the folder in the disk sheet, made on first use; the folder
+  // already shown is read again only when forced, else the status shows
+  // its count.
   void ShowDiskFolder(const std::string& folder, int force) override;
   // The camera sheet comes with the camera browser.
   void ShowCameraFolder(const std::string&, int) override {}
@@ -100,6 +103,8 @@ class MainApp : public ImageApp, public ApplicationServices {
   // The camera tree, which shows the camera's name, comes with the browser.
   void CameraSettingsChanged() override {}
   SDXCorvaneAppFrameWindow* Frame() const { return frame_; }
+  // The one disk sheet; null until a folder was shown.
+  CorvaneDiskContactSheetDocument* DiskSheet() const { return diskSheet_; }
   const std::string& HelpPath() const { return helpPath_; }
   // The program's help page in the desktop's browser.
   void ShowHelp();
@@ -110,6 +115,7 @@ class MainApp : public ImageApp, public ApplicationServices {
   SDXCorvaneAppFrameWindow* frame_ = nullptr;  // owned by the toolkit
   std::unique_ptr<AppCommands> commands_;
   wxWeakRef<AboutDialog> splash_;  // owned by the toolkit
+  CorvaneDiskContactSheetDocument* diskSheet_ = nullptr;  // owned by the document manager
   std::unique_ptr<PhotoDevice> photoDevice_;
   std::unique_ptr<AppSettings> settings_;
   std::string helpPath_;

@@ -16,6 +16,7 @@
 #include "framework/app/FrameworkApp.h"
 #include "framework/drawing/EmbeddedPicture.h"
 #include "framework/settings/AppSettings.h"
+#include "shell/DiskSheetMenus.h"
 #include "shell/FrameCommands.h"
 #include "shell/ImageMenus.h"
 #include "shell/MainApp.h"
@@ -200,6 +201,7 @@ void SDXCorvaneAppFrameWindow::CreateMenus() {
     return menus;
   });
   SetKindMenus(kImageDocumentKind, shell::MakeImageMenus);
+  SetKindMenus(kDiskSheetKind, shell::MakeDiskSheetMenus);
 
   const std::pair<int, wxWindow*> bars[] = {{kToolbarCommand, GetToolBar()}, {kStatusBarCommand, GetStatusBar()}};
   for (const auto& [command, bar] : bars) {

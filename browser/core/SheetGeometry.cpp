@@ -20,6 +20,16 @@ CellSizes BaseCellSizes(int32_t mode) {
   return {.boxWidth = 48, .boxHeight = 48, .cellWidth = 138, .cellHeight = 138};
 }
 
+CellSizes DiskCellSizes(int32_t mode, int32_t lineHeight, int32_t lineGap) {
+  CellSizes sizes;
+  const bool large = mode == kViewLargeThumbnails;
+  sizes.boxWidth = large ? 160 : 80;
+  sizes.boxHeight = large ? 120 : 60;
+  sizes.cellWidth = sizes.marginX + (large ? 190 : 100);
+  sizes.cellHeight = sizes.marginY + sizes.boxHeight + 2 * (lineHeight + lineGap) + 1;
+  return sizes;
+}
+
 void SheetGeometry::ComputeGrid(int32_t clientWidth, int32_t clientHeight, int32_t imageCount) {
   columns_ = std::max(1, clientWidth / std::max(1, sizes_.cellWidth));
   const int32_t fitting = std::max(1, clientHeight / std::max(1, sizes_.cellHeight));

@@ -28,6 +28,9 @@ struct CellSizes {
 // The plain sheet's sizes: large thumbnails for kViewLargeThumbnails, small
 // ones for every other mode.
 CellSizes BaseCellSizes(int32_t mode);
+// The disk sheet's sizes: a 4:3 box (160 x 120 large, 80 x 60 small) with a
+// caption line above and one below, each `lineHeight` + `lineGap` high.
+CellSizes DiskCellSizes(int32_t mode, int32_t lineHeight, int32_t lineGap);
 
 struct CellRange {
   int32_t first;

@@ -66,4 +66,25 @@ TEST(SheetGeometry, TheBaseSizesAndTheBoxCentredInItsCell) {
   EXPECT_EQ(grid.BoxInCell(ShortRect(10, 10, 100, 100)), ShortRect(31, 31, 79, 79));
 }
 
+TEST(SheetGeometry, TheDiskCellHoldsA4To3BoxAndTwoCaptionLines) {
+  struct Case {
+    int32_t mode;
+    int16_t boxWidth, boxHeight;
+    int32_t cellWidth, cellHeight;
+  };
+  // Lines of 15 pixels with a gap of 4.
+  const Case kCases[] = {
+      {browser::kViewLargeThumbnails, 160, 120, 200, 10 + 120 + 38 + 1},
+      {browser::kViewSmallThumbnails, 80, 60, 110, 10 + 60 + 38 + 1},
+      {browser::kViewDetails, 80, 60, 110, 10 + 60 + 38 + 1},
+  };
+  for (const Case& c : kCases) {
+    const browser::CellSizes sizes = browser::DiskCellSizes(c.mode, 15, 4);
+    EXPECT_EQ(sizes.boxWidth, c.boxWidth) << c.mode;
+    EXPECT_EQ(sizes.boxHeight, c.boxHeight) << c.mode;
+    EXPECT_EQ(sizes.cellWidth, c.cellWidth) << c.mode;
+    EXPECT_EQ(sizes.cellHeight, c.cellHeight) << c.mode;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,212 @@
+// The program's disk sheet, in the test's own process: the program's
+// application object over the real disk plug-in of the build tree, started
+// with a home folder of pictures, which a first start shows.
+
+#include <gtest/gtest.h>
+
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ScreenTesting.h"
+#include "TempFolder.h"
+#include "browser/CorvaneDiskContactSheet.h"
+#include "browser/CorvaneDiskContactSheetDocument.h"
+#include "browser/RenameFileDialog.h"
+#include "browser/SheetColours.h"
+#include "browser/SheetCommands.h"
+#include "catalogmanager/SDXCatalogServer.h"
+#include "fileformats/JpegTesting.h"
+#include "framework/app/DocumentKinds.h"
+#include "framework/docview/SDXDocFrameWindow.h"
+#include "framework/docview/ViewCanvas.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "shell/MainApp.h"
+#include "shell/SDXCorvaneAppFrameWindow.h"
+
+using screentest::Pump;
+using screentest::PumpUntil;
+
+namespace {
+
+struct Picture {
+  const char* name;
+  framework::DeviceColour colour;
+};
+
+const Picture kPictures[] = {{"a.jpg", {220, 30, 30}}, {"b.jpg", {30, 200, 40}}, {"c.jpg", {40, 40, 210}}};
+
+// The program started on a home folder that holds the pictures.
+class ProgramEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::filesystem::create_directories(Pictures());
+    setenv("HOME", Pictures().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+    setenv("SNAPDECK_USER_HIVE", (folder_ / "user.reg").c_str(), 1);
+    setenv("SNAPDECK_MACHINE_HIVE", SNAPDECK_BUILD_DIR "/etc/snapdeck/machine.reg", 1);
+    platform::RegistryResetForTests();
+    for (const Picture& picture : kPictures) {
+      const uint8_t channels[3] = {picture.colour.red, picture.colour.green, picture.colour.blue};
+      auto image = jpegtest::MakeImage(kImageRgb, 400, 300, [&](int, int, int c) { return channels[c]; });
+      const jpegtest::Bytes bytes = jpegtest::Encode(*image);
+      WriteWholeFile(Pictures() / picture.name, std::string(bytes.begin(), bytes.end()));
+    }
+    static char name[] = "shell_app_tests";
+    static char* args[] = {name, nullptr};
+    int argc = 1;
+    wxApp::SetInstance(new MainApp);
+    ASSERT_TRUE(wxEntryStart(argc, args));
+    ASSERT_TRUE(wxTheApp->CallOnInit());
+    platform::SetMessageBoxPresenter(nullptr);
+    Pump(100);
+  }
+  void TearDown() override {
+    if (auto* frame = App().Frame()) {
+      frame->MarkPainted();
+      frame->Close(true);
+      Pump(50);
+    }
+    App().ExitInstance();
+    wxEntryCleanup();
+  }
+
+  static MainApp& App() { return *static_cast<MainApp*>(FrameworkApp::Instance()); }
+  std::filesystem::path Pictures() const { return folder_ / "home"; }
+  std::filesystem::path Trash() const { return std::filesystem::path(folder_ / "data") / "Trash" / "files"; }
+
+ private:
+  TempFolder folder_;
+};
+
+ProgramEnvironment* const g_program =
+    static_cast<ProgramEnvironment*>(::testing::AddGlobalTestEnvironment(new ProgramEnvironment));
+
+MainApp& App() { return ProgramEnvironment::App(); }
+
+void Command(int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(App().Frame());
+  App().Frame()->GetEventHandler()->ProcessEvent(event);
+}
+
+class DiskFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ClearMessageBoxScript();
+    ASSERT_TRUE(PumpUntil([] { return App().DiskSheet() && App().DiskSheet()->ImageCount() > 0; }, 10000));
+    doc_ = App().DiskSheet();
+    sheet_ = static_cast<CorvaneDiskContactSheet*>(doc_->SheetView());
+    ASSERT_NE(dynamic_cast<CorvaneDiskContactSheet*>(doc_->SheetView()), nullptr);
+  }
+
+  std::vector<std::string> DisplayedNames() const {
+    std::vector<std::string> names;
+    const ImageKey* keys = doc_->SortedKeys();
+    for (int32_t i = 0; keys && i < doc_->ImageCount(); ++i) {
+      TextString path;
+      doc_->Pictures().ImagePath(keys[i], &path);
+      names.push_back(std::filesystem::path(path.Text()).filename());
+    }
+    return names;
+  }
+
+  void SelectOnly(int32_t index) {
+    doc_->ClearSelection();
+    doc_->Select(doc_->KeyAt(index));
+  }
+
+  CorvaneDiskContactSheetDocument* doc_ = nullptr;
+  CorvaneDiskContactSheet* sheet_ = nullptr;
+};
+
+bool Near(const uint8_t* pixel, framework::DeviceColour colour) {
+  return std::abs(pixel[0] - colour.red) <= 16 && std::abs(pixel[1] - colour.green) <= 16 &&
+         std::abs(pixel[2] - colour.blue) <= 16;
+}
+
+}  // namespace
+
+TEST_F(DiskFolder, TheFirstStartShowsTheHomeFoldersPicturesAsThumbnails) {
+  EXPECT_STREQ(doc_->Location().Text(), g_program->Pictures().c_str());
+  EXPECT_EQ(doc_->ImageCount(), 3);
+  EXPECT_EQ(App().Frame()->ShownMenuKind(), kDiskSheetKind);
+  EXPECT_EQ(App().Frame()->GetMenuBar()->GetMenuCount(), 7u);
+  ViewCanvas* canvas = sheet_->Canvas();
+  std::string why;
+  EXPECT_TRUE(PumpUntil([&] {
+    const int width = sheet_->Client().right;
+    const std::vector<uint8_t> screen = screentest::Screenshot(canvas, width, sheet_->Client().bottom);
+    for (int32_t i = 0; i < 3; ++i) {
+      const ShortRect box = sheet_->Geometry().BoxInCell(sheet_->CellRectByIndex(i));
+      const uint8_t* centre = &screen[(size_t((box.top + box.bottom) / 2) * width + (box.left + box.right) / 2) * 3];
+      if (!Near(centre, kPictures[i].colour)) {
+        why = "cell " + std::to_string(i) + ": " + std::to_string(centre[0]) + "," + std::to_string(centre[1]) +
+              "," + std::to_string(centre[2]);
+        return false;
+      }
+    }
+    return true;
+  }, 10000)) << why;
+}
+
+TEST_F(DiskFolder, TheFolderShownIsReadAgainOnlyWhenForced) {
+  const CatalogHandle shown = doc_->Catalog();
+  App().SetStatusPane(1, "");
+  App().ShowDiskFolder(g_program->Pictures(), 0);
+  EXPECT_EQ(doc_->Catalog(), shown);
+  EXPECT_EQ(App().Frame()->GetStatusBar()->GetStatusText(1), "Folder contains 3 images");
+  App().ShowDiskFolder(g_program->Pictures(), 1);
+  EXPECT_NE(doc_->Catalog(), shown);
+  EXPECT_EQ(doc_->ImageCount(), 3);
+  std::string folder;
+  EXPECT_TRUE(App().GetShownFolder(folder));
+  EXPECT_EQ(folder, g_program->Pictures());
+}
+
+TEST_F(DiskFolder, TheDetailsCommandSwitchesToTheTableAndBack) {
+  SDXDocFrameWindow* frame = doc_->SheetFrame();
+  Command(commands::kDetails);
+  EXPECT_EQ(frame->Content(), doc_->TableView()->Canvas());
+  Command(commands::kLargeThumbnails);
+  EXPECT_EQ(frame->Content(), sheet_->Canvas());
+}
+
+TEST_F(DiskFolder, OpenShowsThePictureInAPageOfItsOwn) {
+  wxNotebook* pages = App().Frame()->Pages();
+  const size_t before = pages->GetPageCount();
+  SelectOnly(1);
+  Command(commands::kOpenSelected);
+  ASSERT_TRUE(PumpUntil([&] { return pages->GetPageCount() == before + 1; }));
+  EXPECT_NE(pages->GetPageText(pages->GetSelection()).Find("b.jpg"), wxNOT_FOUND);
+  App().CloseAllDocuments();
+  Pump(50);
+}
+
+TEST_F(DiskFolder, RenameAndDeleteChangeTheFolder) {
+  WriteWholeFile(g_program->Pictures() / "d.jpg", ReadWholeFile(g_program->Pictures() / "a.jpg"));
+  ASSERT_TRUE(PumpUntil([&] { return doc_->ImageCount() == 4; }, 10000));
+  SelectOnly(3);
+  screentest::ModalAnswers answers;
+  answers.Add([](wxDialog& dialog) {
+    dynamic_cast<RenameFileDialog&>(dialog).NameEdit()->SetValue("dune");
+    screentest::ModalAnswers::Click(dialog, wxID_OK);
+  });
+  Command(commands::kRename);
+  EXPECT_TRUE(std::filesystem::exists(g_program->Pictures() / "dune.jpg"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return DisplayedNames() == std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "dune.jpg"};
+  }, 10000));
+
+  SelectOnly(3);
+  platform::QueueMessageBoxAnswer(platform::kIdYes);
+  Command(commands::kDeleteSelected);
+  EXPECT_FALSE(std::filesystem::exists(g_program->Pictures() / "dune.jpg"));
+  EXPECT_TRUE(std::filesystem::exists(g_program->Trash() / "dune.jpg"));
+  EXPECT_EQ(DisplayedNames(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+}
