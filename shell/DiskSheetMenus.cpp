@@ -10,22 +10,21 @@
 
 namespace shell {
 
-wxMenuBar *MakeDiskSheetMenus() {
-  wxMenu *file = MakeMenu({{commands::kOpenSelected, "&Open...\tCtrl+O"},
+wxMenuBar* MakeDiskSheetMenus() {
+  wxMenu* file = MakeMenu({{commands::kOpenSelected, "&Open...\tCtrl+O"},
                            kSeparator,
                            {kPrintSetupCommand, "P&rint Setup..."},
                            kSeparator,
                            {wxID_EXIT, "E&xit"}});
-  wxMenu *edit = MakeMenu({{commands::kDeleteSelected, "De&lete \tDel"},
+  wxMenu* edit = MakeMenu({{commands::kDeleteSelected, "De&lete \tDel"},
                            {commands::kRename, "Re&name\tF2"},
                            kSeparator,
                            {commands::kSelectAll, "Select &All\tCtrl+A"},
                            {commands::kSelectNone, "Select &None\tCtrl+N"}});
-  wxMenu *view =
-      MakeMenu({{commands::kLargeThumbnails, "&Large Thumbnails", Item::kCheck},
-                {commands::kSmallThumbnails, "S&mall Thumbnails", Item::kCheck},
-                {commands::kDetails, "&Details", Item::kCheck},
-                kSeparator});
+  wxMenu* view = MakeMenu({{commands::kLargeThumbnails, "&Large Thumbnails", Item::kCheck},
+                           {commands::kSmallThumbnails, "S&mall Thumbnails", Item::kCheck},
+                           {commands::kDetails, "&Details", Item::kCheck},
+                           kSeparator});
   view->AppendSubMenu(MakeMenu({{commands::kSortName, "&Name", Item::kCheck},
                                 {commands::kSortSize, "&Size", Item::kCheck},
                                 {commands::kSortDate, "&Date", Item::kCheck},
@@ -39,24 +38,21 @@ wxMenuBar *MakeDiskSheetMenus() {
   view->AppendSeparator();
   view->AppendCheckItem(kToolbarCommand, "&Toolbar");
   view->AppendCheckItem(kStatusBarCommand, "&Status Bar");
-  auto *image = new wxMenu;
-  image->AppendSubMenu(
-      MakeMenu({{commands::kRotateRight, "&Clockwise 90\u00b0"},
-                {commands::kRotateLeft, "Coun&terclockwise 90\u00b0"}}),
-      "&Rotate");
+  auto* image = new wxMenu;
+  image->AppendSubMenu(MakeMenu({{commands::kRotateRight, "&Clockwise 90\u00b0"},
+                                 {commands::kRotateLeft, "Coun&terclockwise 90\u00b0"}}),
+                       "&Rotate");
   image->Append(framework::WxIdOf(commands::kWallpaper), "&Wallpaper");
   image->Append(framework::WxIdOf(commands::kProperties), "Proper&ties...\tF3");
-  wxMenu *camera = MakeMenu({{kDownloadAllCommand, "&Download All Images..."},
-                             {kCameraSettingsCommand, "Camera &Settings..."}});
+  wxMenu* camera =
+      MakeMenu({{kDownloadAllCommand, "&Download All Images..."}, {kCameraSettingsCommand, "Camera &Settings..."}});
   camera->AppendSubMenu(
-      MakeMenu({{commands::kProtectOn, "&On", Item::kCheck},
-                {commands::kProtectOff, "O&ff", Item::kCheck}}),
+      MakeMenu({{commands::kProtectOn, "&On", Item::kCheck}, {commands::kProtectOff, "O&ff", Item::kCheck}}),
       "&Protect");
-  wxMenu *window = MakeMenu({{kCloseAllCommand, "Close &All"}});
-  wxMenu *help =
-      MakeMenu({{kIndexCommand, "&Index"}, {kAboutCommand, "&About..."}});
+  wxMenu* window = MakeMenu({{kCloseAllCommand, "Close &All"}});
+  wxMenu* help = MakeMenu({{kIndexCommand, "&Index"}, {kAboutCommand, "&About..."}});
 
-  auto *menus = new wxMenuBar;
+  auto* menus = new wxMenuBar;
   menus->Append(file, "&File");
   menus->Append(edit, "&Edit");
   menus->Append(view, "&View");
@@ -67,4 +63,4 @@ wxMenuBar *MakeDiskSheetMenus() {
   return menus;
 }
 
-} // namespace shell
+}  // namespace shell

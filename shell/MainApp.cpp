@@ -157,18 +157,19 @@ void MainApp::ShowHelp() {
 }
 
 void MainApp::ShowDiskFolder(const std::string& folder, int force) {
-  if (folder.empty() || !settings_)
+  // A request left waiting while the program closes shows nothing.
+  if (folder.empty() || !settings_ || !frame_ || IsScheduledForDestruction(frame_))
     return;
   wxWindow* activeBefore = nullptr;
   const bool made = !diskSheet_;
   if (made) {
-    if (frame_ && frame_->Pages())
+    if (frame_->Pages())
       activeBefore = frame_->Pages()->GetCurrentPage();
     diskSheet_ = static_cast<CorvaneDiskContactSheetDocument*>(NewDocument(kDiskSheetKind));
     if (!diskSheet_)
       return;
   }
-  if (folder == shownDiskFolder_ && !force) {
+  if (folder == shownDiskFolder_ && !force && !made) {
     TextString status;
     status.FormatId(browser::kStringFolderContains, diskSheet_->ImageCount());
     SetStatusPane(1, status.Text());

@@ -13,13 +13,14 @@
 #include <wx/weakref.h>
 
 #include "browser/ApplicationServices.h"
+#include "browser/CorvaneDiskContactSheetDocument.h"
 #include "framework/app/ImageApp.h"
 #include "imagecore/base/TextString.h"
 
 class AboutDialog;
 class AppCommands;
 class AppSettings;
-class CorvaneDiskContactSheetDocument;
+
 class PhotoDevice;
 class SDXCorvaneAppFrameWindow;
 
@@ -104,7 +105,7 @@ class MainApp : public ImageApp, public ApplicationServices {
   void CameraSettingsChanged() override {}
   SDXCorvaneAppFrameWindow* Frame() const { return frame_; }
   // The one disk sheet; null until a folder was shown.
-  CorvaneDiskContactSheetDocument* DiskSheet() const { return diskSheet_; }
+  CorvaneDiskContactSheetDocument* DiskSheet() const { return diskSheet_.get(); }
   const std::string& HelpPath() const { return helpPath_; }
   // The program's help page in the desktop's browser.
   void ShowHelp();
@@ -115,7 +116,8 @@ class MainApp : public ImageApp, public ApplicationServices {
   SDXCorvaneAppFrameWindow* frame_ = nullptr;  // owned by the toolkit
   std::unique_ptr<AppCommands> commands_;
   wxWeakRef<AboutDialog> splash_;  // owned by the toolkit
-  CorvaneDiskContactSheetDocument* diskSheet_ = nullptr;  // owned by the document manager
+  // Owned by the document manager; null once it went.
+  wxWeakRef<CorvaneDiskContactSheetDocument> diskSheet_;
   std::unique_ptr<PhotoDevice> photoDevice_;
   std::unique_ptr<AppSettings> settings_;
   std::string helpPath_;

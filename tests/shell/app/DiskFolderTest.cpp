@@ -210,3 +210,14 @@ TEST_F(DiskFolder, RenameAndDeleteChangeTheFolder) {
   EXPECT_TRUE(std::filesystem::exists(g_program->Trash() / "dune.jpg"));
   EXPECT_EQ(DisplayedNames(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
 }
+
+TEST_F(DiskFolder, ASheetThatWentIsMadeAgainAndReadsTheFolder) {
+  doc_->SetUserClosable(true);
+  ASSERT_TRUE(App().DocManager()->CloseDocument(doc_, true));
+  Pump(20);
+  EXPECT_EQ(App().DiskSheet(), nullptr);
+  App().ShowDiskFolder(g_program->Pictures(), 0);
+  ASSERT_NE(App().DiskSheet(), nullptr);
+  EXPECT_EQ(App().DiskSheet()->ImageCount(), 3);
+  EXPECT_STREQ(App().DiskSheet()->Location().Text(), g_program->Pictures().c_str());
+}
