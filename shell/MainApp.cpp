@@ -89,12 +89,6 @@ bool MainApp::LateInitialize() {
   browser::RegisterDiskSlideshowCommand();
   photoDevice_ = std::make_unique<PhotoDevice>();
   LendPhotoDevice(photoDevice_.get());
-  // The last folder shows once the window is up.
-  CallAfter([this] {
-    TextString last;
-    settings_->GetLastFolder(last);
-    ShowDiskFolder(last.Text(), 0);
-  });
   return CreateFilterHistory(4);
 }
 

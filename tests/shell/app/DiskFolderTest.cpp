@@ -141,9 +141,14 @@ TEST_F(DiskFolder, TheFirstStartShowsTheHomeFoldersPicturesAsThumbnails) {
   std::string why;
   EXPECT_TRUE(PumpUntil([&] {
     const int width = sheet_->Client().right;
-    const std::vector<uint8_t> screen = screentest::Screenshot(canvas, width, sheet_->Client().bottom);
+    const int height = sheet_->Client().bottom;
+    const std::vector<uint8_t> screen = screentest::Screenshot(canvas, width, height);
     for (int32_t i = 0; i < 3; ++i) {
       const ShortRect box = sheet_->Geometry().BoxInCell(sheet_->CellRectByIndex(i));
+      if (box.right > width || box.bottom > height || screen.size() < size_t(width) * height * 3) {
+        why = "the sheet is not laid out";
+        return false;
+      }
       const uint8_t* centre = &screen[(size_t((box.top + box.bottom) / 2) * width + (box.left + box.right) / 2) * 3];
       if (!Near(centre, kPictures[i].colour)) {
         why = "cell " + std::to_string(i) + ": " + std::to_string(centre[0]) + "," + std::to_string(centre[1]) +
