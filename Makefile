@@ -90,6 +90,7 @@ bench: deps
 	bench/compare_diskserver.sh build-bench
 	bench/compare_masks.sh build-bench
 	bench/compare_startup.sh $(BUILD)
+	bench/compare_open.sh $(BUILD)
 	bench/compare_sheet.sh $(BUILD)
 	bench/compare_commands.sh build-bench
 
