@@ -6,6 +6,7 @@
 #include "editor/core/document/ImageDocumentHost.h"
 #include "editor/core/document/ImageDocumentModel.h"
 #include "editor/core/text/TextCommit.h"
+#include "editor/core/text/TextDrag.h"
 #include "editor/core/undo/FloatingTextItem.h"
 #include "platform/MessageBox.h"
 
@@ -111,6 +112,30 @@ TEST_F(TextCommitTest, FailedRenderingOrTextOutsideLeavesPictureAndHistory) {
     EXPECT_FALSE(model_.CanRedo());
     EXPECT_EQ(Grey(4, 6), 255);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeepTextReachableTest, AMarginOfTheTextStaysOnThePictureOnEachAxis) {
+  const ShortPoint picture{100, 60};
+  const ShortPoint margin{8, 16};
+  const struct {
+    ShortRect dragged;
+    ShortRect kept;
+  } cases[] = {
+      {{10, 10, 40, 20}, {10, 10, 40, 20}},         // inside: as it is
+      {{-300, 5, -270, 15}, {-22, 5, 8, 15}},       // far left: 8 across stay
+      {{500, 5, 530, 15}, {92, 5, 122, 15}},        // far right
+      {{10, -200, 40, -190}, {10, 6, 40, 16}},      // far up: 16 down stay
+      {{10, 400, 40, 410}, {10, 44, 40, 54}},       // far down
+      {{-50, 5, 150, 15}, {-50, 5, 150, 15}},       // wider than the picture, across it
+      {{-25, -15, 5, -5}, {-22, 6, 8, 16}},         // a corner: both axes
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(KeepTextReachable(c.dragged, picture, margin), c.kept)
+        << c.dragged.left << "," << c.dragged.top << "," << c.dragged.right << "," << c.dragged.bottom;
 }
 
 }  // namespace
