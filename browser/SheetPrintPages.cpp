@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "browser/PrinterIndexSurface.h"
 #include "browser/core/BrowserStrings.h"
 #include "fileformats/ReadNewImage.h"
 #include "fileformats/SDXImageDocFile.h"
@@ -16,13 +17,8 @@ namespace browser {
 
 namespace {
 
-ShortRect ShortRectOf(const framework::DeviceRect& rect) {
-  return ShortRect(static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.top), static_cast<int16_t>(rect.right),
-                   static_cast<int16_t>(rect.bottom));
-}
-
 void DrawLine(PrinterDevice& device, const std::string& text, const framework::DeviceRect& rect) {
-  device.DrawText(TextString(text.c_str()), ShortRectOf(rect), framework::kPrintCaptionPoints, kTextCentre);
+  device.DrawText(TextString(text.c_str()), framework::ShortRectOf(rect), framework::kPrintCaptionPoints, kTextCentre);
 }
 
 }  // namespace
@@ -36,6 +32,13 @@ int32_t SheetPrintPages::PlanPages(PrinterDevice& device) {
   const auto count = static_cast<int32_t>(pictures_.size());
   if (job_.PrintMode() == 0)
     return count;
+  if (job_.PrintMode() == 2) {
+    layout_.emplace();
+    if (!layout_->Setup(device.Width(), device.Height(), device.DotsPerInch(), job_.PicturesPerPage(),
+                        framework::kPrintCaptionPoints, framework::kPrintCaptionPoints))
+      return 0;
+    return layout_->PageCount(count);
+  }
   grid_.emplace(framework::PrintedPage{device.Width(), device.Height(), device.DotsPerInch(), job_.Header(),
                                        job_.Footer()},
                 job_.SmallSizes());
@@ -43,6 +46,8 @@ int32_t SheetPrintPages::PlanPages(PrinterDevice& device) {
 }
 
 bool SheetPrintPages::DrawPage(PrinterDevice& device, int32_t page) {
+  if (layout_)
+    return DrawLayoutPage(device, page);
   return grid_ ? DrawGridPage(device, page) : DrawSinglePicture(device, page);
 }
 
@@ -59,7 +64,7 @@ void SheetPrintPages::DrawFooter(PrinterDevice& device, const framework::DeviceR
     return;
   TextString text;
   text.FormatId(kStringPageNumber, static_cast<int>(page));
-  device.DrawText(text, ShortRectOf(band), framework::kPrintCaptionPoints, kTextCentre);
+  device.DrawText(text, framework::ShortRectOf(band), framework::kPrintCaptionPoints, kTextCentre);
 }
 
 bool SheetPrintPages::DrawSinglePicture(PrinterDevice& device, int32_t page) {
@@ -72,7 +77,7 @@ bool SheetPrintPages::DrawSinglePicture(PrinterDevice& device, int32_t page) {
   const framework::SinglePicturePlacement placed = framework::PlaceSinglePicture(
       {device.Width(), device.Height(), device.DotsPerInch(), job_.Header(), job_.Footer()},
       framework::WantedPictureSize(width, height, image->Width(), image->Height(), image->Resolution()));
-  if (!placed.picture.IsEmpty() && device.DrawImage(ShortRectOf(placed.picture), *image, nullptr) != kStatusOk)
+  if (!placed.picture.IsEmpty() && device.DrawImage(framework::ShortRectOf(placed.picture), *image, nullptr) != kStatusOk)
     return false;
   if (job_.Header())
     DrawLine(device, pictures_[index].path, placed.header);
@@ -92,13 +97,34 @@ bool SheetPrintPages::DrawGridPage(PrinterDevice& device, int32_t page) {
     if (!image)
       return false;
     const framework::DeviceRect picture = grid.PictureRect(slot, image->Width(), image->Height());
-    if (!picture.IsEmpty() && device.DrawImage(ShortRectOf(picture), *image, nullptr) != kStatusOk)
+    if (!picture.IsEmpty() && device.DrawImage(framework::ShortRectOf(picture), *image, nullptr) != kStatusOk)
       return false;
     DrawLine(device, pictures_[index].name, grid.CaptionRect(slot, picture, 0));
     DrawLine(device, pictures_[index].date, grid.CaptionRect(slot, picture, 1));
   }
   DrawFooter(device, grid.FooterRect(), page);
   return true;
+}
+
+// The layout's counters carry from page to page: the printout draws the
+// pages in order.
+bool SheetPrintPages::DrawLayoutPage(PrinterDevice& device, int32_t page) {
+  IndexPrintLayout& layout = *layout_;
+  PrinterIndexSurface surface(device);
+  const size_t first = static_cast<size_t>(page - 1) * job_.PicturesPerPage();
+  const size_t end = std::min(pictures_.size(), first + job_.PicturesPerPage());
+  for (size_t index = first; index < end; ++index) {
+    const std::string& header = pictures_[index].folder;
+    if (!layout.BeginPage(surface, job_.Header() ? &header : nullptr))
+      return false;
+    std::unique_ptr<Image> image = Read(index);
+    if (!image)
+      return false;
+    surface.SetPicture(image.get());
+    if (!layout.PrintCell(surface, image->Width(), image->Height(), {}) || !layout.NextCell(surface, job_.Footer()))
+      return false;
+  }
+  return end < pictures_.size() || layout.FinishPage(surface, job_.Footer());
 }
 
 }  // namespace browser

@@ -1,6 +1,7 @@
 #pragma once
 // The pages of a contact sheet's print: one picture a page at the job's
-// size, or the index print's grid of pictures with their names and dates.
+// size, the index print's grid of pictures with their names and dates, or
+// the index layout of 3, 4 or 6 pictures a page.
 // The pages are planned on the printer's page before printing; each picture
 // is read from its own copy of the file object when its page is drawn.
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "browser/core/GridPrintLayout.h"
+#include "browser/core/IndexPrintLayout.h"
 #include "framework/app/PrintPages.h"
 
 class Image;
@@ -38,6 +40,7 @@ class SheetPrintPages : public PrintPages {
  private:
   bool DrawSinglePicture(PrinterDevice& device, int32_t page);
   bool DrawGridPage(PrinterDevice& device, int32_t page);
+  bool DrawLayoutPage(PrinterDevice& device, int32_t page);
   // The picture read whole; null when it cannot be.
   std::unique_ptr<Image> Read(size_t index);
   void DrawFooter(PrinterDevice& device, const framework::DeviceRect& band, int32_t page);
@@ -45,6 +48,7 @@ class SheetPrintPages : public PrintPages {
   PrintJob& job_;
   std::vector<SheetPrintPicture> pictures_;
   std::optional<GridPrintLayout> grid_;
+  std::optional<IndexPrintLayout> layout_;
 };
 
 }  // namespace browser

@@ -1,6 +1,7 @@
 #include "shell/PrintOptionsWindow.h"
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -20,8 +21,10 @@ void PrintOptionsWindow::Build() {
   single_ = new wxRadioButton(options->GetStaticBox(), kSingleImageRadio, "S&ingle Image",
                               wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
   index_ = new wxRadioButton(options->GetStaticBox(), kIndexPrintRadio, "I&ndex Print");
+  layout_ = new wxRadioButton(options->GetStaticBox(), kIndexLayoutRadio, "Index &Layout");
   options->Add(single_, 0, wxALL, 4);
   options->Add(index_, 0, wxALL, 4);
+  options->Add(layout_, 0, wxALL, 4);
 
   auto* single = new wxStaticBoxSizer(wxVERTICAL, this, "Single Image Print");
   wxWindow* singleBox = single->GetStaticBox();
@@ -49,10 +52,14 @@ void PrintOptionsWindow::Build() {
   large_ = new wxRadioButton(index->GetStaticBox(), kLargeSizesRadio, "Large sizes",
                              wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
   small_ = new wxRadioButton(index->GetStaticBox(), kSmallSizesRadio, "Small sizes");
+  perPage_ = new wxChoice(index->GetStaticBox(), kPerPageChoice);
+  for (const char* count : {"3 pictures a page", "4 pictures a page", "6 pictures a page"})
+    perPage_->Append(count);
   header_ = new wxCheckBox(index->GetStaticBox(), kHeaderCheck, "Header");
   footer_ = new wxCheckBox(index->GetStaticBox(), kFooterCheck, "Footer");
   for (wxWindow* control : {static_cast<wxWindow*>(large_), static_cast<wxWindow*>(small_),
-                            static_cast<wxWindow*>(header_), static_cast<wxWindow*>(footer_)})
+                            static_cast<wxWindow*>(perPage_), static_cast<wxWindow*>(header_),
+                            static_cast<wxWindow*>(footer_)})
     index->Add(control, 0, wxALL, 4);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -70,6 +77,12 @@ void PrintOptionsWindow::Build() {
     options_.ApplyKind(browser::kIndexPrint);
     ShowState();
   }, kIndexPrintRadio);
+  Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
+    options_.ApplyKind(browser::kIndexLayout);
+    ShowState();
+  }, kIndexLayoutRadio);
+  Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { options_.SetPerPageCode(event.GetSelection()); },
+       kPerPageChoice);
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
     options_.SetSizeCheck(event.IsChecked());
     ShowState();
@@ -107,9 +120,15 @@ void PrintOptionsWindow::Build() {
 
 void PrintOptionsWindow::ShowState() {
   const browser::PrintChoices& choices = options_.Choices();
-  (choices.kind == browser::kIndexPrint ? index_ : single_)->SetValue(true);
+  (choices.kind == browser::kIndexPrint    ? index_
+   : choices.kind == browser::kIndexLayout ? layout_
+                                           : single_)
+      ->SetValue(true);
   single_->Enable(options_.SingleImageEnabled());
   index_->Enable(options_.IndexPrintEnabled());
+  layout_->Enable(options_.IndexPrintEnabled());
+  perPage_->SetSelection(choices.perPageCode);
+  perPage_->Enable(options_.PerPageEnabled());
   size_->SetValue(choices.size);
   size_->Enable(options_.SizeCheckEnabled());
   for (wxWindow* control : {static_cast<wxWindow*>(widthLabel_), static_cast<wxWindow*>(width_),

@@ -1,6 +1,6 @@
 #pragma once
 // The print options dialog's window: the choice between single pictures at
-// a chosen size and an index print, the size in inches or millimetres, index
+// a chosen size, an index print and an index layout, the size in inches or millimetres, index
 // sizes, header and footer. The choices live in PrintOptions; the window
 // shows them and hands every change to it.
 
@@ -9,6 +9,7 @@
 #include "browser/core/PrintOptions.h"
 
 class wxCheckBox;
+class wxChoice;
 class wxRadioButton;
 class wxStaticText;
 class wxTextCtrl;
@@ -17,6 +18,8 @@ class wxTextCtrl;
 enum PrintOptionsControl : int {
   kSingleImageRadio = 1300,
   kIndexPrintRadio = 1301,
+  kIndexLayoutRadio = 1302,
+  kPerPageChoice = 1303,
   kSizeCheck = 1304,
   kWidthLabel = 1307,
   kHeightLabel = 1308,
@@ -45,6 +48,8 @@ class PrintOptionsWindow : public wxDialog {
   browser::PrintOptions& options_;
   wxRadioButton* single_ = nullptr;
   wxRadioButton* index_ = nullptr;
+  wxRadioButton* layout_ = nullptr;
+  wxChoice* perPage_ = nullptr;
   wxCheckBox* size_ = nullptr;
   wxStaticText* widthLabel_ = nullptr;
   wxStaticText* heightLabel_ = nullptr;

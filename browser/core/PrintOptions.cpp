@@ -107,7 +107,7 @@ bool PrintOptions::SingleImageEnabled() const {
 }
 
 bool PrintOptions::HeaderFooterEnabled() const {
-  return choices_.kind == kIndexPrint && documentKind_ != kImageDocumentKind;
+  return choices_.kind != kSingleImage && documentKind_ != kImageDocumentKind;
 }
 
 void PrintOptions::EnableHeaderFooter(bool enabled) {

@@ -1,6 +1,6 @@
 #pragma once
 // The choices of the print options dialog without the window: single
-// pictures at a chosen size or an index print, the size in inches or
+// pictures at a chosen size, an index print or an index layout, the size in inches or
 // millimetres with its limits, index sizes, header and footer. Sizes are
 // held in inches; the edit boxes show them in the chosen unit. The choices
 // of one print command are the next one's starting point within a run.
@@ -14,6 +14,8 @@ namespace browser {
 inline constexpr uint32_t kImageDocumentKind = 0x10000;
 inline constexpr int32_t kSingleImage = 0;
 inline constexpr int32_t kIndexPrint = 1;
+// The index layout: 3, 4 or 6 pictures a page.
+inline constexpr int32_t kIndexLayout = 2;
 
 // The choices carried from one print command to the next.
 struct PrintChoices {
@@ -46,8 +48,8 @@ class PrintOptions {
   // The dialog opens on the printer's page, in inches: the largest size that
   // fits is proposed, and the print kind applied.
   void Open(double pageWidthInches, double pageHeightInches);
-  // Single image or index print; coming back to single image restores the
-  // size it had.
+  // Single image, index print or index layout; coming back to single image
+  // restores the size it had.
   void ApplyKind(int32_t kind);
   // Turning the size on proposes the largest size that fits the page.
   void SetSizeCheck(bool on);
@@ -55,6 +57,8 @@ class PrintOptions {
   void SetHeader(bool on) { choices_.header = on; }
   void SetFooter(bool on) { choices_.footer = on; }
   void SetSmallSizes(bool on) { choices_.smallSizes = on; }
+  // 0, 1 or 2 for 3, 4 or 6 pictures a page.
+  void SetPerPageCode(int32_t code) { choices_.perPageCode = code; }
   // A typed width or height in the shown unit (an invalid text reads as 0);
   // with one picture the other side follows the picture's ratio.
   void TypeWidth(std::string_view text);
@@ -70,6 +74,7 @@ class PrintOptions {
   bool WidthEnabled() const { return choices_.kind == kSingleImage && choices_.size; }
   bool HeightEnabled() const { return WidthEnabled() && count_ == 1; }
   bool IndexSizesEnabled() const { return choices_.kind == kIndexPrint; }
+  bool PerPageEnabled() const { return choices_.kind == kIndexLayout; }
   bool HeaderFooterEnabled() const;
 
   // OK: false with the message when the size is on and a side lies outside

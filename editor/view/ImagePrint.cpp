@@ -13,15 +13,6 @@
 #include "imagecore/base/Progress.h"
 #include "imagecore/image/Image.h"
 
-namespace {
-
-ShortRect ShortRectOf(const framework::DeviceRect& rect) {
-  return ShortRect(static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.top), static_cast<int16_t>(rect.right),
-                   static_cast<int16_t>(rect.bottom));
-}
-
-}  // namespace
-
 ImagePrintPage::ImagePrintPage(PrintJob& job, Image& image, const TextString& title)
     : job_(job), image_(image), title_(title) {}
 
@@ -37,11 +28,11 @@ bool ImagePrintPage::DrawPage(PrinterDevice& device, int32_t) {
       {device.Width(), device.Height(), device.DotsPerInch(), job_.Header(), job_.Footer()}, size);
   if (!placed.picture.IsEmpty()) {
     ProgressScope scope(ProgressSink::Current());
-    if (device.DrawImage(ShortRectOf(placed.picture), image_, &scope) != kStatusOk)
+    if (device.DrawImage(framework::ShortRectOf(placed.picture), image_, &scope) != kStatusOk)
       return false;
   }
   if (job_.Header())
-    device.DrawText(title_, ShortRectOf(placed.header), framework::kPrintCaptionPoints, kTextCentre);
+    device.DrawText(title_, framework::ShortRectOf(placed.header), framework::kPrintCaptionPoints, kTextCentre);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "framework/drawing/DeviceContext.h"
+#include "imagecore/base/ShortRect.h"
 
 namespace framework {
 
@@ -32,6 +33,12 @@ struct SinglePicturePlacement {
   DeviceRect header;   // the line at the top of the page
   DeviceRect footer;   // the line at the bottom
 };
+
+// A page rectangle as the drawing devices take it (16-bit sides).
+inline ShortRect ShortRectOf(const DeviceRect& rect) {
+  return ShortRect(static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.top), static_cast<int16_t>(rect.right),
+                   static_cast<int16_t>(rect.bottom));
+}
 
 // The height of a printed line of text at the point size.
 inline int32_t PrintLineHeight(int32_t dotsPerInch, int32_t pointSize) {

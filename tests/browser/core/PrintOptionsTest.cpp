@@ -79,6 +79,31 @@ TEST_F(PrintOptionsTest, SwitchingToIndexAndBackRestoresTheTypedSize) {
   EXPECT_EQ(options.ShownHeight(), "1.50");
 }
 
+TEST_F(PrintOptionsTest, TheIndexLayoutTakesPicturesAPageWithHeaderAndFooter) {
+  PrintOptions options(kSheetKind, 7, false, 0, 0, 0);
+  options.Open(8, 10);
+  options.SetHeader(false);
+  options.ApplyKind(browser::kIndexLayout);
+  EXPECT_TRUE(options.PerPageEnabled());
+  EXPECT_FALSE(options.IndexSizesEnabled());
+  EXPECT_FALSE(options.SizeCheckEnabled());
+  EXPECT_TRUE(options.HeaderFooterEnabled());
+  EXPECT_FALSE(options.Choices().header);  // as set for the index print
+  struct Case {
+    int32_t code, perPage;
+  };
+  for (const Case& c : {Case{0, 3}, Case{1, 4}, Case{2, 6}}) {
+    options.SetPerPageCode(c.code);
+    EXPECT_EQ(options.PicturesPerPage(), c.perPage);
+  }
+  options.ApplyKind(kIndexPrint);
+  EXPECT_FALSE(options.PerPageEnabled());
+  // The image window offers neither index kind.
+  PrintOptions image(kImageDocumentKind, 1, false, 4, 2, 2);
+  image.Open(8, 10);
+  EXPECT_FALSE(image.IndexPrintEnabled());
+}
+
 TEST_F(PrintOptionsTest, MillimetresAreShownAndTypedAndInchesKept) {
   PrintOptions options(kImageDocumentKind, 1, false, 4, 2, 2);
   options.Open(8, 10);

@@ -12,6 +12,7 @@
 #include "browser/SheetPrinting.h"
 #include "browser/core/SortKeys.h"
 #include "browser/core/GridPrintLayout.h"
+#include "browser/core/IndexPrintLayout.h"
 #include "framework/app/SinglePicturePrint.h"
 #include "framework/drawing/PrinterDevice.h"
 #include "framework/hooks/CommandNumbers.h"
@@ -26,13 +27,16 @@ constexpr int32_t kDotsPerInch = 300;
 // dialog confirmed at once.
 class FilePrintJob : public PrintJob {
  public:
-  FilePrintJob(const std::string& file, int32_t mode, bool header, bool footer, double widthInches)
-      : PrintJob(kDiskSheetKind), mode_(mode), header_(header), footer_(footer), width_(widthInches) {
+  FilePrintJob(const std::string& file, int32_t mode, bool header, bool footer, double widthInches,
+               int32_t perPage)
+      : PrintJob(kDiskSheetKind), mode_(mode), header_(header), footer_(footer), width_(widthInches),
+        perPage_(perPage) {
     printtest::PrintLetterToFile(PrintData(), file, kDotsPerInch);
   }
   int32_t PrintMode() const override { return mode_; }
   bool Header() const override { return header_; }
   bool Footer() const override { return footer_; }
+  int32_t PicturesPerPage() const override { return perPage_; }
 
   static inline int32_t counted = 0;
   static inline int32_t selection = -1;
@@ -52,6 +56,7 @@ class FilePrintJob : public PrintJob {
   int32_t mode_;
   bool header_, footer_;
   double width_;
+  int32_t perPage_;
 };
 
 class SheetPrint : public SheetTest {
@@ -69,10 +74,11 @@ class SheetPrint : public SheetTest {
   }
   // Prints through the command with a job of the choices; the pages'
   // picture areas.
-  std::vector<framework::DeviceRect> Print(int32_t mode, bool header, bool footer, double widthInches = 0) {
+  std::vector<framework::DeviceRect> Print(int32_t mode, bool header, bool footer, double widthInches = 0,
+                                           int32_t perPage = 4) {
     const std::string file = printFolder_ / "sheet.ps";
     App().printJobs = [=](uint32_t) {
-      return std::make_unique<FilePrintJob>(file, mode, header, footer, widthInches);
+      return std::make_unique<FilePrintJob>(file, mode, header, footer, widthInches, perPage);
     };
     Command(commands::kFilePrint);
     return printtest::ImageAreas(ReadWholeFile(file), kDotsPerInch);
@@ -125,6 +131,19 @@ TEST_F(SheetPrint, SinglePicturesPrintOneAPageAtTheChosenWidth) {
   ExpectPlaced(pages[0], framework::PlaceSinglePicture(letter, {2, 2.0 / 3}).picture);
   ExpectPlaced(pages[1], framework::PlaceSinglePicture(letter, {2, 1.5}).picture);
   EXPECT_EQ(pages[1].Width(), 2 * kDotsPerInch);
+}
+
+TEST_F(SheetPrint, AnIndexLayoutOfThreeAPageGoesOnToASecondPage) {
+  WriteSolidJpeg(folder_ / "d.jpg", 200, 200, {90, 90, 90});
+  Open(folder_.Path());
+  const std::vector<framework::DeviceRect> pages = Print(2, true, true, 0, 3);
+  ASSERT_EQ(pages.size(), 2u);
+  browser::IndexPrintLayout layout;
+  ASSERT_TRUE(layout.Setup(2550, 3300, kDotsPerInch, 3, 8, 8));
+  // The last picture alone in the first cell of the second page.
+  EXPECT_EQ(pages[1], layout.PictureRect(200, 200));
+  EXPECT_EQ(pages[0].left, layout.PictureRect(320, 240).left);
+  EXPECT_EQ(pages[0].top, layout.PictureRect(320, 240).top);
 }
 
 TEST_F(SheetPrint, OneSelectedPictureGivesTheDialogItsSize) {
