@@ -20,7 +20,9 @@ wxMenuBar* MakeDiskSheetMenus() {
                            {commands::kRename, "Re&name\tF2"},
                            kSeparator,
                            {commands::kSelectAll, "Select &All\tCtrl+A"},
-                           {commands::kSelectNone, "Select &None\tCtrl+N"}});
+                           {commands::kSelectNone, "Select &None\tCtrl+N"},
+                           kSeparator,
+                           {commands::kFindList, "&Find...\tCtrl+F"}});
   wxMenu* view = MakeMenu({{commands::kLargeThumbnails, "&Large Thumbnails", Item::kCheck},
                            {commands::kSmallThumbnails, "S&mall Thumbnails", Item::kCheck},
                            {commands::kDetails, "&Details", Item::kCheck},
@@ -40,8 +42,11 @@ wxMenuBar* MakeDiskSheetMenus() {
   view->AppendCheckItem(kStatusBarCommand, "&Status Bar");
   auto* image = new wxMenu;
   image->AppendSubMenu(MakeMenu({{commands::kRotateRight, "&Clockwise 90\u00b0"},
-                                 {commands::kRotateLeft, "Coun&terclockwise 90\u00b0"}}),
+                                 {commands::kRotateLeft, "Coun&terclockwise 90\u00b0"},
+                                 {commands::kRotate180, "&180\u00b0"}}),
                        "&Rotate");
+  image->Append(framework::WxIdOf(commands::kResize), "Resi&ze...");
+  image->Append(framework::WxIdOf(commands::kConvert), "Con&vert Format...");
   image->Append(framework::WxIdOf(commands::kWallpaper), "&Wallpaper");
   image->Append(framework::WxIdOf(commands::kProperties), "Proper&ties...\tF3");
   wxMenu* camera =
