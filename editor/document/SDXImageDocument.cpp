@@ -1,6 +1,7 @@
 #include "editor/document/SDXImageDocument.h"
 
 #include "editor/tools/ToolManager.h"
+#include "editor/view/HandlerGuard.h"
 #include "editor/view/SDXImageView.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/ImageError.h"
@@ -66,8 +67,12 @@ ShortRect SDXImageDocument::VisibleImageRect() {
 
 bool SDXImageDocument::TryBefore(wxEvent& event) {
   const wxEventType type = event.GetEventType();
-  if (type == wxEVT_MENU && RunCommand(framework::CommandOf(event.GetId())))
-    return true;
+  if (type == wxEVT_MENU) {
+    bool handled = false;
+    // A command that failed with an exception was handled all the same.
+    if (!RunGuarded([&] { handled = RunCommand(framework::CommandOf(event.GetId())); }) || handled)
+      return true;
+  }
   if (type == wxEVT_UPDATE_UI &&
       UpdateCommand(framework::CommandOf(event.GetId()), static_cast<wxUpdateUIEvent&>(event)))
     return true;

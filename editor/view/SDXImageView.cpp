@@ -1,11 +1,10 @@
 #include "editor/view/SDXImageView.h"
 
 #include <algorithm>
-#include <exception>
-#include <new>
 
 #include "editor/document/SDXImageDocument.h"
 #include "editor/view/ImagePrint.h"
+#include "editor/view/HandlerGuard.h"
 #include "editor/view/SDXCorvaneFrameWindow.h"
 #include "framework/app/CommandIds.h"
 #include "framework/app/DocumentKinds.h"
@@ -16,7 +15,6 @@
 #include "editor/tools/ToolManager.h"
 #include "framework/docview/ViewCanvas.h"
 #include "framework/drawing/StripePattern.h"
-#include "platform/MessageBox.h"
 
 namespace {
 
@@ -230,17 +228,8 @@ bool SDXImageView::TryBefore(wxEvent& event) {
 // --- tools
 
 void SDXImageView::Guarded(const std::function<void(ImageTool&)>& call) {
-  ImageTool* tool = ActiveTool();
-  if (!tool)
-    return;
-  try {
-    call(*tool);
-  } catch (const std::bad_alloc&) {
-    platform::ShowMessageBox("There is not enough memory to finish the tool's work.", nullptr,
-                             platform::kMbOk | platform::kMbIconError);
-  } catch (const std::exception& error) {
-    platform::ShowMessageBox(error.what(), nullptr, platform::kMbOk | platform::kMbIconError);
-  }
+  if (ImageTool* tool = ActiveTool())
+    RunGuarded([&] { call(*tool); });
 }
 
 bool SDXImageView::SetCursorAt(ShortPoint point, int keyFlags) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ImageWindowTesting.h"
 #include "editor/tools/PanTool.h"
+#include "editor/tools/PathSelectionTools.h"
+#include "platform/MessageBox.h"
 #include "editor/tools/ToolCommands.h"
 #include "framework/app/CommandIds.h"
 #include "framework/hooks/CommandNumbers.h"
@@ -202,4 +205,40 @@ TEST_F(Tools, TheMainWindowsToolButtonsReachTheTools) {
     ASSERT_NE(ToolManager::Instance()->GetActiveTool(), nullptr) << command;
     EXPECT_EQ(ToolManager::Instance()->GetActiveTool()->GetCommandId(), command);
   }
+}
+
+TEST_F(Tools, AFailingToolShowsItsMessageAndTheWindowGoesOn) {
+  // Fails with an exception on every press.
+  class FailingTool : public CountingTool {
+   public:
+    bool ButtonDown(SDXImageView&, ShortPoint, int) override { throw std::runtime_error("The tool failed."); }
+  };
+  SDXImageView* view = Open(40, 30);
+  ASSERT_NE(view, nullptr);
+  ToolManager* manager = ToolManager::Instance();
+  auto failing = std::make_unique<FailingTool>();
+  FailingTool* tool = failing.get();
+  manager->AddTool(std::move(failing));
+  manager->SetActiveTool(tool);
+  platform::ClearMessageBoxScript();
+  platform::QueueMessageBoxAnswer(platform::kIdOk);
+  Mouse(view, wxEVT_LEFT_DOWN, {5, 5});
+  Mouse(view, wxEVT_LEFT_UP, {5, 5});
+  const auto shown = platform::MessageBoxLog();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "The tool failed.");
+  EXPECT_FALSE(view->Canvas()->HasCapture());
+  platform::ClearMessageBoxScript();
+}
+
+TEST_F(Tools, TheWandTakesTheToleranceTheProgramGivesIt) {
+  auto* manager = dynamic_cast<MainToolManager*>(ToolManager::Instance());
+  ASSERT_NE(manager, nullptr);
+  auto* wand = dynamic_cast<MagicWandTool*>(manager->FindToolByKind(MagicWandTool::kKind));
+  ASSERT_NE(wand, nullptr);
+  manager->ApplyWandTolerance(10);
+  MagicWandTool::Params params;
+  EXPECT_EQ(wand->GetParams(&params), sizeof params);
+  EXPECT_EQ(params.tolerance, (std::array<uint16_t, 6>{10, 10, 10, 10, 10, 10}));
+  manager->ApplyWandTolerance(32);
 }
