@@ -7,6 +7,7 @@
 #include "editor/core/masks/MaskRenderer.h"
 #include "editor/core/tools/EllipsePolygon.h"
 #include "editor/tools/ToolCommands.h"
+#include "editor/tools/ToolCursors.h"
 #include "framework/app/CommandIds.h"
 #include "framework/hooks/CommandNumbers.h"
 #include "imagecore/base/PtrArray.h"
@@ -245,4 +246,24 @@ TEST_F(SelectionTools, APolygonsFirstPlainClickOrDoubleClickClearsAndStartsNothi
     EXPECT_EQ(MaskOf(Working()), Rendered({{3, 3}, {9, 3}, {9, 9}, {3, 9}})) << twice;
     Close();
   }
+}
+
+TEST_F(SelectionTools, TheCanvasShowsTheToolsOwnCursors) {
+  SDXImageView* view = OpenNoise();
+  ASSERT_NE(view, nullptr);
+  Choose(tools::kRectangleSelection);
+  Drag(view, {{2, 2}, {6, 6}});
+  struct Case {
+    ShortPoint point;
+    bool control;
+    int cursor;
+  };
+  const Case cases[] = {{{15, 12}, false, kCursorSelect}, {{4, 4}, false, kCursorMove}, {{4, 4}, true, kCursorCopy}};
+  for (const Case& c : cases) {
+    Mouse(view, wxEVT_MOTION, c.point, c.control);
+    EXPECT_TRUE(view->Canvas()->GetCursor().IsSameAs(ToolCursor(c.cursor))) << c.cursor;
+  }
+  Choose(tools::kMagicWand);
+  Mouse(view, wxEVT_MOTION, {15, 12});
+  EXPECT_TRUE(view->Canvas()->GetCursor().IsSameAs(ToolCursor(kCursorWand)));
 }
