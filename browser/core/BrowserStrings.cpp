@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "browser/core/BatchRename.h"
+#include "browser/core/CameraDragFiles.h"
 #include "browser/core/CatalogPictureProperties.h"
 #include "browser/core/ConvertPictures.h"
 #include "browser/core/FindFiles.h"
@@ -26,6 +27,7 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
     {kStringPageNumber, "Page %d"},
     {kStringPrintingImage, "Printing image %d of %d"},
     {kStringDeterminingSize, "Determining image size"},
+    {kStringDownloadingImage, "Downloading image %s"},
     {619, "Name"},
     {620, "File Location"},
     {621, "Size"},

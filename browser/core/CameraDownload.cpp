@@ -49,16 +49,22 @@ int CameraDownload::DownloadAll(const std::vector<ImageKey>& keys, std::string f
   return result;
 }
 
-bool WriteMemoryFile(MemoryFile& bytes, const std::string& target) {
+bool WithMemoryBytes(MemoryFile& bytes, const std::function<bool(const void* data, size_t size)>& use) {
   const size_t size = static_cast<size_t>(bytes.GetSize());
   const platform::GlobalHandle block = bytes.GetBlock();
   const void* data = size > 0 ? platform::GlobalLock(block) : nullptr;
   if (size > 0 && !data)
     return false;
-  const int error = platform::WriteFileAtomic(target, data, size);
+  const bool used = use(data, size);
   if (data)
     platform::GlobalUnlock(block);
-  return error == 0;
+  return used;
+}
+
+bool WriteMemoryFile(MemoryFile& bytes, const std::string& target) {
+  return WithMemoryBytes(bytes, [&target](const void* data, size_t size) {
+    return platform::WriteFileAtomic(target, data, size) == 0;
+  });
 }
 
 }  // namespace browser

@@ -58,6 +58,10 @@ class CameraDownload {
   FileExistsDecision decision_;
 };
 
+// Hands the memory file's bytes to `use`; false when they cannot be reached
+// or `use` answers false.
+bool WithMemoryBytes(MemoryFile& bytes, const std::function<bool(const void* data, size_t size)>& use);
+
 // Writes the memory file's bytes to `target` through a temporary file in
 // its folder; true when the target holds them all.
 bool WriteMemoryFile(MemoryFile& bytes, const std::string& target);
