@@ -15,48 +15,31 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "camlink/CamProtocol.h"
 #include "camlink/Snaplink32.h"
 #include "platform/Ticks.h"
+#include "LineTime.h"
 #include "tools/camsim/Camera.h"
 
 namespace {
 
-constexpr double kCheckOffSeconds = 0.020;
-
-// Sleeps the link's prescribed waits for real and adds them up.
-struct WaitLog {
-  std::mutex mutex;
-  uint64_t ms = 0;
-
-  void Delay(uint32_t milliseconds) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      ms += milliseconds;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-  }
-};
 
 void BM_PictureDownload(benchmark::State& state) {
   const int speedIndex = static_cast<int>(state.range(0));
   const size_t bytes = static_cast<size_t>(state.range(1));
   const uint32_t baud = camlink::kSpeedTable[speedIndex];
 
-  camsim::CameraOptions options;
-  options.pace = true;
-  camsim::Camera camera(options);
-  if (!camera.Start()) {
+  const std::unique_ptr<camsim::Camera> paced = bench::StartPacedCamera();
+  if (!paced) {
     state.SkipWithError("no pseudo-terminal");
     return;
   }
+  camsim::Camera& camera = *paced;
   camera.EditContent([&](camsim::CameraContent& c) { c.AddPictures(camsim::CameraContent::kRoot, 1, bytes); });
   setenv("SNAPDECK_COM1", camera.DevicePath().c_str(), 1);
-  WaitLog waits;
+  bench::WaitLog waits;
   platform::SetDelayHook([&waits](uint32_t ms) { waits.Delay(ms); });
   Cam_reset_dll();
   if (Cam_set_speed(speedIndex) != kCamOk || Cam_set_port(1) != 1 || Cam_session_enabled(1) != kCamOk) {
@@ -76,16 +59,8 @@ void BM_PictureDownload(benchmark::State& state) {
       break;
     }
     state.SetIterationTime(seconds);
-    const camsim::Transcript transcript = camera.GetTranscript();
-    uint64_t lineBytes = 0;
-    int commands = 0;
-    for (size_t i = itemsBefore; i < transcript.Items().size(); ++i) {
-      const camsim::LineItem& item = transcript.Items()[i];
-      lineBytes += item.bytes.size();
-      commands += item.from == camsim::From::Host && item.kind == camsim::ItemKind::Packet && item.bytes[0] == 0x1B;
-    }
     measured += seconds;
-    ideal += static_cast<double>(lineBytes) * 10 / baud + commands * kCheckOffSeconds + waits.ms / 1000.0;
+    ideal += bench::IdealLineSeconds(camera, itemsBefore, baud, waits.ms);
   }
   Cam_session_enabled(0);
   platform::SetDelayHook({});

@@ -2,6 +2,13 @@
 
 #include <cassert>
 
+#include "fileformats/SDXDocumentFile.h"
+
+PictureProperties* ApplicationServices::OpenPictureCopy(std::unique_ptr<SDXDocumentFile> file, uint32_t kind,
+                                                        const std::string&) {
+  return OpenImageDocument(std::move(file), kind);
+}
+
 namespace browser {
 
 namespace {

@@ -22,6 +22,10 @@ class ApplicationServices : public CameraSettingsHost {
   // Opens the file object as an image document of `kind`, which takes it;
   // the new document's properties to fill, or null when none opened.
   virtual PictureProperties* OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) = 0;
+  // Opens a downloaded copy of a camera picture as an untitled image
+  // document whose Save offers `savePath`; its properties to fill, or null.
+  virtual PictureProperties* OpenPictureCopy(std::unique_ptr<SDXDocumentFile> file, uint32_t kind,
+                                             const std::string& savePath);
   // Opens a picture file from disk with its properties filled; false when no
   // format reads it or no document opened.
   virtual bool OpenImagePath(const std::string& path) = 0;

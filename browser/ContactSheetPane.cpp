@@ -62,6 +62,10 @@ void ContactSheetPane::OnPointerLeft() {
   if (!dragArmed_)
     return;
   dragArmed_ = false;
+  DragSelected();
+}
+
+void ContactSheetPane::DragSelected() {
   const std::vector<std::string> files = DragFiles();
   if (files.empty() || !Canvas())
     return;

@@ -30,6 +30,9 @@ class ContactSheetPane : public ViewBase {
   // A press on a picture: watches for the pointer leaving.
   void ArmDrag();
   void DisarmDrag() { dragArmed_ = false; }
+  // The pointer left the view with a drag armed: drags the selected
+  // pictures' files out.
+  virtual void DragSelected();
 
   // The rubber band, drawn by inverting its outline on the surface: drawn
   // twice it is gone. Client coordinates.

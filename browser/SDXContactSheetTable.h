@@ -42,6 +42,7 @@ class SDXContactSheetTable : public ContactSheetPane {
   std::vector<std::string> RowTexts(int32_t index);
   const std::vector<browser::TableColumn>& Columns() const { return columns_; }
   int32_t RowHeight() const { return rowHeight_; }
+  int32_t HeaderHeight() const { return headerHeight_; }
 
  protected:
   // The column kinds the table shows, left to right; the base shows none.

@@ -33,4 +33,10 @@ inline constexpr int32_t kProtectOn = 673;
 inline constexpr int32_t kProtectOff = 674;
 inline constexpr int32_t kConvert = 663;
 
+// The camera sheet's.
+inline constexpr int32_t kDownloadSelected = 670;
+inline constexpr int32_t kDownloadAll = 669;
+inline constexpr int32_t kRefresh = 668;
+inline constexpr int32_t kCameraSettings = 675;
+
 }  // namespace commands

@@ -37,6 +37,7 @@
 #include "platform/MessageBox.h"
 #include "shell/AboutDialog.h"
 #include "shell/AppCommands.h"
+#include "shell/CameraSheetMenus.h"
 #include "shell/DroppedFiles.h"
 #include "shell/FolderWalk.h"
 #include "shell/PrintOptionsDialog.h"
@@ -172,6 +173,7 @@ void MainApp::ShowDiskFolder(const std::string& folder, int force) {
     diskSheet_->OpenLocation(TextString(folder.c_str()), 0);
     shownDiskFolder_ = folder;
   }
+  HideCameraSheet();
   if (SDXDocFrameWindow* sheet = diskSheet_->SheetFrame()) {
     sheet->ShowPage();
     sheet->ActivateFrame();
@@ -213,14 +215,14 @@ bool MainApp::RegisterFileFormats() {
   return true;
 }
 
-// The image document's and the disk sheet's templates; the camera sheet's
-// joins as the browser supplies its document and views.
+// The image document's and the two contact sheets' templates.
 bool MainApp::CreateDocTemplates() {
   AddTemplateWithKind(new KindDocTemplate<SDXCorvaneDocument, SDXImageView>(DocManager(), "Pictures", "Picture"),
                       kImageDocumentKind);
   AddTemplateWithKind(new KindDocTemplate<CorvaneDiskContactSheetDocument, CorvaneDiskContactSheet>(
                           DocManager(), "Disk Sheet", "Disk Sheet"),
                       kDiskSheetKind);
+  AddCameraSheetTemplate();
   return true;
 }
 
@@ -248,6 +250,8 @@ SDXAppFrameWindow* MainApp::CreateMainFrame() {
     }
     event.Skip();
   });
+  shell::RegisterCameraSheetMenus(*frame);
+  AddCameraTree();
   return frame;
 }
 

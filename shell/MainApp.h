@@ -13,6 +13,7 @@
 #include <wx/weakref.h>
 
 #include "browser/ApplicationServices.h"
+#include "browser/CorvaneCameraContactSheetDocument.h"
 #include "browser/CorvaneDiskContactSheetDocument.h"
 #include "framework/app/ImageApp.h"
 #include "imagecore/base/TextString.h"
@@ -20,7 +21,7 @@
 class AboutDialog;
 class AppCommands;
 class AppSettings;
-
+class SDXCamView;
 class PhotoDevice;
 class SDXCorvaneAppFrameWindow;
 
@@ -83,10 +84,18 @@ class MainApp : public ImageApp, public ApplicationServices {
   // already shown is read again only when forced, else the status shows
   // its count.
   void ShowDiskFolder(const std::string& folder, int force) override;
-  // The camera sheet comes with the camera browser.
-  void ShowCameraFolder(const std::string&, int) override {}
+  // Shows the camera sheet's page on the camera folder ("" the whole
+  // camera), in place of the disk sheet's; the folder shown is read again
+  // only when forced.
+  void ShowCameraFolder(const std::string& path, int force) override;
   bool GetShownFolder(std::string& folder) override;
-  int GetCameraFolderNumber() override { return 0; }
+  int GetCameraFolderNumber() override { return cameraFolderNumber_; }
+  PictureProperties* OpenPictureCopy(std::unique_ptr<SDXDocumentFile> file, uint32_t kind,
+                                     const std::string& savePath) override;
+  // Whether the camera sheet's page is the one selected.
+  bool CameraSheetSelected() const;
+  // The camera sheet's document, null before the first camera folder is shown.
+  CorvaneCameraContactSheetDocument* GetCameraSheetDocument() const { return cameraSheet_.get(); }
   // The user's choice of a folder to download into: true with `folder` set
   // when it is writable; a folder that cannot be written is refused with
   // its message. Choosing the shown folder makes the next show re-read it.
@@ -101,8 +110,8 @@ class MainApp : public ImageApp, public ApplicationServices {
   int CheckCameraConnection() override;
   void SetStatusText(const char* text) override { FrameworkApp::SetStatusText(0, text); }
   using FrameworkApp::SetStatusText;
-  // The camera tree, which shows the camera's name, comes with the browser.
-  void CameraSettingsChanged() override {}
+  // The camera tree shows the camera's name again.
+  void CameraSettingsChanged() override;
   SDXCorvaneAppFrameWindow* Frame() const { return frame_; }
   // The one disk sheet; null until a folder was shown.
   CorvaneDiskContactSheetDocument* DiskSheet() const { return diskSheet_.get(); }
@@ -112,6 +121,11 @@ class MainApp : public ImageApp, public ApplicationServices {
 
  private:
   void LendPhotoDevice(PhotoDevice* device);
+  void AddCameraSheetTemplate();
+  // The camera tree in the main window's camera-tree pane.
+  void AddCameraTree();
+  // The camera sheet's page leaves the pages while the disk sheet shows.
+  void HideCameraSheet();
 
   SDXCorvaneAppFrameWindow* frame_ = nullptr;  // owned by the toolkit
   std::unique_ptr<AppCommands> commands_;
@@ -124,4 +138,8 @@ class MainApp : public ImageApp, public ApplicationServices {
   std::string startFolder_;
   std::string shownDiskFolder_;
   bool cameraConnected_ = false;
+  wxWeakRef<CorvaneCameraContactSheetDocument> cameraSheet_;
+  SDXCamView* cameraTree_ = nullptr;                          // owned by its pane
+  std::string shownCameraFolder_;
+  int cameraFolderNumber_ = 0;
 };

@@ -107,6 +107,14 @@ class PageDropTarget : public wxFileDropTarget {
     app->OpenDroppedPaths(paths);
     return true;
   }
+  // Camera pictures dropped back on the camera sheet would only be
+  // downloaded to be opened: nothing is dropped there.
+  wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult result) override {
+    auto* app = static_cast<MainApp*>(FrameworkApp::Instance());
+    if (app && app->CameraSheetSelected())
+      return wxDragNone;
+    return wxFileDropTarget::OnDragOver(x, y, result);
+  }
 
  private:
   wxWindow& pages_;

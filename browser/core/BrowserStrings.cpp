@@ -8,6 +8,7 @@
 #include "browser/core/ConvertPictures.h"
 #include "browser/core/FindFiles.h"
 #include "browser/core/RewriteCommands.h"
+#include "platform/MessageBox.h"
 #include "platform/module/ModuleStrings.h"
 
 namespace browser {
@@ -28,6 +29,17 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
     {kStringPrintingImage, "Printing image %d of %d"},
     {kStringDeterminingSize, "Determining image size"},
     {kStringDownloadingImage, "Downloading image %s"},
+    {kStringCannotConnect,
+     "Can not connect to the camera,  Please confirm or try the following:\n\n1. The camera is plugged in and the "
+     "power is on.\n2. Change the port setting.\n3. Lower communication speed.\n4. Camera's mode dial is set to "
+     "outer connection mode."},
+    {kStringCardProtected, "Cannot perform operation because the memory card in the camera is protected."},
+    {kStringCannotDownloadHere,
+     "Can not download to this location.  Either the disk is read only, the selected device is not ready, or the "
+     "disk is full."},
+    {kStringNoImagesToDownload, "There are no images on this camera to download."},
+    {kStringMyCamera, "My Camera"},
+    {kStringCameraServer, "Corvane Lumetra Camera"},
     {619, "Name"},
     {620, "File Location"},
     {621, "Size"},
@@ -98,6 +110,15 @@ std::string TextWithValue(unsigned id, const std::string& value) {
   if (at != std::string::npos)
     result.replace(at, 2, value);
   return result;
+}
+
+const char* BrowserString(unsigned id) {
+  const char* text = platform::ModuleStrings().Find(id);
+  return text ? text : "";
+}
+
+void ShowBrowserMessage(unsigned id) {
+  platform::ShowMessageBox(BrowserString(id), kProductTitle, platform::kMbOk | platform::kMbIconWarning);
 }
 
 bool InstallBrowserStrings() {

@@ -28,10 +28,23 @@ inline constexpr unsigned kStringConnectingToCamera = 34023;
 inline constexpr unsigned kStringNoUpload = 61479;
 // The title of a catalog of found files; no folder path equals it.
 inline constexpr unsigned kStringFoundFilesTitle = 61446;
+// The camera's messages.
+inline constexpr unsigned kStringCannotConnect = 16011;
+inline constexpr unsigned kStringCardProtected = 61477;
+inline constexpr unsigned kStringCannotDownloadHere = 61494;
+inline constexpr unsigned kStringNoImagesToDownload = 61487;
+inline constexpr unsigned kStringMyCamera = 689;
+inline constexpr unsigned kStringCameraServer = 610;
 
 // The text of `id` with its "%s" (else its "%1") replaced by `value` (the
 // value alone when the table lacks the text).
 std::string TextWithValue(unsigned id, const std::string& value);
+
+// The text of `id`, empty when the table lacks it.
+const char* BrowserString(unsigned id);
+
+// Shows the text of `id` in a warning box with an OK button.
+void ShowBrowserMessage(unsigned id);
 
 // Adds the browser's texts to the module's table; true once they are there.
 bool InstallBrowserStrings();

@@ -69,7 +69,7 @@ bool WriteNewFile(const std::string& path, MemoryFile& bytes) {
 
 }  // namespace
 
-std::string MakeDragFolder() {
+std::string MakeTransferFolder() {
   const std::string& base = platform::ProcessTempFolder();
   if (base.empty())
     return {};

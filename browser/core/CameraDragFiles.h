@@ -22,9 +22,9 @@ inline constexpr int32_t kDragWriteFailed = 11;
 // The status of a drag the user cancelled.
 inline constexpr int32_t kDragCancelled = 1;
 
-// A folder of its own for one drag inside the process's private temporary
+// A folder of its own for one drag (or one open) inside the process's private temporary
 // folder; empty when none could be made.
-std::string MakeDragFolder();
+std::string MakeTransferFolder();
 
 // One distinct path in `folder` per key, in order: the camera's name ("PIC0"
 // + the picture's number + ".JPG" while the camera cannot report names),

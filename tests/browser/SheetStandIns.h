@@ -1,7 +1,9 @@
 #pragma once
-// A small application with the disk contact sheet, as the sheet tests and
-// the sheet benchmark run it, and a stand-in for the program's services.
+// A small application with the disk and camera contact sheets, as the sheet
+// tests and the sheet benchmark run them, and a stand-in for the program's
+// services.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,9 +11,12 @@
 #include <vector>
 
 #include "browser/ApplicationServices.h"
+#include "browser/CorvaneCameraContactSheet.h"
+#include "browser/CorvaneCameraContactSheetDocument.h"
 #include "browser/CorvaneDiskContactSheetDocument.h"
 #include "browser/SDXContactSheet.h"
 #include "TempFolder.h"
+#include "catalogmanager/SDXCatalogServer.h"
 #include "fileformats/SDXDocumentFile.h"
 #include "framework/app/DocumentKinds.h"
 #include "framework/app/ImageApp.h"
@@ -40,6 +45,16 @@ class StandInServices : public ApplicationServices {
     properties.reset(giveProperties ? new PictureProperties : nullptr);
     return properties.get();
   }
+  // A camera picture's copy: its bytes as they were when it was opened, and
+  // the path its Save offers; its properties are kept.
+  PictureProperties* OpenPictureCopy(std::unique_ptr<SDXDocumentFile> file, uint32_t kind,
+                                     const std::string& savePath) override {
+    TextString path;
+    file->GetFileName(path);
+    copies.push_back({path.Text(), ReadWholeFile(path.Text()), savePath});
+    opened.push_back({path.Text(), kind});
+    return &copyProperties.emplace_back();
+  }
   bool OpenImagePath(const std::string&) override { return false; }
   void ShowDiskFolder(const std::string& path, int) override { shownDisk = path; }
   void ShowCameraFolder(const std::string& path, int) override { shownCamera = path; }
@@ -47,15 +62,40 @@ class StandInServices : public ApplicationServices {
     folder = shownDisk;
     return !shownDisk.empty();
   }
-  int GetCameraFolderNumber() override { return 0; }
-  bool ChooseDownloadFolder(TextString&) override { return false; }
+  int GetCameraFolderNumber() override { return cameraFolderNumber; }
+  bool ChooseDownloadFolder(TextString& folder) override {
+    if (downloadFolder.empty())
+      return false;
+    folder.Assign(downloadFolder.c_str());
+    return true;
+  }
   PhotoDevice* GetPhotoDevice() override { return photoDevice; }
   void ReportCameraError(int32_t status) override { reported.push_back(status); }
-  void SetCameraConnected(int connected) override { cameraConnected = connected != 0; }
+  // A loss is told to the camera plug-in and counted.
+  void SetCameraConnected(int connected) override {
+    if (!connected) {
+      ++lossReports;
+      TextString server("Corvane Lumetra Camera");
+      SDCS_ConnectionToDataLost(&server);
+    }
+    cameraConnected = connected != 0;
+  }
   bool IsCameraConnected() override { return cameraConnected; }
-  int CheckCameraConnection() override { return 0; }
+  int CheckCameraConnection() override {
+    TextString server("Corvane Lumetra Camera");
+    const int intact = SDCS_IsConnectionToDataLost(&server);
+    if (!intact && cameraConnected)
+      SetCameraConnected(0);
+    return intact;
+  }
   void SetStatusText(const char* text) override { statusPanes[0] = text; }
   void CameraSettingsChanged() override {}
+
+  struct PictureCopy {
+    std::string path;
+    std::string bytes;
+    std::string savePath;
+  };
 
   std::string statusPanes[4];
   std::vector<std::pair<std::string, uint32_t>> opened;
@@ -65,6 +105,14 @@ class StandInServices : public ApplicationServices {
   PhotoDevice* photoDevice = nullptr;  // borrowed
   bool cameraConnected = false;
   std::vector<int32_t> reported;
+  // The camera side: the copies opened and their properties, the folder
+  // number shown, the losses told, and the folder a download chooses
+  // (none: the choice is cancelled).
+  std::vector<PictureCopy> copies;
+  std::deque<PictureProperties> copyProperties;
+  int cameraFolderNumber = 0;
+  int lossReports = 0;
+  std::string downloadFolder;
 
  private:
   AppSettings settings_;
@@ -88,6 +136,9 @@ class SheetApp : public ImageApp {
   bool CreateDocTemplates() override {
     AddTemplateWithKind(new KindDocTemplate<CorvaneDiskContactSheetDocument, SDXContactSheet>(DocManager(), "Sheets", "Sheet"),
                         kDiskSheetKind);
+    AddTemplateWithKind(new KindDocTemplate<CorvaneCameraContactSheetDocument, CorvaneCameraContactSheet>(
+                            DocManager(), "Camera", "Camera"),
+                        kCameraSheetKind);
     return true;
   }
   std::string SpillFolder() const override { return folder_.Path(); }

@@ -4,6 +4,11 @@
 #include "browser/core/CameraDownload.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "TempFolder.h"
 #include "browser/core/BrowserStrings.h"
@@ -11,7 +16,9 @@
 #include "browser/core/ManagerPictureCatalog.h"
 #include "cameradevice/PhotoDeviceTesting.h"
 #include "camlink/CamProtocol.h"
+#include "platform/FaultInjection.h"
 #include "platform/Registry.h"
+#include "platform/SafeReplace.h"
 #include "catalogmanager/SDXCatalogServer.h"
 #include "imagecore/base/TextString.h"
 #include "tools/camsim/CameraContent.h"
@@ -138,6 +145,91 @@ TEST_F(CameraDownloadTest, FileExistsAnswersLastOneCommand) {
   EXPECT_TRUE(ReadWholeFile(other / "PIC00001.JPG") == PictureBytes(camera, 0));
   EXPECT_EQ(ReadWholeFile(folder_ / "PIC00001.JPG"), "old");
   EXPECT_EQ(folder_.Listing(), "PIC00001.JPG PIC00002.JPG PIC00003.JPG");
+}
+
+// The fixture's camera and command, for a process of their own.
+class KilledCameraDownload : public CameraDownloadTest {
+ public:
+  void TestBody() override {}
+
+  // Overwrites the old PIC00001.JPG with the camera's picture of 60 KB,
+  // killed at file step `step` (0: never) or, with `killAfterRead`, as soon
+  // as the picture has arrived; the file steps taken go to `report`.
+  [[noreturn]] void Run(const TempFolder& folder, uint64_t step, bool killAfterRead, int report) {
+    SetUp();
+    CameraWith(1, 60000);
+    CameraDownload command(pictures_, {.checkConnection = [] {}}, DownloadNaming::CameraNames,
+                           {.read = [killAfterRead](ImageKey key, std::unique_ptr<MemoryFile>& bytes) {
+                              const int32_t status = DownloadCameraPicture(key, bytes, nullptr);
+                              if (killAfterRead)
+                                raise(SIGKILL);
+                              return status;
+                            },
+                            .ask = [](const std::string&) { return FileExistsAnswer{.result = kFileExistsOverwrite}; }});
+    std::string target = folder.Path();
+    platform::InjectKillAtStep(step);
+    const bool written = command.DownloadOne(keys_[0], target) == DownloadOutcome::Written;
+    const uint64_t steps = platform::FileStepsTaken();
+    const bool reported = write(report, &steps, sizeof steps) == static_cast<ssize_t>(sizeof steps);
+    _exit(written && reported ? 0 : 1);
+  }
+};
+
+struct ChildRun {
+  bool finished = false;
+  uint64_t steps = 0;
+};
+
+// Runs the download in a child process: the camera, its threads and the
+// plug-in live there alone.
+ChildRun DownloadInChild(const TempFolder& folder, uint64_t step, bool killAfterRead) {
+  WriteWholeFile(folder / "PIC00001.JPG", "the old picture");
+  int report[2];
+  EXPECT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    KilledCameraDownload().Run(folder, step, killAfterRead, report[1]);
+  }
+  close(report[1]);
+  ChildRun run;
+  if (read(report[0], &run.steps, sizeof run.steps) != static_cast<ssize_t>(sizeof run.steps))
+    run.steps = 0;
+  close(report[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  run.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+// PIC00001.JPG holds the old picture or the camera's, whole; nothing else
+// is there but a killed save's temporary file.
+void ExpectOldOrNewWhole(const TempFolder& folder, const std::string& picture) {
+  const std::string there = ReadWholeFile(folder / "PIC00001.JPG");
+  EXPECT_TRUE(there == "the old picture" || there == picture) << there.size() << " bytes";
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "PIC00001.JPG" || name.rfind(platform::kSafeSavePrefix, 0) == 0) << "stray " << name;
+  }
+}
+
+TEST(KilledCameraDownload, LeavesTheOldTargetWholeAndNoPartialFile) {
+  TempFolder folder;
+  // A run to its end gives the picture and counts the file steps.
+  const ChildRun whole = DownloadInChild(folder, 0, false);
+  ASSERT_TRUE(whole.finished);
+  ASSERT_GT(whole.steps, 1u);
+  const std::string picture = ReadWholeFile(folder / "PIC00001.JPG");
+  ASSERT_NE(picture, "the old picture");
+  for (uint64_t step = 1; step <= whole.steps; ++step) {
+    SCOPED_TRACE("killed at file step " + std::to_string(step) + " of " + std::to_string(whole.steps));
+    EXPECT_FALSE(DownloadInChild(folder, step, false).finished);
+    ExpectOldOrNewWhole(folder, picture);
+  }
+  SCOPED_TRACE("killed once the picture arrived");
+  EXPECT_FALSE(DownloadInChild(folder, 0, true).finished);
+  EXPECT_EQ(ReadWholeFile(folder / "PIC00001.JPG"), "the old picture");
+  ExpectOldOrNewWhole(folder, picture);
 }
 
 }  // namespace

@@ -140,8 +140,8 @@ TEST_F(CameraDragFilesTest, APlantedLinkOrFileIsNotWrittenThrough) {
 }
 
 TEST_F(CameraDragFilesTest, EachDragHasAPrivateFolderOfItsOwn) {
-  const std::string first = MakeDragFolder();
-  const std::string second = MakeDragFolder();
+  const std::string first = MakeTransferFolder();
+  const std::string second = MakeTransferFolder();
   ASSERT_FALSE(first.empty());
   EXPECT_NE(first, second);
   struct stat info {};

@@ -70,11 +70,7 @@ std::pair<bool, bool> CommandState(int id) {
 }
 
 void SheetTest::TearDown() {
-  if (doc_) {
-    doc_->CloseCatalog();
-    doc_->SetUserClosable(true);
-    App().CloseAllDocuments();
-  }
+  CloseSheet(doc_);
   Pump(20);
 }
 

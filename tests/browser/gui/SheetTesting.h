@@ -35,6 +35,15 @@ using screentest::Pump;
 using screentest::PumpUntil;
 using screentest::Screenshot;
 
+// Lets a test's sheet go: its catalog released, the sheet closed.
+inline void CloseSheet(SDXContactSheetDocument* doc) {
+  if (!doc)
+    return;
+  doc->CloseCatalog();
+  doc->SetUserClosable(true);
+  App().CloseAllDocuments();
+}
+
 // --- pictures
 
 // A JPEG of one colour.
