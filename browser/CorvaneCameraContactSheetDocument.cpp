@@ -7,8 +7,10 @@
 
 #include "browser/ApplicationServices.h"
 #include "browser/CameraPictureProperties.h"
+#include "browser/CatalogImagePropertiesDialog.h"
 #include "browser/CorvaneCameraContactSheetTable.h"
 #include "browser/FileExistsDialog.h"
+#include "browser/ContactSheetPane.h"
 #include "browser/SDXContactSheet.h"
 #include "browser/SheetCommands.h"
 #include "browser/core/AutoName.h"
@@ -28,8 +30,6 @@
 #include "platform/ProcessTempFolder.h"
 
 namespace {
-
-std::function<void(ImageKey)> g_propertiesHandler;
 
 browser::FileExistsAsk g_fileExistsAsk;
 
@@ -57,10 +57,6 @@ int32_t ReadPicture(ImageKey key, std::unique_ptr<MemoryFile>& bytes) {
 
 CorvaneCameraContactSheetDocument::CorvaneCameraContactSheetDocument() {
   serverName_.Assign(browser::BrowserString(browser::kStringCameraServer));
-}
-
-void CorvaneCameraContactSheetDocument::SetPropertiesHandler(std::function<void(ImageKey)> handler) {
-  g_propertiesHandler = std::move(handler);
 }
 
 void CorvaneCameraContactSheetDocument::SetFileExistsAsk(browser::FileExistsAsk ask) {
@@ -234,6 +230,15 @@ void CorvaneCameraContactSheetDocument::DeleteCameraPictures() {
   LoadCatalog(Catalog());
 }
 
+void CorvaneCameraContactSheetDocument::ShowProperties() {
+  if (SelectedCount() != 1)
+    return;
+  const ImageKey key = SelectedKeys()[0];
+  CatalogImagePropertiesDialog::Create(wxTheApp->GetTopWindow(), Pictures(), key, false)->ShowModal();
+  if (ContactSheetPane* view = CurrentView())
+    view->RedrawKey(key);
+}
+
 std::optional<bool> CorvaneCameraContactSheetDocument::OneSelectedProtection() {
   bool isProtected = false;
   if (SelectedCount() != 1 || SDCS_ImageIsProtected(SelectedKeys()[0], &isProtected) != CatalogOk)
@@ -253,10 +258,7 @@ bool CorvaneCameraContactSheetDocument::TryBefore(wxEvent& event) {
 
 bool CorvaneCameraContactSheetDocument::HandleCameraCommand(int id) {
   switch (id) {
-    case commands::kProperties:
-      if (g_propertiesHandler && SelectedCount() == 1)
-        g_propertiesHandler(SelectedKeys()[0]);
-      return true;
+    case commands::kProperties: ShowProperties(); return true;
     case commands::kDownloadSelected: DownloadSelected(); return true;
     case commands::kProtectOn: ProtectSelected(true); return true;
     case commands::kProtectOff: ProtectSelected(false); return true;
@@ -267,9 +269,7 @@ bool CorvaneCameraContactSheetDocument::HandleCameraCommand(int id) {
 
 bool CorvaneCameraContactSheetDocument::UpdateCameraCommand(wxUpdateUIEvent& event) {
   switch (event.GetId()) {
-    case commands::kProperties:
-      event.Enable(g_propertiesHandler && SelectedCount() == 1);
-      return true;
+    case commands::kProperties: event.Enable(SelectedCount() == 1); return true;
     case commands::kDownloadSelected: event.Enable(SelectedCount() > 0); return true;
     case commands::kProtectOn:
     case commands::kProtectOff: {

@@ -4,7 +4,6 @@
 // private folder, are downloaded into a folder the user chooses, and are
 // protected and deleted in the camera.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,9 +40,9 @@ class CorvaneCameraContactSheetDocument : public SDXContactSheetDocument {
   void ProtectSelected(bool on);
   // Deletes the selected pictures from the camera unless its card is protected.
   void DeleteCameraPictures();
+  // The properties window of the one selected picture.
+  void ShowProperties();
 
-  // The Properties command shows the picture's properties through this.
-  static void SetPropertiesHandler(std::function<void(ImageKey)> handler);
   // The question about an existing target of a download; without one, the
   // file-exists dialog.
   static void SetFileExistsAsk(browser::FileExistsAsk ask);
