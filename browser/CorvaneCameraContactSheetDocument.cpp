@@ -147,6 +147,13 @@ int CorvaneCameraContactSheetDocument::OpenCameraPictures(const std::vector<Imag
 // --- downloads
 
 int CorvaneCameraContactSheetDocument::DownloadImages(const std::string& folder, bool selectedOnly) {
+  std::vector<ImageKey> keys;
+  for (int32_t i = 0; i < ImageCount(); ++i)
+    if (!selectedOnly || IsSelected(KeyAt(i)))
+      keys.push_back(KeyAt(i));
+  ProgressScope progress(ProgressSink::Current());
+  progress.SetRange(0, static_cast<int32_t>(keys.size()));
+
   const AppSettings& settings = browser::Services().Settings();
   const browser::DownloadNaming naming =
       settings.nameSetting == 1 ? browser::DownloadNaming::AutoNames : browser::DownloadNaming::CameraNames;
@@ -154,14 +161,10 @@ int CorvaneCameraContactSheetDocument::DownloadImages(const std::string& folder,
       Pictures(), NamingHost(), naming,
       {.read = ReadPicture,
        .ask = FileExistsAsk(),
-       .writeFailed = [](const std::string&) { browser::ShowBrowserMessage(browser::kStringCannotDownloadHere); }});
-
-  std::vector<ImageKey> keys;
-  for (int32_t i = 0; i < ImageCount(); ++i)
-    if (!selectedOnly || IsSelected(KeyAt(i)))
-      keys.push_back(KeyAt(i));
-  ProgressScope progress(ProgressSink::Current());
-  progress.SetRange(0, static_cast<int32_t>(keys.size()));
+       .writeFailed = [](const std::string&) { browser::ShowBrowserMessage(browser::kStringCannotDownloadHere); },
+       .downloading = [&progress](const std::string& name) {
+         progress.SetText(browser::TextWithValue(browser::kStringDownloadingImage, name).c_str());
+       }});
   int result = 1;
   std::string target = folder;
   for (size_t i = 0; i < keys.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "browser/core/CameraDownload.h"
 
+#include <filesystem>
+
 #include "browser/core/AutoName.h"
 #include "imagecore/base/MemoryFile.h"
 #include "platform/GlobalMemory.h"
@@ -25,6 +27,8 @@ DownloadOutcome CameraDownload::DownloadOne(ImageKey key, std::string& folder, s
     case FileExistsDecision::Action::CancelAll: return DownloadOutcome::CancelAll;
     case FileExistsDecision::Action::Write: break;
   }
+  if (hooks_.downloading)
+    hooks_.downloading(std::filesystem::path(path).filename().string());
   std::unique_ptr<MemoryFile> bytes;
   if (hooks_.read(key, bytes) != 0 || !bytes)
     return DownloadOutcome::ReadFailed;

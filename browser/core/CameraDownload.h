@@ -34,6 +34,8 @@ struct CameraDownloadHooks {
   FileExistsAsk ask;
   // Tells the user the target cannot be written.
   std::function<void(const std::string& target)> writeFailed = {};
+  // The picture about to be read, by the name it gets.
+  std::function<void(const std::string& name)> downloading = {};
 };
 
 // One download command: "Overwrite all duplicates" and "Cancel All" last as

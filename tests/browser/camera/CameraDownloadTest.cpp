@@ -84,7 +84,8 @@ class CameraDownloadTest : public photodevice_test::PhotoDeviceTest {
                              answers_.erase(answers_.begin());
                              return answer;
                            },
-                           .writeFailed = [this](const std::string& path) { writeFailures_.push_back(path); }});
+                           .writeFailed = [this](const std::string& path) { writeFailures_.push_back(path); },
+                           .downloading = [this](const std::string& name) { downloading_.push_back(name); }});
   }
 
   ManagerPictureCatalog pictures_;
@@ -93,6 +94,7 @@ class CameraDownloadTest : public photodevice_test::PhotoDeviceTest {
   std::vector<FileExistsAnswer> answers_;
   std::vector<std::string> asked_;
   std::vector<std::string> writeFailures_;
+  std::vector<std::string> downloading_;
   TempFolder folder_;
 };
 
@@ -100,6 +102,7 @@ TEST_F(CameraDownloadTest, PicturesArriveByteExactUnderTheCamerasNames) {
   camsim::Camera& camera = CameraWith(3);
   EXPECT_EQ(Command().DownloadAll(keys_, folder_.Path()), 1);
   EXPECT_EQ(folder_.Listing(), "PIC00001.JPG PIC00002.JPG PIC00003.JPG");
+  EXPECT_EQ(downloading_, (std::vector<std::string>{"PIC00001.JPG", "PIC00002.JPG", "PIC00003.JPG"}));
   for (int i = 0; i < 3; ++i)
     EXPECT_TRUE(ReadWholeFile(folder_ / ("PIC0000" + std::to_string(i + 1) + ".JPG")) == PictureBytes(camera, i));
   EXPECT_TRUE(asked_.empty());
