@@ -71,34 +71,31 @@ SlideShowFrame::SlideShowFrame(SlideShow& show, const wxRect& screen, wxEventLoo
       show_(show),
       loop_(loop),
       timer_(this) {
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  // The window covers the screen, so every click reaches it without
+  // capturing the mouse; a capture under GTK would take the keys away.
+  canvas_ = new wxWindow(this, wxID_ANY, wxPoint(0, 0), screen.GetSize(), wxWANTS_CHARS | wxBORDER_NONE);
+  canvas_->SetBackgroundStyle(wxBG_STYLE_PAINT);
   surface_.Resize(screen.width, screen.height);
   const uint32_t colour = show.BackgroundColour();
   const ShortRect all(0, 0, static_cast<int16_t>(screen.width), static_cast<int16_t>(screen.height));
   FillBackground(all, colour);
-  SetCursor(wxCursor(wxCURSOR_BLANK));
-  Bind(wxEVT_PAINT, &SlideShowFrame::OnPaint, this);
+  canvas_->SetCursor(wxCursor(wxCURSOR_BLANK));
+  canvas_->Bind(wxEVT_PAINT, &SlideShowFrame::OnPaint, this);
   Bind(wxEVT_TIMER, &SlideShowFrame::OnTimer, this);
   Bind(wxEVT_CHAR_HOOK, &SlideShowFrame::OnKey, this);
   for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN})
-    Bind(type, &SlideShowFrame::OnMouse, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, &SlideShowFrame::OnCaptureLost, this);
+    canvas_->Bind(type, &SlideShowFrame::OnMouse, this);
   Bind(wxEVT_CLOSE_WINDOW, &SlideShowFrame::OnClose, this);
 }
 
-SlideShowFrame::~SlideShowFrame() {
-  timer_.Stop();
-  if (HasCapture())
-    ReleaseMouse();
-}
+SlideShowFrame::~SlideShowFrame() { timer_.Stop(); }
 
 bool SlideShowFrame::Start() {
-  const wxSize size = GetClientSize();
+  const wxSize size = canvas_->GetClientSize();
   if (!show_.Start(static_cast<int16_t>(size.x), static_cast<int16_t>(size.y), *this))
     return false;
   Raise();
-  SetFocus();
-  CaptureMouse();
+  canvas_->SetFocus();
   timer_.Start(static_cast<int>(kSlideTickMilliseconds));
   return true;
 }
@@ -137,14 +134,14 @@ void SlideShowFrame::ShowDrawn() {
   lastShown_ = wxGetLocalTimeMillis();
   if (drawn_.IsEmpty() || !IsShown())
     return;
-  RefreshRect(wxRect(drawn_.left, drawn_.top, drawn_.Width(), drawn_.Height()), false);
+  canvas_->RefreshRect(wxRect(drawn_.left, drawn_.top, drawn_.Width(), drawn_.Height()), false);
   drawn_ = {};
-  Update();
+  canvas_->Update();
 }
 
 void SlideShowFrame::OnPaint(wxPaintEvent&) {
-  wxPaintDC dc(this);
-  const wxRect box = GetUpdateRegion().GetBox();
+  wxPaintDC dc(canvas_);
+  const wxRect box = canvas_->GetUpdateRegion().GetBox();
   framework::WxDeviceContext window(dc);
   surface_.CopyTo(window, {box.x, box.y, box.GetRight() + 1, box.GetBottom() + 1});
 }
@@ -181,8 +178,6 @@ void SlideShowFrame::OnMouse(wxMouseEvent& event) {
   EndWhenStopped();
 }
 
-void SlideShowFrame::OnCaptureLost(wxMouseCaptureLostEvent&) {}
-
 void SlideShowFrame::OnClose(wxCloseEvent&) {
   show_.Stop();
   EndWhenStopped();
@@ -192,8 +187,6 @@ void SlideShowFrame::EndWhenStopped() {
   if (show_.Running())
     return;
   timer_.Stop();
-  if (HasCapture())
-    ReleaseMouse();
   loop_.ScheduleExit();
 }
 

@@ -28,7 +28,7 @@ class SlideShowFrame : public wxFrame, public SlideCanvas {
   void StepDrawn() override;
   void SlideDrawn() override;
 
-  // Starts the show: the mouse captured, the cursor hidden, the timer running.
+  // Starts the show: the keyboard focus taken, the timer running.
   bool Start();
 
  private:
@@ -36,7 +36,6 @@ class SlideShowFrame : public wxFrame, public SlideCanvas {
   void OnTimer(wxTimerEvent& event);
   void OnKey(wxKeyEvent& event);
   void OnMouse(wxMouseEvent& event);
-  void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void OnClose(wxCloseEvent& event);
   // Leaves the loop once the show has ended.
   void EndWhenStopped();
@@ -46,6 +45,7 @@ class SlideShowFrame : public wxFrame, public SlideCanvas {
 
   SlideShow& show_;
   wxEventLoopBase& loop_;
+  wxWindow* canvas_ = nullptr;  // the whole frame: drawn on, keys and clicks
   wxTimer timer_;
   framework::SurfaceDeviceContext surface_;
   DisplayImage display_;
