@@ -112,8 +112,11 @@ void SDXContactSheet::DrawOnSurface(framework::DeviceContext& surface, const Sho
   if (keys) {
     const browser::CellRange range = geometry_.PaintRange(doc_->ImageCount());
     for (int32_t index = range.first; index <= range.last; ++index) {
+      const ShortRect cell = geometry_.CellRectByIndex(index);
+      if (browser::Meets(cell, area))
+        DrawCellExtras(keys[index], cell, surface);
       if (doc_->IsSelected(keys[index]))
-        DrawSelectionFrame(surface, geometry_.CellRectByIndex(index), true);
+        DrawSelectionFrame(surface, cell, true);
     }
   }
   // The copy wiped the band where it drew.

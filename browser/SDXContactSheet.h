@@ -49,6 +49,9 @@ class SDXContactSheet : public ContactSheetPane {
 
  protected:
   virtual browser::CellSizes SetCellSizes(int32_t mode);
+  // Draws what a cell shows beside its thumbnail (texts, frames) on the
+  // surface after the buffered copy; the base draws nothing.
+  virtual void DrawCellExtras(ImageKey /*key*/, const ShortRect& /*cell*/, framework::DeviceContext& /*surface*/) {}
   // Draws the key's thumbnail into the box; false when it is not there.
   bool DrawThumbnail(ImageKey key, const ShortRect& box, DrawingDevice& device);
   SDXContactSheetDocument* Document() const { return doc_; }

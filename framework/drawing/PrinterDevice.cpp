@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/drawing/FitText.h"
 #include "imagecore/base/AppHelpers.h"
 #include "imagecore/base/TextString.h"
 
@@ -14,23 +15,12 @@ using framework::DeviceRect;
 using framework::FontSpec;
 using framework::TextSize;
 
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
-
 int32_t Clamp32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 int16_t Clamp16(int64_t value) {
   return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
-}
-
-// Where the last `count` characters of the text start (whole UTF-8
-// sequences); 0 when it has no more.
-size_t StartOfLast(const std::string& text, int count) {
-  std::vector<size_t> starts;
-  for (const char* p = text.c_str(); *p; p = TextString::NextChar(p))
-    starts.push_back(static_cast<size_t>(p - text.c_str()));
-  return starts.size() > static_cast<size_t>(count) ? starts[starts.size() - count] : 0;
 }
 
 // Left edge of a line of the width aligned in [left, right).
@@ -161,15 +151,7 @@ FontSpec PrinterDevice::Font(int32_t pointSize) const {
 }
 
 bool PrinterDevice::Fit(const FontSpec& font, std::string& text, int32_t width) {
-  TextSize size;
-  if (!dc_ || !dc_->TextExtent(font, text, size))
-    return false;
-  while (size.width > width && text != kEllipsis) {
-    text.resize(StartOfLast(text, 2));
-    text += kEllipsis;
-    dc_->TextExtent(font, text, size);
-  }
-  return true;
+  return dc_ && framework::FitTextToWidth(*dc_, font, text, width);
 }
 
 TextString& PrinterDevice::FitText(TextString& out, const TextString& text, int32_t width,

@@ -160,6 +160,41 @@ TEST_F(DiskFolder, TheFirstStartShowsTheHomeFoldersPicturesAsThumbnails) {
   }, 10000)) << why;
 }
 
+TEST_F(DiskFolder, ACellShowsItsNameAboveTheThumbnailWithinARaisedFrame) {
+  ViewCanvas* canvas = sheet_->Canvas();
+  const ShortRect cell = sheet_->CellRectByIndex(0);
+  const ShortRect box = sheet_->Geometry().BoxInCell(cell);
+  EXPECT_EQ((box.right - box.left) * 3, (box.bottom - box.top) * 4);
+  EXPECT_EQ(sheet_->NameLine(doc_->KeyAt(0)), "a.jpg");
+  EXPECT_EQ(sheet_->DateLine(doc_->KeyAt(0)), "") << "the pictures carry no capture date";
+  const auto dark = [](const uint8_t* p) { return p[0] < 110 && p[1] < 110 && p[2] < 110; };
+  std::string why;
+  EXPECT_TRUE(PumpUntil([&] {
+    const int width = sheet_->Client().right;
+    const int height = sheet_->Client().bottom;
+    const std::vector<uint8_t> screen = screentest::Screenshot(canvas, width, height);
+    if (cell.bottom > height || screen.size() < size_t(width) * height * 3)
+      return false;
+    const auto at = [&](int x, int y) { return &screen[(size_t(y) * width + x) * 3]; };
+    int nameInk = 0, dateInk = 0;
+    for (int y = cell.top + 1; y < box.top - 1; ++y)
+      for (int x = box.left; x < box.right; ++x)
+        nameInk += dark(at(x, y));
+    for (int y = box.bottom + 2; y < cell.bottom - 1; ++y)
+      for (int x = box.left; x < box.right; ++x)
+        dateInk += dark(at(x, y));
+    const int middle = (cell.top + cell.bottom) / 2;
+    // A 4:3 picture fills the box: its frame lies just outside it.
+    const bool ok = nameInk > 10 && dateInk == 0 &&
+                    Near(at(cell.left, middle), browser::SystemColour(wxSYS_COLOUR_BTNHIGHLIGHT)) &&
+                    Near(at(cell.right - 1, middle), browser::SystemColour(wxSYS_COLOUR_BTNSHADOW)) &&
+                    Near(at(box.left - 1, middle), browser::SystemColour(wxSYS_COLOUR_WINDOWTEXT)) &&
+                    Near(at(box.left + 2, middle), kPictures[0].colour);
+    why = "name ink " + std::to_string(nameInk) + ", date ink " + std::to_string(dateInk);
+    return ok;
+  }, 10000)) << why;
+}
+
 TEST_F(DiskFolder, TheFolderShownIsReadAgainOnlyWhenForced) {
   const CatalogHandle shown = doc_->Catalog();
   App().SetStatusPane(1, "");
