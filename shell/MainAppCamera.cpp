@@ -15,7 +15,6 @@
 #include "framework/app/DocumentKinds.h"
 #include "framework/docview/KindDocTemplate.h"
 #include "framework/docview/SDXDocFrameWindow.h"
-#include "imagecore/base/DiskFile.h"
 #include "shell/MainApp.h"
 #include "shell/PropertyTexts.h"
 #include "shell/SDXCorvaneAppFrameWindow.h"
@@ -93,13 +92,6 @@ bool MainApp::CameraSheetSelected() const {
 
 PictureProperties* MainApp::OpenPictureCopy(std::unique_ptr<SDXDocumentFile> file, uint32_t kind,
                                             const std::string& savePath) {
-  auto* doc = dynamic_cast<SDXCorvaneDocument*>(OpenImageDocFile(std::move(file), kind));
-  if (!doc)
-    return nullptr;
-  // The document read the copy: it is untitled, and Save offers the path.
-  doc->SetUntitledNumber(1);
-  const DiskFile target{PathName(savePath.c_str())};
-  if (SDXDocumentFile* bound = doc->GetDocFile())
-    bound->SetFile(&target);
-  return &doc->Properties();
+  auto* doc = dynamic_cast<SDXCorvaneDocument*>(OpenUntitledCopy(std::move(file), kind, savePath));
+  return doc ? &doc->Properties() : nullptr;
 }

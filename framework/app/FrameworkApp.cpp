@@ -17,6 +17,7 @@
 #include "framework/docview/FrameworkDocument.h"
 #include "framework/docview/SDXAppFrameWindow.h"
 #include "imagecore/base/AppHelpers.h"
+#include "imagecore/base/DiskFile.h"
 #include "platform/ProgramDir.h"
 #include "platform/Ticks.h"
 
@@ -300,6 +301,18 @@ void FrameworkApp::UpdateAllDocuments() {
 
 wxDocument* FrameworkApp::OpenImageDocFile(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) {
   return opener_.OpenFile(std::move(file), kind);
+}
+
+wxDocument* FrameworkApp::OpenUntitledCopy(std::unique_ptr<SDXDocumentFile> file, uint32_t kind,
+                                           const std::string& savePath) {
+  auto* doc = dynamic_cast<FrameworkDocument*>(OpenImageDocFile(std::move(file), kind));
+  if (!doc)
+    return nullptr;
+  doc->SetUntitledNumber(1);
+  const DiskFile target{PathName(savePath.c_str())};
+  if (SDXDocumentFile* bound = doc->GetDocFile())
+    bound->SetFile(&target);
+  return doc;
 }
 
 wxDocument* FrameworkApp::OpenImagePath(const PathName& path) { return opener_.OpenPath(path); }

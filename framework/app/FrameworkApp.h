@@ -79,6 +79,9 @@ class FrameworkApp : public wxApp {
   // Opens the object as a document of the kind, or activates the document
   // already open on its path. Null when no document came.
   virtual wxDocument* OpenImageDocFile(std::unique_ptr<SDXDocumentFile> file, uint32_t kind);
+  // Opens a temporary copy of a picture as an untitled document whose Save
+  // asks for a name, starting at `savePath`; the copy may go once it is open.
+  wxDocument* OpenUntitledCopy(std::unique_ptr<SDXDocumentFile> file, uint32_t kind, const std::string& savePath);
   virtual wxDocument* OpenImagePath(const PathName& path);
   virtual wxDocument* NewDocument(uint32_t kind);
   virtual int NewImageDocument(int32_t first, int32_t second);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AppTesting.h"
 #include "framework/docview/SDXDocFrameWindow.h"
+#include "imagecore/base/DiskFile.h"
 #include "imagecore/base/MemoryFile.h"
 
 using namespace apptest;
@@ -258,4 +261,28 @@ TEST_F(SavePrompts, AnUntitledNumberSetOnAnOpenedPictureMakesSaveAskForAName) {
   EXPECT_EQ(doc->UntitledNumber(), 0);
   EXPECT_EQ(ReadWholeFile(copy), before);
   EXPECT_STREQ(doc->GetDisplayName().Text(), chosen.c_str());
+}
+
+// A picture opened from a copy that is gone afterwards: Save asks for a
+// name, offering the path given, and nothing comes back at the copy's place.
+TEST_F(SavePrompts, AnUntitledCopyOffersItsSavePathAndOutlivesTheCopy) {
+  const std::string copy = OpenedPicture("PIC00001.BMP");
+  const DiskFile stream{PathName(copy.c_str())};
+  std::unique_ptr<SDXDocumentFile> file(CreateImageDocFileOfType(&stream, kFileFormatBmp));
+  ASSERT_NE(file, nullptr);
+  const std::string offered = folder_ / "PIC00001 shown.BMP";
+  auto* doc = static_cast<PictureDocument*>(App().OpenUntitledCopy(std::move(file), kFileFormatBmp, offered));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(std::filesystem::remove(copy));
+  EXPECT_EQ(doc->UntitledNumber(), 1);
+  std::string shown;
+  App().CallAfter([&shown] {
+    SaveAsDialog* dialog = SaveAsDialog::Current();
+    ASSERT_NE(dialog, nullptr);
+    shown = dialog->ChosenPath();
+    dialog->Cancel();
+  });
+  EXPECT_FALSE(doc->SaveCommand());
+  EXPECT_EQ(shown, offered);
+  EXPECT_FALSE(std::filesystem::exists(copy));
 }
