@@ -13,6 +13,7 @@ namespace shell {
 wxMenuBar* MakeDiskSheetMenus() {
   wxMenu* file = MakeMenu({{commands::kOpenSelected, "&Open...\tCtrl+O"},
                            kSeparator,
+                           {commands::kFilePrint, "&Print...\tCtrl+P"},
                            {kPrintSetupCommand, "P&rint Setup..."},
                            kSeparator,
                            {wxID_EXIT, "E&xit"}});

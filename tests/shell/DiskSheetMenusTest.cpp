@@ -34,6 +34,8 @@ TEST_F(DiskSheetMenus, FindConvertResizeAndTheHalfTurnCanBeChosen) {
       {commands::kRotate180, "Image", "180\u00b0"},
       {commands::kResize, "Image", "Resize..."},
       {commands::kConvert, "Image", "Convert Format..."},
+      {commands::kFilePrint, "File", "Print..."},
+      {commands::kSlideshow, "View", "Slideshow"},
   };
   for (const Case& c : cases) {
     const int id = framework::WxIdOf(c.command);
