@@ -96,7 +96,17 @@ void AppCommands::DownloadAll() {
   std::unique_ptr<wxBusyCursor> busy;
   shell::CameraDownloadAll command({
       .camera = app_,
-      .chooseFolder = [this](TextString& folder) { return app_.ChooseDownloadFolder(folder); },
+      // The chooser starts at the download folder: opened on no folder, the
+      // toolkit's shows recent files, where a folder typed in cannot be chosen.
+      .chooseFolder =
+          [this](TextString& folder) {
+            if (folder.IsEmpty())
+              app_.Settings().GetDownloadFolder(folder);
+            if (!app_.ChooseDownloadFolder(folder))
+              return false;
+            app_.Settings().SetDownloadFolder(folder.Text());
+            return true;
+          },
       .naming = app_.Settings().nameSetting == 0 ? browser::DownloadNaming::CameraNames
                                                  : browser::DownloadNaming::AutoNames,
       .wait = [&busy](bool waiting) { busy = waiting ? std::make_unique<wxBusyCursor>() : nullptr; },

@@ -78,6 +78,17 @@ void FocusWindowAt(Display* display, int x, int y) {
   }
 }
 
+bool FocusWindowTitled(Display* display, const char* title, int ms) {
+  const Window window = shelltest::WaitForWindow(display, title, ms);
+  if (!window)
+    return false;
+  // The toolkit takes the keyboard once the window is drawn.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  Settle(display);
+  return true;
+}
+
 void Click(Display* display, int x, int y) {
   MoveTo(display, x, y);
   Button(display, true);
@@ -129,7 +140,9 @@ void Type(Display* display, const std::string& text) {
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     if (shifted)
       XTestFakeKeyEvent(display, shift, False, CurrentTime);
-    XFlush(display);
+    // The toolkit completes names as they are typed; it keeps up at this pace.
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   Settle(display);
 }

@@ -27,6 +27,9 @@ void MoveTo(Display* display, int x, int y);
 // Gives the keyboard to the window at (x, y), as a window manager does when
 // the user picks a window (the virtual X server runs none).
 void FocusWindowAt(Display* display, int x, int y);
+// Gives the keyboard to the window titled `title` once it shows; false
+// when none came within `ms`.
+bool FocusWindowTitled(Display* display, const char* title, int ms);
 void Click(Display* display, int x, int y);
 void DoubleClick(Display* display, int x, int y);
 // One key with modifiers, as "ctrl+s", "Return", "alt+f".
