@@ -46,6 +46,7 @@ void AppCommands::Options() {
             if (notice == shell::kDownloadOptionsChanged && argument == 1)
               ReconnectCamera();
           },
+      .applyWandTolerance = [this] { app_.ApplyWandTolerance(); },
       .mapPort = shell::MapComSlot,
   };
   RunOptions(&frame_, app_.Settings(), effects);

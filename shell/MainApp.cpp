@@ -67,6 +67,11 @@ bool MainApp::OnInit() {
   return true;
 }
 
+void MainApp::ApplyWandTolerance() {
+  if (auto* tools = dynamic_cast<MainToolManager*>(GetToolManager()))
+    tools->ApplyWandTolerance(static_cast<uint16_t>(settings_->wandTolerance));
+}
+
 bool MainApp::LateInitialize() {
   if (!ImageApp::LateInitialize())
     return false;
@@ -75,8 +80,7 @@ bool MainApp::LateInitialize() {
   firstColour = {255, 255, 255};
   secondColour = {0, 0, 0};
   settings_->Load();
-  if (auto* tools = dynamic_cast<MainToolManager*>(GetToolManager()))
-    tools->ApplyWandTolerance(static_cast<uint16_t>(settings_->wandTolerance));
+  ApplyWandTolerance();
   if (!startFolder_.empty())
     settings_->SetLastFolder(startFolder_.c_str());
   frame_->RestoreSplitSizes();

@@ -71,6 +71,8 @@ class MainApp : public ImageApp, public ApplicationServices {
   void OpenFolderRecursively(const std::string& folder);
   // Files and folders dropped on the page area.
   void OpenDroppedPaths(const std::vector<std::string>& paths);
+  // The magic wand takes the settings' tolerance.
+  void ApplyWandTolerance();
 
 
   // --- the browser's application services
