@@ -1,33 +1,17 @@
 #pragma once
-// The camera sheet's thumbnail view: 4:3 thumbnail boxes with the picture's
-// name above and its date below, panorama and sequence numbers, a raised
-// frame per cell, the camera's pop-up menus and the camera drag-out.
+// The camera sheet's thumbnail view: each cell shows the picture's camera
+// name (or its number in the folder) above the thumbnail and the camera's
+// date below; the camera's pop-up menus and drag-out.
 
-#include <string>
+#include "browser/CaptionedContactSheet.h"
 
-#include "browser/SDXContactSheet.h"
-
-class CorvaneCameraContactSheet : public SDXContactSheet {
+class CorvaneCameraContactSheet : public CaptionedContactSheet {
  public:
-  void DrawOnSurface(framework::DeviceContext& surface, const ShortRect& area) override;
+  std::string NameLine(ImageKey key) override;
+  std::string DateLine(ImageKey key) override;
   void OnContextMenuAt(ShortPoint point) override;
-
-  // The texts a cell shows: the name line, the date line and the number of
-  // a panorama or sequence (empty when none).
-  struct CellTexts {
-    std::string name;
-    std::string date;
-    std::string mark;
-  };
-  CellTexts TextsOf(ImageKey key);
 
  protected:
   // The camera drag-out of the selected pictures.
   void DragSelected() override;
-  browser::CellSizes SetCellSizes(int32_t mode) override;
-
- private:
-  void DrawCellCaptions(framework::DeviceContext& surface, const ShortRect& cell, ImageKey key);
-
-  int16_t lineHeight_ = 20;
 };

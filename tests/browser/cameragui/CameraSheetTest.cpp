@@ -253,11 +253,11 @@ TEST_F(CameraSheet, CellNamesFollowTheDisplayOption) {
   for (const Case& c : cases) {
     Services().Settings().thumbnailDisplay = c.display;
     Services().cameraFolderNumber = c.folder;
-    EXPECT_EQ(sheet->TextsOf(doc_->KeyAt(1)).name, c.name);
+    EXPECT_EQ(sheet->NameLine(doc_->KeyAt(1)), c.name);
   }
   Services().Settings().thumbnailDisplay = 0;
   Services().cameraFolderNumber = 0;
-  EXPECT_FALSE(sheet->TextsOf(doc_->KeyAt(0)).date.empty());
+  EXPECT_FALSE(sheet->DateLine(doc_->KeyAt(0)).empty());
 }
 
 // A drop target gets files of the pictures in the private folder, made when
