@@ -110,10 +110,14 @@ class SDXDriveView::DropTarget : public wxFileDropTarget {
       if (const wxTreeItemId previous = view_.GetPrevVisible(item); previous.IsOk())
         view_.EnsureVisible(previous);
     }
-    if (view_.dragItem_.IsOk() &&
-        browser::TreeDragRefused(view_.ItemPath(view_.dragItem_), view_.ItemPath(item)))
+    if (!view_.dragItem_.IsOk())  // files from outside are looked at when dropped
+      return wxGetKeyState(WXK_SHIFT) && !wxGetKeyState(WXK_CONTROL) ? wxDragMove : wxDragCopy;
+    const std::string source = view_.ItemPath(view_.dragItem_);
+    if (browser::TreeDragRefused(source, view_.ItemPath(item)))
       return wxDragNone;
-    return wxGetKeyState(WXK_SHIFT) && !wxGetKeyState(WXK_CONTROL) ? wxDragMove : wxDragCopy;
+    return browser::TreeDropEffect(view_.MakeDrop({source}, view_.ItemPath(item))) == browser::DropEffect::Move
+               ? wxDragMove
+               : wxDragCopy;
   }
   void OnLeave() override {
     Highlight({});
@@ -669,6 +673,15 @@ bool SDXDriveView::DropTreeFolder(const wxTreeItemId& dragged, const wxTreeItemI
   return true;
 }
 
+browser::TreeDrop SDXDriveView::MakeDrop(const std::vector<std::string>& files, const std::string& folder) const {
+  return {.files = files,
+          .target = folder,
+          .copyKey = wxGetKeyState(WXK_CONTROL),
+          .moveKey = wxGetKeyState(WXK_SHIFT) && !wxGetKeyState(WXK_CONTROL),
+          .autoNames = browser::Services().Settings().nameSetting == 1,
+          .desktopFolder = platform::DesktopFolder()};
+}
+
 bool SDXDriveView::DropFiles(const wxTreeItemId& item, const std::vector<std::string>& files) {
   const std::string folder = ItemPath(item);
   if (folder.empty() || files.empty()) {
@@ -680,14 +693,8 @@ bool SDXDriveView::DropFiles(const wxTreeItemId& item, const std::vector<std::st
     dialogs.Report(Text(browser::kStringTargetInvalid));
     return false;
   }
-  browser::TreeDrop drop{.files = files,
-                         .target = folder,
-                         .copyKey = wxGetKeyState(WXK_CONTROL),
-                         .moveKey = wxGetKeyState(WXK_SHIFT) && !wxGetKeyState(WXK_CONTROL),
-                         .autoNames = browser::Services().Settings().nameSetting == 1,
-                         .desktopFolder = platform::DesktopFolder()};
   browser::FileOperations operations(dialogs, volumes_, dialogs.Progress());
-  const browser::FileOperationResult result = browser::CarryOutDrop(operations, drop);
+  const browser::FileOperationResult result = browser::CarryOutDrop(operations, MakeDrop(files, folder));
   // Folders that left or arrived show at once, not only when the watchers tell.
   for (const std::string& file : files)
     if (const wxTreeItemId moved = FindLoadedItem(file); moved.IsOk() && !platform::FileExists(file))

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/core/TreeDrop.h"
 #include "browser/core/TreeWatchers.h"
 #include "browser/core/VolumeList.h"
 
@@ -88,6 +89,8 @@ class SDXDriveView : public wxTreeCtrl {
   struct ItemData;
 
   ItemData* DataOf(const wxTreeItemId& item) const;
+  // A drop of `files` on `folder` with the keys held now.
+  browser::TreeDrop MakeDrop(const std::vector<std::string>& files, const std::string& folder) const;
   bool IsVolumeItem(const wxTreeItemId& item) const;
   bool IsWatchedKind(const std::string& path) const;
   void Build();

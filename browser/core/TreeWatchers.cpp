@@ -1,5 +1,6 @@
 #include "browser/core/TreeWatchers.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "browser/core/TreeFolders.h"
@@ -14,6 +15,7 @@ bool IsTreeChange(const platform::FolderChange& change, const std::string& folde
 struct TreeWatchers::Running {
   platform::DirectoryWatcher watcher;
   std::thread thread;
+  uint64_t order = 0;  // when it started, among the set's watchers
 
   ~Running() {
     watcher.Stop();
@@ -29,9 +31,16 @@ TreeWatchers::~TreeWatchers() { ForgetAll(); }
 bool TreeWatchers::Watch(const std::string& folder) {
   if (Watches(folder))
     return true;
+  if (watchers_.size() >= kMaxWatchers) {
+    const auto oldest = std::min_element(watchers_.begin(), watchers_.end(), [](const auto& a, const auto& b) {
+      return a.second->order < b.second->order;
+    });
+    watchers_.erase(oldest);
+  }
   auto running = std::make_unique<Running>();
   if (!running->watcher.Open(folder))
     return false;
+  running->order = ++started_;
   running->thread = std::thread(Run, std::ref(running->watcher), folder, std::cref(notice_));
   watchers_.emplace(folder, std::move(running));
   return true;

@@ -255,6 +255,16 @@ TEST_F(DriveTreeTest, SelectFolderOpensTheBranchesDownToIt) {
   EXPECT_TRUE(PumpUntil([this] { return Services().shownDisk == root_ / "a/sub"; }));
 }
 
+TEST_F(DriveTreeTest, RefreshLaterRebuildsOnceAndSelectsTheFirstFolderAsked) {
+  view_->RefreshLater(root_ / "a/sub");
+  view_->RefreshLater(root_ / "b");  // one refresh waits already
+  EXPECT_FALSE(Item("a").IsOk());
+  EXPECT_TRUE(PumpUntil([this] { return Services().shownDisk == root_ / "a/sub"; }));
+  EXPECT_EQ(view_->GetSelection(), Item("a/sub"));
+  Pump(700);
+  EXPECT_EQ(Services().shownDisk, root_ / "a/sub");
+}
+
 TEST_F(DriveTreeTest, TheWindowShowsOurPicturesBesideTheNames) {
   view_->Expand(Volume());
   view_->Refresh();

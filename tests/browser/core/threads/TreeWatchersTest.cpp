@@ -107,4 +107,20 @@ TEST(TreeWatchers, ForgettingABranchStopsEveryWatcherBelowIt) {
   EXPECT_FALSE(watchers.Watch(root / "missing"));
 }
 
+TEST(TreeWatchers, BeyondTheLimitTheOldestWatcherMakesRoom) {
+  TempFolder root;
+  browser::TreeWatchers watchers([](const std::string&) {});
+  const size_t folders = browser::TreeWatchers::kMaxWatchers + 2;
+  for (size_t i = 0; i < folders; ++i) {
+    const std::string folder = root / std::to_string(i);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(watchers.Watch(folder));
+  }
+  EXPECT_EQ(watchers.Count(), browser::TreeWatchers::kMaxWatchers);
+  EXPECT_FALSE(watchers.Watches(root / "0"));
+  EXPECT_FALSE(watchers.Watches(root / "1"));
+  EXPECT_TRUE(watchers.Watches(root / "2"));
+  EXPECT_TRUE(watchers.Watches(root / std::to_string(folders - 1)));
+}
+
 }  // namespace
