@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 
 #include "browser/ApplicationServices.h"
 #include "browser/FileOperationDialogs.h"
@@ -739,22 +740,18 @@ void SDXDriveView::Sync(const wxTreeItemId& item) {
   const auto names = browser::ReadSubfolders(ItemPath(item));
   if (!names)
     return;
-  std::vector<wxTreeItemId> gone;
+  // The children as shown; a child's own subfolders are its watcher's business.
+  std::map<std::string, wxTreeItemId> shown;
   wxTreeItemIdValue cookie;
-  for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie)) {
-    const std::string name = GetItemText(child).utf8_string();
-    if (DataOf(child) && !std::binary_search(names->begin(), names->end(), name, browser::TreeNameLess))
-      gone.push_back(child);
-  }
-  for (const wxTreeItemId& child : gone)
-    RemoveItem(child);
-  for (const std::string& name : *names) {
-    const wxTreeItemId child = FindChild(item, name);
-    if (!child.IsOk())
+  for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+    if (DataOf(child))
+      shown.emplace(GetItemText(child).utf8_string(), child);
+  for (const auto& [name, child] : shown)
+    if (!std::binary_search(names->begin(), names->end(), name, browser::TreeNameLess))
+      RemoveItem(child);
+  for (const std::string& name : *names)
+    if (!shown.count(name))
       AddFolder(item, name, true);
-    else if (!IsExpanded(child))
-      UpdatePlaceholder(child);
-  }
   if (GetChildrenCount(item, false) == 0)
     Collapse(item);
 }
