@@ -11,8 +11,11 @@
 #include "browser/CameraDragOut.h"
 #include "browser/CameraPopupMenu.h"
 #include "browser/SDXCamView.h"
+#include "browser/SDXContactSheetTable.h"
+#include "browser/SheetColours.h"
 #include "browser/SheetCommands.h"
 #include "cameradevice/PhotoDeviceTesting.h"
+#include "framework/settings/DetailsColumns.h"
 #include "platform/ProcessTempFolder.h"
 #include "tools/camsim/CameraContent.h"
 
@@ -283,6 +286,39 @@ TEST_F(CameraSheet, DragDataMakesThePictureFilesWhenTheListIsAskedFor) {
   EXPECT_TRUE(ReadWholeFile(first) == PictureBytes(camera, 2));
   EXPECT_EQ(list.rfind("file://", 0), 0u);
   EXPECT_NE(list.find("PIC00001.JPG\r\n"), std::string::npos);
+}
+
+// The table shows a selected row highlighted; once the connection is seen
+// lost its rows stay blank, and the loss is told once.
+TEST_F(CameraSheet, TheTableBlanksItsRowsWhileTheConnectionIsLost) {
+  CameraWith(3);
+  Services().Settings().thumbnailSize = 2;
+  // The Name and Size columns.
+  const std::string columns = std::string(settings::ColumnName(settings::DetailsList::kCamera, 10).Text()) + "@" +
+                              settings::ColumnName(settings::DetailsList::kCamera, 3).Text() + "@";
+  Services().Settings().SetCameraDetails(columns.c_str());
+  ASSERT_EQ(Services().Settings().CameraColumns().size(), 2u) << columns;
+  OpenSheet();
+  ContactSheetPane* table = doc_->CurrentView();
+  ASSERT_EQ(table, doc_->TableView());
+  ASSERT_TRUE(PumpUntil([&] { return table->Canvas()->GetClientSize().x > 300 && table->Client().right > 300; }));
+  doc_->Select(doc_->KeyAt(1));
+  auto* rows = static_cast<SDXContactSheetTable*>(table);
+  const ShortRect second = rows->RowRectByIndex(1);
+  const int width = table->Client().right;
+  const auto shows = [&](int x, int y, framework::DeviceColour colour) {
+    const std::vector<uint8_t> screen = Screenshot(table->Canvas(), width, table->Client().bottom);
+    const uint8_t* pixel = &screen[(size_t(y) * width + x) * 3];
+    return pixel[0] == colour.red && pixel[1] == colour.green && pixel[2] == colour.blue;
+  };
+  const int blank = 140;  // past the name, inside the first column
+  EXPECT_TRUE(PumpUntil([&] { return shows(blank, second.top + 2, browser::SystemColour(wxSYS_COLOUR_HIGHLIGHT)); }));
+
+  TextString server(kServer);
+  SDCS_ConnectionToDataLost(&server);
+  table->InvalidateArea(nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return shows(blank, second.top + 2, browser::SystemColour(wxSYS_COLOUR_WINDOW)); }));
+  EXPECT_EQ(Services().lossReports, 1);
 }
 
 // --- the camera tree
