@@ -10,17 +10,25 @@
 #include "browser/CorvaneDiskContactSheetTable.h"
 #include "browser/DiskPictureProperties.h"
 #include "browser/DiskSheetCommands.h"
+#include "browser/DiskSheetDropTarget.h"
+#include "browser/FileOperationDialogs.h"
 #include "browser/RenameFileDialog.h"
 #include "browser/SDXContactSheet.h"
 #include "browser/SheetCommands.h"
 #include "browser/core/BatchRename.h"
 #include "browser/core/BrowserStrings.h"
+#include "browser/core/SheetDrop.h"
+#include "browser/core/TreeDrop.h"
+#include "browser/core/VolumeList.h"
 #include "cameradevice/PhotoDevice.h"
+#include "framework/docview/ViewCanvas.h"
+#include "framework/settings/AppSettings.h"
 #include "catalogmanager/SDXCatalogServer.h"
 #include "fileformats/SDXDocumentFile.h"
 #include "imagecore/base/PtrArray.h"
 #include "platform/FileError.h"
 #include "platform/MessageBox.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -75,6 +83,10 @@ bool CorvaneDiskContactSheetDocument::InitNewDocument() {
     return true;
   if (!SetViews(sheet, new CorvaneDiskContactSheetTable))
     return false;
+  for (ContactSheetPane* view : {static_cast<ContactSheetPane*>(SheetView()), TableView()}) {
+    if (view && view->Canvas())
+      view->Canvas()->SetDropTarget(new DiskSheetDropTarget(*this));
+  }
   SetViewMode(ViewModeSetting());
   return true;
 }
@@ -83,6 +95,24 @@ bool CorvaneDiskContactSheetDocument::ShowsFileList() const {
   TextString title;
   title.LoadString(browser::kStringFoundFilesTitle);
   return Location().Compare(title.Text(), true) == 0;
+}
+
+// --- drops
+
+bool CorvaneDiskContactSheetDocument::AcceptsDrops() const { return Location().Length() > 0 && !ShowsFileList(); }
+
+bool CorvaneDiskContactSheetDocument::DropFiles(const std::vector<std::string>& dropped) {
+  if (!AcceptsDrops() || dropped.empty())
+    return false;
+  const browser::TreeDrop drop{.files = browser::FilesOfDrop(dropped),
+                               .target = Location().Text(),
+                               .autoNames = browser::Services().Settings().nameSetting == 1,
+                               .desktopFolder = platform::DesktopFolder()};
+  FileOperationDialogs dialogs(wxTheApp->GetTopWindow());
+  browser::FileOperations operations(dialogs, browser::VolumeList::Current(), dialogs.Progress());
+  const browser::FileOperationResult result = browser::CarryOutDrop(operations, drop);
+  Refresh();
+  return result == browser::FileOperationResult::Done;
 }
 
 // --- opening

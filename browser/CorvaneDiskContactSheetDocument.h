@@ -38,6 +38,12 @@ class CorvaneDiskContactSheetDocument : public SDXContactSheetDocument {
   // Whether the sheet shows a list of found files rather than a folder.
   bool ShowsFileList() const;
 
+  // Whether files may be dropped on the sheet: a folder is shown.
+  bool AcceptsDrops() const;
+  // Copies or moves the dropped files (a folder's own files for a folder)
+  // into the folder shown, then shows the folder again; true when all went.
+  bool DropFiles(const std::vector<std::string>& dropped);
+
   // The selected pictures' paths in display order, with their keys.
   std::vector<std::pair<ImageKey, std::string>> SelectedPathsInOrder();
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/combobox.h>
+#include <wx/dnd.h>
 #include <wx/textctrl.h>
 
 #include <cstdlib>
@@ -238,4 +239,36 @@ TEST_F(DiskSheetDocument, AListOfFoundFilesBecomesTheSheetsCatalog) {
   EXPECT_STREQ(doc_->Location().Text(), "Found Files");
   doc_->ShowFileList({folder_ / "missing.jpg"});
   EXPECT_EQ(doc_->ImageCount(), 0);
+}
+
+TEST_F(DiskSheetDocument, FilesDroppedOnTheSheetComeIntoTheFolderShown) {
+  Open(folder_.Path());
+  TempFolder elsewhere;
+  const std::filesystem::path source(elsewhere.Path());
+  std::filesystem::create_directories(source / "trip" / "deeper");
+  WriteSolidJpeg(source / "d.jpg", 320, 240, {20, 20, 200});
+  WriteSolidJpeg(source / "trip" / "e.jpg", 320, 240, {20, 200, 20});
+  WriteSolidJpeg(source / "trip" / "deeper" / "f.jpg", 320, 240, {200, 200, 20});
+
+  // As the toolkit hands a drop to the sheet's window.
+  wxDropTarget* target = canvas_->GetDropTarget();
+  ASSERT_NE(target, nullptr);
+  wxArrayString names;
+  names.Add(wxString::FromUTF8((source / "d.jpg").string()));
+  names.Add(wxString::FromUTF8((source / "trip").string()));
+  ASSERT_TRUE(static_cast<wxFileDropTarget*>(target)->OnDropFiles(10, 10, names));
+  // One file system: the files move; a folder gives its own files alone.
+  EXPECT_FALSE(std::filesystem::exists(source / "d.jpg"));
+  EXPECT_TRUE(std::filesystem::exists(source / "trip"));
+  EXPECT_TRUE(std::filesystem::exists(source / "trip" / "deeper" / "f.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "deeper"));
+  EXPECT_EQ(DisplayedNames(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}));
+  EXPECT_NE(doc_->TableView()->Canvas()->GetDropTarget(), nullptr);
+
+  // Nothing is taken over a list of found files.
+  ASSERT_TRUE(doc_->ShowFileList({folder_ / "a.jpg"}));
+  EXPECT_EQ(target->OnDragOver(10, 10, wxDragCopy), wxDragNone);
+  WriteSolidJpeg(source / "g.jpg", 320, 240, {20, 20, 200});
+  EXPECT_FALSE(doc_->DropFiles({source / "g.jpg"}));
+  EXPECT_TRUE(std::filesystem::exists(source / "g.jpg"));
 }
