@@ -179,6 +179,23 @@ SDXDriveView::SDXDriveView(wxWindow* parent, std::unique_ptr<SDXDiskTreeDoc> doc
     event.Skip();
   });
   Bind(wxEVT_MENU, &SDXDriveView::OnCommand, this);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    if (keepSelectionInView_)
+      CallAfter([this] {
+        if (const wxTreeItemId selected = GetSelection(); keepSelectionInView_ && selected.IsOk())
+          EnsureVisible(selected);
+      });
+  });
+  for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MOUSEWHEEL})
+    Bind(type, [this](wxMouseEvent& event) {
+      keepSelectionInView_ = false;
+      event.Skip();
+    });
+  Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    keepSelectionInView_ = false;
+    event.Skip();
+  });
   Build();
 }
 
@@ -425,6 +442,7 @@ bool SDXDriveView::SelectPath(const std::string& path, bool select) {
   if (select) {
     SelectItem(item);
     EnsureVisible(item);
+    keepSelectionInView_ = true;
   }
   return true;
 }

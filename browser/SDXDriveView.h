@@ -136,6 +136,9 @@ class SDXDriveView : public wxTreeCtrl {
   wxTimer changeTimer_;
   std::set<std::string> changed_;  // folders whose watcher spoke since the last refresh
   bool pendingSelection_ = false;  // a left-button press waits to open its item
+  // A folder selected for the user stays in view while the window finds its
+  // size, until the user takes over.
+  bool keepSelectionInView_ = false;
   wxTreeItemId pressSelection_;
   wxTreeItemId contextItem_;
   wxTreeItemId dragItem_;

@@ -255,6 +255,20 @@ TEST_F(DriveTreeTest, SelectFolderOpensTheBranchesDownToIt) {
   EXPECT_TRUE(PumpUntil([this] { return Services().shownDisk == root_ / "a/sub"; }));
 }
 
+TEST_F(DriveTreeTest, AFolderSelectedAtStartStaysInViewWhileTheWindowTakesItsSize) {
+  for (int i = 0; i < 40; ++i)
+    ASSERT_EQ(mkdir((root_ / ("m" + std::to_string(100 + i))).c_str(), 0755), 0);
+  view_->SelectFolder(root_ / "m125");
+  const auto shown = [this] {
+    wxRect rect;
+    return view_->GetBoundingRect(view_->GetSelection(), rect, true) &&
+           wxRect(view_->GetClientSize()).Contains(rect);
+  };
+  ASSERT_TRUE(PumpUntil(shown));
+  frame_->SetSize(400, 160);
+  EXPECT_TRUE(PumpUntil(shown));
+}
+
 TEST_F(DriveTreeTest, RefreshLaterRebuildsOnceAndSelectsTheFirstFolderAsked) {
   view_->RefreshLater(root_ / "a/sub");
   view_->RefreshLater(root_ / "b");  // one refresh waits already
