@@ -1,9 +1,9 @@
 #include "editor/core/masks/MaskRenderer.h"
 
 #include <algorithm>
-#include <cstring>
+#include <new>
 
-#include "editor/core/masks/EdgeLine.h"
+#include "editor/core/masks/PolygonRows.h"
 #include "framework/drawing/ShortPoint.h"
 #include "imagecore/base/PictureLimits.h"
 #include "imagecore/base/PtrArray.h"
@@ -13,10 +13,6 @@ namespace {
 
 // Rows of one band of mask writes.
 constexpr int32_t kBandRows = 16;
-
-// The work-mask value the outline is drawn with: filled, so the fill stops at
-// it and it joins the selection.
-constexpr uint8_t kOutline = 2;
 
 ShortRect ToShortRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return ShortRect(static_cast<int16_t>(left), static_cast<int16_t>(top),
@@ -80,26 +76,23 @@ ImageStatus MaskRenderer::RenderPolygon(Image& image, const PtrArray& points) {
       ViewAs(image, image.Type() == kImageBilevel ? kImageGrey : image.Type(), view, target);
   if (status != kStatusOk)
     return status;
-  if (!work_.Create(width, height, kFillable))
+  // Only the part of the box inside the picture is rendered.
+  const FillBox part{std::max<int32_t>(box.left, 0), std::max<int32_t>(box.top, 0),
+                     std::min<int32_t>(box.right, target->Width()),
+                     std::min<int32_t>(box.bottom, target->Height())};
+  if (part.IsEmpty())
+    return CombineIntoMask(*target, {}, 0, 0);
+  try {
+    const PolygonRows rows(points, box);
+    if (!work_.Create(part.right - part.left, part.bottom - part.top, 0))
+      return kStatusNoMemory;
+    for (int32_t y = part.top; y < part.bottom; ++y)
+      rows.WriteRow(y, part.left, part.right, kFilled, work_.Row(y - part.top));
+  } catch (const std::bad_alloc&) {
+    work_.Release();
     return kStatusNoMemory;
-  for (int32_t y = 0; y < height; ++y)
-    std::memset(work_.Row(y), 255, static_cast<size_t>(width));
-  auto plot = [this](int32_t x, int32_t y) { work_.Row(y)[x] = kOutline; };
-  for (int16_t i = 0; i < count; ++i) {
-    const auto* from = static_cast<const ShortPoint*>(points.GetAt(i));
-    const auto* to = static_cast<const ShortPoint*>(points.GetAt(int16_t((i + 1) % count)));
-    EdgeLine(from->x - box.left, from->y - box.top, to->x - box.left, to->y - box.top, plot);
   }
-
-  // The frame around the box is fillable, so the fill flows around the whole
-  // outside and leaves the outline and the inside.
-  const SeedFillArea outside{.window = {-1, -1, width + 1, height + 1},
-                             .fillable = kFillable,
-                             .newValue = 0};
-  FillBox filled;
-  status = SeedFill(*this, -1, -1, outside, filled);
-  if (status == kStatusOk)
-    status = CombineIntoMask(*target, {0, 0, width, height}, box.left, box.top);
+  status = CombineIntoMask(*target, {0, 0, work_.Width(), work_.Height()}, part.left, part.top);
   work_.Release();
   return status;
 }

@@ -4,10 +4,10 @@
 // a selection exists at all. Without a selection the mask holds 255
 // everywhere, so that work done through the mask covers the whole picture.
 //
-// A shape is rendered in a work mask first, by a seed fill, and then replaces
-// the image's selection. A polygon's inside is what the fill cannot reach
-// from outside its outline: the fill starts in a frame around the polygon's
-// box and stops at the outline.
+// A shape is rendered in a work mask first and then replaces the image's
+// selection. A polygon's inside is what cannot be reached from outside its
+// box without crossing its outline; only the part of the box that lies in
+// the picture is rendered, so the work mask is never larger than the picture.
 
 #include <cstdint>
 

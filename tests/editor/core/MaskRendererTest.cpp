@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -127,6 +130,126 @@ TEST_F(MaskRendererTest, SelectAllAndClearMaskSetEveryByteAndDifferInTheFlag) {
     EXPECT_EQ(image->HasMask(), !clear);
     EXPECT_TRUE(image->IsMaskFull()) << clear;
   }
+}
+
+// A picture far larger than every shape below renders it whole; a small
+// picture holds only part of it. The small picture's mask must be that part
+// of the whole render.
+TEST_F(MaskRendererTest, ShapesCrossingThePicturesEdgesKeepTheirWholeRendersPixels) {
+  constexpr int kWidth = 20;
+  constexpr int kHeight = 16;
+  constexpr int kMargin = 40;
+  const struct {
+    const char* name;
+    std::vector<ShortPoint> points;
+  } cases[] = {
+      {"a square over the left edge", {{-10, 3}, {5, 3}, {5, 12}, {-10, 12}}},
+      {"a square over the right edge", {{14, 2}, {30, 2}, {30, 10}, {14, 10}}},
+      {"a triangle over the top edge", {{10, -15}, {18, 8}, {2, 8}}},
+      {"a slanted shape over the bottom edge", {{3, 9}, {16, 11}, {12, 30}, {1, 25}}},
+      {"a square over every edge", {{-5, -5}, {25, -5}, {25, 21}, {-5, 21}}},
+      {"a U whose opening lies below the picture",
+       {{2, 2}, {17, 2}, {17, 25}, {13, 25}, {13, 6}, {6, 6}, {6, 25}, {2, 25}}},
+      {"a ring over the corner whose hole opens outside",
+       {{-8, -8}, {12, -8}, {12, 12}, {-8, 12}, {-8, 4}, {-4, 4}, {-4, 8}, {8, 8}, {8, -4},
+        {-4, -4}, {-4, 0}, {-8, 0}}},
+      {"a ring over the corner whose hole is closed outside",
+       {{-8, -8}, {12, -8}, {12, 12}, {-8, 12}, {-8, 2}, {-4, 2}, {-4, 8}, {8, 8}, {8, -4},
+        {-4, -4}, {-4, 2}, {-8, 2}}},
+      {"crossing edges around the corner",
+       {{-10, -10}, {10, 14}, {-10, 14}, {10, -10}}},
+      {"a lasso running out and back through the right edge",
+       {{10, 4}, {35, 4}, {35, 12}, {10, 12}, {10, 9}, {30, 9}, {30, 7}, {10, 7}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<ShortPoint> near = c.points;
+    std::vector<ShortPoint> far = c.points;
+    for (ShortPoint& point : far) {
+      point.x = static_cast<int16_t>(point.x + kMargin);
+      point.y = static_cast<int16_t>(point.y + kMargin);
+    }
+    PtrArray nearList;
+    PtrArray farList;
+    for (size_t i = 0; i < near.size(); ++i) {
+      nearList.Append(&near[i]);
+      farList.Append(&far[i]);
+    }
+    auto small = MakeBlank(kWidth, kHeight);
+    auto large = MakeBlank(kWidth + 2 * kMargin, kHeight + 2 * kMargin);
+    ASSERT_EQ(MaskRenderer().RenderPolygon(*small, nearList), kStatusOk) << c.name;
+    ASSERT_EQ(MaskRenderer().RenderPolygon(*large, farList), kStatusOk) << c.name;
+    const std::vector<uint8_t> part = imagetest::ReadAll(*small, kFormatMask);
+    const std::vector<uint8_t> whole = imagetest::ReadAll(*large, kFormatMask);
+    int selected = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const uint8_t expected = whole[size_t(y + kMargin) * (kWidth + 2 * kMargin) + x + kMargin];
+        ASSERT_EQ(part[size_t(y) * kWidth + x], expected) << c.name << " at " << x << "," << y;
+        selected += expected != 0;
+      }
+    EXPECT_GT(selected, 0) << c.name;
+  }
+}
+
+TEST_F(MaskRendererTest, EnclosedAndOpenHolesOverTheCorner) {
+  // The two rings above: the hole opening outside the picture stays out of
+  // the selection, the closed one is selected.
+  auto open = MakeBlank(10, 10);
+  auto closed = MakeBlank(10, 10);
+  ASSERT_EQ(MaskRenderer().RenderPolygon(
+                *open, PointList{{-8, -8}, {12, -8}, {12, 12}, {-8, 12}, {-8, 4}, {-4, 4}, {-4, 8},
+                                 {8, 8}, {8, -4}, {-4, -4}, {-4, 0}, {-8, 0}}
+                           .Array()),
+            kStatusOk);
+  ASSERT_EQ(MaskRenderer().RenderPolygon(
+                *closed, PointList{{-8, -8}, {12, -8}, {12, 12}, {-8, 12}, {-8, 2}, {-4, 2}, {-4, 8},
+                                   {8, 8}, {8, -4}, {-4, -4}, {-4, 2}, {-8, 2}}
+                             .Array()),
+            kStatusOk);
+  EXPECT_EQ(MaskArt(*open), (Art{"........##", "........##", "........##", "........##",
+                                 "........##", "........##", "........##", "........##",
+                                 "##########", "##########"}));
+  EXPECT_EQ(MaskArt(*closed), (Art(10, "##########")));
+}
+
+#if defined(__has_feature)
+#define MASK_TEST_HAS_FEATURE(x) __has_feature(x)
+#else
+#define MASK_TEST_HAS_FEATURE(x) 0
+#endif
+
+// A lasso dragged far past a small picture: its box is about 32700 pixels
+// square, but rendering it must not need memory in proportion to the box.
+TEST_F(MaskRendererTest, AHugeShapeOverASmallPictureRendersInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || \
+    MASK_TEST_HAS_FEATURE(address_sanitizer) || MASK_TEST_HAS_FEATURE(thread_sanitizer)
+  GTEST_SKIP() << "sanitizers reserve address space of their own";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto render = [this] {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1)
+        pages = 0;
+      std::fclose(statm);
+    }
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+    const rlimit cap{limit, limit};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &cap) != 0)
+      std::_Exit(3);
+    auto image = MakeBlank(20, 16);
+    const PointList lasso{{-32000, -32000}, {700, -32000}, {700, 10}, {-32000, 10}};
+    if (MaskRenderer().RenderPolygon(*image, lasso.Array()) != kStatusOk)
+      std::_Exit(1);
+    const std::vector<uint8_t> mask = imagetest::ReadAll(*image, kFormatMask);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 20; ++x)
+        if (mask[size_t(y) * 20 + x] != (y <= 10 ? 255 : 0))
+          std::_Exit(2);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(render(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace
