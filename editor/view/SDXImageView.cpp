@@ -44,7 +44,7 @@ void SDXImageView::AttachDocument() {
   if (doc_)
     ComputeExtent();
   if (Canvas() && !outlineTimer_.IsRunning()) {
-    outlinePattern_ = framework::AdvanceStripePattern();
+    outlinePattern_ = framework::StripePatternAt(outlineStep_);
     outlineTimer_.SetOwner(Canvas());
     outlineTimer_.Start(kOutlinePeriodMs);
   }
@@ -296,7 +296,9 @@ void SDXImageView::OnOtherTimer(int timerId) {
 }
 
 void SDXImageView::AdvanceOutlines() {
-  outlinePattern_ = framework::AdvanceStripePattern();
+  // Each view keeps its own step, so the stripes move one pixel a tick
+  // however many pages are open.
+  outlinePattern_ = framework::StripePatternAt(++outlineStep_);
   // The tool's inverted feedback comes off and goes back over the new outline.
   ImageTool* tool = ActiveTool();
   if (tool && tool->View() != this)

@@ -52,6 +52,8 @@ class SDXImageView : public ScrollViewBase, public ItemCanvas {
   void InvertItemOutline(FloatingBitmapItem& item, int16_t dx, int16_t dy);
   // The marching outlines one step on.
   void AdvanceOutlines();
+  // The stripes the outlines are drawn with now.
+  const framework::BrushPattern& OutlinePattern() const { return outlinePattern_; }
   // The period of the marching outlines.
   static constexpr int kOutlinePeriodMs = 100;
   // The zoomed picture's extent; the client cut to it, the visible part
@@ -103,6 +105,7 @@ class SDXImageView : public ScrollViewBase, public ItemCanvas {
   DrawingDevice* device_ = nullptr;  // borrowed while the items draw
   ZoomRatio zoom_;
   wxTimer outlineTimer_;
+  uint32_t outlineStep_ = 0;
   framework::BrushPattern outlinePattern_{};
   ScreenText screenText_;  // the floating text at the zoom
 };

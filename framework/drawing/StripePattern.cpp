@@ -7,19 +7,23 @@ namespace framework {
 namespace {
 
 // Interface thread only.
-uint8_t currentRow = 0xF0;
+uint32_t sharedStep = 0;
 
-uint8_t RotateRight(uint8_t row) { return static_cast<uint8_t>((row >> 1) | (row << 7)); }
+uint8_t RotateRight(uint8_t row, uint32_t count) {
+  count %= 8;
+  return static_cast<uint8_t>((row >> count) | (row << ((8 - count) % 8)));
+}
 
 }  // namespace
 
-BrushPattern AdvanceStripePattern() {
-  currentRow = RotateRight(currentRow);
+BrushPattern AdvanceStripePattern() { return StripePatternAt(++sharedStep); }
+
+BrushPattern StripePatternAt(uint32_t step) {
   BrushPattern pattern{};
-  uint8_t row = currentRow;
+  uint8_t row = RotateRight(0xF0, step);
   for (uint8_t& line : pattern) {
     line = row;
-    row = RotateRight(row);
+    row = RotateRight(row, 1);
   }
   return pattern;
 }

@@ -5,11 +5,17 @@
 // between requests; each advance moves the stripes one pixel on, and eight
 // advances bring the pattern back.
 
+#include <cstdint>
+
 #include "framework/drawing/DeviceContext.h"
 
 namespace framework {
 
-// Moves the stripes one pixel on and gives the pattern.
+// Moves the shared stripes one pixel on and gives the pattern.
 BrushPattern AdvanceStripePattern();
+
+// The pattern `step` pixels on from the first one, for a caller that keeps
+// its own step (eight steps bring the pattern back).
+BrushPattern StripePatternAt(uint32_t step);
 
 }  // namespace framework

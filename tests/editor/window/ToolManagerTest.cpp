@@ -53,9 +53,9 @@ class Tools : public ::testing::Test {
     Pump(20);
   }
 
-  SDXImageView* Open(int16_t width, int16_t height) {
+  SDXImageView* Open(int16_t width, int16_t height, const char* name = "tools.bmp") {
     App().settings->imageWindowSize = 0;
-    const std::string path = folder_ / "tools.bmp";
+    const std::string path = folder_ / name;
     picture_ = MakePicture(width, height, 4);
     EXPECT_TRUE(apptest::WritePictureFile(path, *picture_, kFileFormatBmp));
     doc_ = App().OpenImagePath(PathName(path.c_str()));
@@ -241,4 +241,20 @@ TEST_F(Tools, TheWandTakesTheToleranceTheProgramGivesIt) {
   EXPECT_EQ(wand->GetParams(&params), sizeof params);
   EXPECT_EQ(params.tolerance, (std::array<uint16_t, 6>{10, 10, 10, 10, 10, 10}));
   manager->ApplyWandTolerance(32);
+}
+
+TEST_F(Tools, EachPagesOutlineStripesMoveOnePixelATickWhateverOtherPagesDo) {
+  SDXImageView* first = Open(40, 30, "first.bmp");
+  SDXImageView* second = Open(40, 30, "second.bmp");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(first, second);
+  // No event is handled between these calls, so no timer ticks among them.
+  const framework::BrushPattern before = first->OutlinePattern();
+  for (int tick = 0; tick < 3; ++tick)
+    second->AdvanceOutlines();
+  first->AdvanceOutlines();
+  const framework::BrushPattern after = first->OutlinePattern();
+  for (size_t row = 0; row < before.size(); ++row)
+    EXPECT_EQ(after[row], static_cast<uint8_t>((before[row] >> 1) | (before[row] << 7))) << row;
 }
