@@ -173,3 +173,25 @@ TEST_F(ImageWindow, AFitMadeAtAProvisionalSizeIsMadeAgainUntilTheUserZooms) {
   EXPECT_EQ(zoomAt(wxSize(40, 40)), 2);
   EXPECT_EQ(zoomAt(wxSize(800, 600)), 2);
 }
+
+TEST_F(ImageWindow, WindowPointsAtOneToEightConvertWithoutWrapping) {
+  SDXImageView* view = ImageViewOf(OpenPicture("eighth.bmp", 64, 48, 5));
+  ASSERT_NE(view, nullptr);
+  view->SetZoom({1, 8});
+  view->UpdateLayout();
+  // The picture is smaller than the page, so nothing is scrolled.
+  const struct {
+    ShortPoint window;
+    ShortPoint picture;
+  } cases[] = {
+      {{3, 2}, {24, 16}},
+      {{4095, 4096}, {32760, 32767}},
+      {{5000, 30000}, {32767, 32767}},
+      {{-5000, -1}, {-32768, -8}},
+  };
+  for (const auto& c : cases) {
+    const ShortPoint got = view->ViewToImagePoint(c.window, false);
+    EXPECT_EQ(got.x, c.picture.x) << c.window.x;
+    EXPECT_EQ(got.y, c.picture.y) << c.window.y;
+  }
+}
