@@ -26,6 +26,7 @@
 #include "catalogmanager/SDXCatalogServer.h"
 #include "fileformats/SDXDocumentFile.h"
 #include "imagecore/base/PtrArray.h"
+#include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/MessageBox.h"
 #include "platform/UserFolders.h"
@@ -104,7 +105,12 @@ bool CorvaneDiskContactSheetDocument::AcceptsDrops() const { return Location().L
 bool CorvaneDiskContactSheetDocument::DropFiles(const std::vector<std::string>& dropped) {
   if (!AcceptsDrops() || dropped.empty())
     return false;
-  const browser::TreeDrop drop{.files = browser::FilesOfDrop(dropped),
+  // The sheet's own pictures dragged back onto it stay where they are.
+  std::vector<std::string> files = browser::FilesOfDrop(dropped);
+  std::erase_if(files, [&](const std::string& file) { return platform::ParentFolder(file) == Location().Text(); });
+  if (files.empty())
+    return false;
+  const browser::TreeDrop drop{.files = std::move(files),
                                .target = Location().Text(),
                                .autoNames = browser::Services().Settings().nameSetting == 1,
                                .desktopFolder = platform::DesktopFolder()};

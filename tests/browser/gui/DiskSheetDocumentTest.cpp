@@ -265,6 +265,12 @@ TEST_F(DiskSheetDocument, FilesDroppedOnTheSheetComeIntoTheFolderShown) {
   EXPECT_EQ(DisplayedNames(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}));
   EXPECT_NE(doc_->TableView()->Canvas()->GetDropTarget(), nullptr);
 
+  // The sheet's own pictures dropped back on it stay, and nothing is asked.
+  platform::ClearMessageBoxScript();
+  EXPECT_FALSE(doc_->DropFiles({folder_ / "a.jpg"}));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "a.jpg"));
+  EXPECT_TRUE(platform::MessageBoxLog().empty());
+
   // Nothing is taken over a list of found files.
   ASSERT_TRUE(doc_->ShowFileList({folder_ / "a.jpg"}));
   EXPECT_EQ(target->OnDragOver(10, 10, wxDragCopy), wxDragNone);
