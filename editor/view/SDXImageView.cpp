@@ -126,7 +126,16 @@ ShortRect SDXImageView::ImageToView(const ShortRect& rect) const {
 void SDXImageView::DrawContent(DrawingDevice& device, const ShortRect& area) {
   ShortRect grown = area;
   grown.Inflate(1, 1);
-  DrawItems(device, grown);
+  if (DrawItems(device, grown) == kStatusOk)
+    return;
+  // Short of memory for the whole area: again in tiles, row by row.
+  for (int32_t top = grown.top; top < grown.bottom; top += kRetryTile)
+    for (int32_t left = grown.left; left < grown.right; left += kRetryTile) {
+      const ShortRect tile(static_cast<int16_t>(left), static_cast<int16_t>(top),
+                           static_cast<int16_t>(std::min<int32_t>(left + kRetryTile, grown.right)),
+                           static_cast<int16_t>(std::min<int32_t>(top + kRetryTile, grown.bottom)));
+      DrawItems(device, tile);
+    }
 }
 
 ImageStatus SDXImageView::DrawItems(DrawingDevice& device, const ShortRect& area) {

@@ -56,6 +56,8 @@ class SDXImageView : public ScrollViewBase, public ItemCanvas {
   const framework::BrushPattern& OutlinePattern() const { return outlinePattern_; }
   // The period of the marching outlines.
   static constexpr int kOutlinePeriodMs = 100;
+  // The side of the tiles a failed drawing is made again in.
+  static constexpr int32_t kRetryTile = 256;
   // The zoomed picture's extent; the client cut to it, the visible part
   // kept inside it.
   void ComputeExtent() override;

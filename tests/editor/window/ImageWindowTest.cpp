@@ -4,6 +4,7 @@
 #include <wx/tooltip.h>
 
 #include "ImageWindowTesting.h"
+#include "framework/drawing/BufferDevice.h"
 #include "imagecore/image/CopyImage.h"
 #include "imagecore/image/ScaledView.h"
 
@@ -194,4 +195,35 @@ TEST_F(ImageWindow, WindowPointsAtOneToEightConvertWithoutWrapping) {
     EXPECT_EQ(got.x, c.picture.x) << c.window.x;
     EXPECT_EQ(got.y, c.picture.y) << c.window.y;
   }
+}
+
+namespace {
+
+// Refuses, as if memory were short, every drawing larger than 256 x 256
+// pixels, and keeps the places of those it made.
+class ShortOfMemoryDevice : public BufferDevice {
+ public:
+  ImageStatus DrawImageRect(const ShortRect& destination, Image&, const ShortRect&, ProgressScope*) override {
+    if (destination.right - destination.left > 256 || destination.bottom - destination.top > 256)
+      return kStatusNoMemory;
+    drawn.push_back(destination);
+    return kStatusOk;
+  }
+  std::vector<ShortRect> drawn;
+};
+
+}  // namespace
+
+TEST_F(ImageWindow, ADrawingTooLargeForMemoryIsMadeAgainInTiles) {
+  App().settings->imageWindowSize = 0;
+  SDXImageView* view = ImageViewOf(OpenPicture("large.bmp", 600, 300, 6));
+  ASSERT_NE(view, nullptr);
+  ShortOfMemoryDevice device;
+  view->DrawContent(device, ShortRect(10, 20, 590, 290));
+  // The area grown by a pixel, in tiles row by row from its top-left.
+  const std::vector<ShortRect> expected{
+      ShortRect(9, 19, 265, 275),   ShortRect(265, 19, 521, 275),   ShortRect(521, 19, 591, 275),
+      ShortRect(9, 275, 265, 291),  ShortRect(265, 275, 521, 291),  ShortRect(521, 275, 591, 291),
+  };
+  EXPECT_EQ(device.drawn, expected);
 }
