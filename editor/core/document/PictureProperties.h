@@ -18,7 +18,8 @@ class PictureProperties {
   PictureProperties& operator=(const PictureProperties&) = delete;
 
   void SetDialogValue(int32_t value) { dialogValue_ = value; }
-  // Keeps a clone of the thumbnail; null leaves none.
+  // Keeps a copy of the thumbnail; null, or one that cannot be copied, leaves
+  // none.
   void SetThumbnail(Image* thumbnail);
   void SetFileNameText(const TextString& text) { fileName_ = text; }
   void SetFileSizeText(const TextString& text) { fileSize_ = text; }
