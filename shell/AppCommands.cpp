@@ -2,6 +2,7 @@
 
 #include <wx/utils.h>
 
+#include "browser/SDXDriveView.h"
 #include "cameradevice/PhotoDevice.h"
 #include "cameradevice/dialog/wx/CameraSettingsDialog.h"
 #include "framework/app/DocumentKinds.h"
@@ -59,22 +60,15 @@ void AppCommands::CameraSettings() {
 
 void AppCommands::Refresh() {
   wxBusyCursor wait;
-  if (!KindsMatch(frame_.ShownMenuKind(), kCameraSheetKind)) {
-    std::string folder;
-    app_.GetShownFolder(folder);
-    app_.ShowDiskFolder(folder, 1);
+  if (KindsMatch(frame_.ShownMenuKind(), kCameraSheetKind)) {
+    app_.RefreshCameraSheet();
     return;
   }
-  PhotoDevice* device = app_.GetPhotoDevice();
-  if (!device)
-    return;
-  if (const int32_t status = device->Reconnect(); status != kPhotoOk) {
-    app_.ReportCameraError(status);
-    return;
-  }
-  app_.SetCameraConnected(1);
-  app_.CameraSettingsChanged();
-  app_.ShowCameraFolder(std::string(), 1);
+  std::string folder;
+  app_.GetShownFolder(folder);
+  if (SDXDriveView* tree = frame_.DriveView())
+    tree->RefreshLater(folder);
+  app_.ShowDiskFolder(folder, 1);
 }
 
 void AppCommands::ReconnectCamera() {

@@ -73,6 +73,9 @@ class MainApp : public ImageApp, public ApplicationServices {
   void OpenDroppedPaths(const std::vector<std::string>& paths);
   // The magic wand takes the settings' tolerance.
   void ApplyWandTolerance();
+  // Reconnects the camera and reads the shown camera folder again, or the
+  // whole camera when that folder has gone.
+  void RefreshCameraSheet();
 
 
   // --- the browser's application services

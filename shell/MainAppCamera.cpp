@@ -85,6 +85,23 @@ void MainApp::ShowCameraFolder(const std::string& path, int force) {
 
 void MainApp::HideCameraSheet() { HideSheet(cameraSheet_.get()); }
 
+void MainApp::RefreshCameraSheet() {
+  if (cameraSheet_)
+    cameraSheet_->CloseCatalog();
+  if (!photoDevice_)
+    return;
+  if (const int32_t status = photoDevice_->Reconnect(); status != kPhotoOk) {
+    ReportCameraError(status);
+    return;
+  }
+  SetCameraConnected(1);
+  // The folder shown may have gone from the camera meanwhile.
+  std::string folder = shownCameraFolder_;
+  if (cameraTree_ && !cameraTree_->RefreshCameraItems(folder))
+    folder.clear();
+  ShowCameraFolder(folder, 1);
+}
+
 bool MainApp::CameraSheetSelected() const {
   SDXDocFrameWindow* page = cameraSheet_ ? cameraSheet_->SheetFrame() : nullptr;
   return page && frame_ && frame_->Pages()->GetCurrentPage() == page;
