@@ -17,7 +17,7 @@ FileStream* ReadOnceFile::Clone() const { return new (std::nothrow) ReadOnceFile
 
 int64_t ReadOnceFile::GetSize() {
   if (held_ && held_->state == Held::State::kInMemory)
-    return static_cast<int64_t>(held_->bytes.size());
+    return static_cast<int64_t>(held_->size);
   return DiskFile::GetSize();
 }
 
@@ -30,23 +30,23 @@ bool ReadOnceFile::ReadWhole() {
     held_->state = Held::State::kOnDisk;  // left open: this open reads from disk
     return true;
   }
-  try {
-    held_->bytes.resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
-  } catch (const std::bad_alloc&) {
+  const size_t wanted = static_cast<size_t>(std::max<int64_t>(size, 0));
+  held_->bytes.reset(new (std::nothrow) uint8_t[std::max<size_t>(wanted, 1)]);
+  if (!held_->bytes) {
     DiskFile::Close(false);
     SetError(platform::kErrorNotEnoughMemory);
     return false;
   }
   size_t done = 0;
-  for (int32_t got = 1; done < held_->bytes.size() && got > 0; done += static_cast<size_t>(got))
-    got = DiskFile::Read(held_->bytes.data() + done, static_cast<int32_t>(held_->bytes.size() - done));
-  held_->bytes.resize(done);  // a file cut meanwhile keeps what was there
+  for (int32_t got = 1; done < wanted && got > 0; done += static_cast<size_t>(got))
+    got = DiskFile::Read(held_->bytes.get() + done, static_cast<int32_t>(wanted - done));
   const bool failed = GetError() != 0;
   DiskFile::Close(false);
   if (failed) {
-    held_->bytes.clear();
+    held_->bytes.reset();
     return false;
   }
+  held_->size = done;  // a file cut meanwhile keeps what was there
   held_->state = Held::State::kInMemory;
   return true;
 }
@@ -74,7 +74,7 @@ uint32_t ReadOnceFile::Close(bool discard) {
 int64_t ReadOnceFile::Seek(int origin, int64_t offset) {
   if (held_ && OnDisk())
     return DiskFile::Seek(origin, offset);
-  const int64_t size = static_cast<int64_t>(held_ ? held_->bytes.size() : 0);
+  const int64_t size = static_cast<int64_t>(held_ ? held_->size : 0);
   const int64_t base = origin == kSeekStart ? 0 : origin == kSeekCurrent ? position_ : size;
   if (!open_ || (origin != kSeekStart && origin != kSeekCurrent && origin != kSeekEnd) || base + offset < 0) {
     SetError(platform::kErrorInvalidParameter);
@@ -87,12 +87,25 @@ int64_t ReadOnceFile::Seek(int origin, int64_t offset) {
 int32_t ReadOnceFile::Read(void* buffer, int32_t bytes) {
   if (held_ && OnDisk())
     return DiskFile::Read(buffer, bytes);
-  if (!open_ || bytes <= 0)
-    return 0;
-  const int64_t left = static_cast<int64_t>(held_->bytes.size()) - position_;
-  const int32_t count = static_cast<int32_t>(std::clamp<int64_t>(left, 0, bytes));
+  const int64_t from = position_;
+  const int32_t count = Take(bytes);
   if (count > 0)
-    std::memcpy(buffer, held_->bytes.data() + position_, static_cast<size_t>(count));
+    std::memcpy(buffer, held_->bytes.get() + from, static_cast<size_t>(count));
+  return count;
+}
+
+int32_t ReadOnceFile::Lend(const uint8_t** bytes, int32_t most) {
+  if (!held_ || OnDisk())
+    return -1;
+  *bytes = held_->bytes ? held_->bytes.get() + std::min<int64_t>(position_, static_cast<int64_t>(held_->size)) : nullptr;
+  return Take(most);
+}
+
+int32_t ReadOnceFile::Take(int32_t most) {
+  if (!open_ || most <= 0)
+    return 0;
+  const int64_t left = static_cast<int64_t>(held_->size) - position_;
+  const int32_t count = static_cast<int32_t>(std::clamp<int64_t>(left, 0, most));
   position_ += count;
   return count;
 }

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "imagecore/base/DiskFile.h"
 
@@ -29,17 +28,22 @@ class ReadOnceFile final : public DiskFile {
   uint32_t Close(bool discard) override;
   int64_t Seek(int origin, int64_t offset) override;
   int32_t Read(void* buffer, int32_t bytes) override;
+  // The held bytes, without a copy; -1 for a file read from disk.
+  int32_t Lend(const uint8_t** bytes, int32_t most) override;
   // Refused with 5.
   int32_t Write(const void* buffer, int32_t bytes) override;
 
  private:
   struct Held {
     enum class State { kUnread, kInMemory, kOnDisk } state = State::kUnread;
-    std::vector<uint8_t> bytes;
+    std::unique_ptr<uint8_t[]> bytes;  // left uninitialised until read
+    size_t size = 0;
   };
   // Reads the file into `held_` at the first open; false when it cannot be read.
   bool ReadWhole();
   bool OnDisk() const { return held_->state == Held::State::kOnDisk; }
+  // The held bytes from the position on, at most `most`; moves past them.
+  int32_t Take(int32_t most);
 
   std::shared_ptr<Held> held_;  // null when memory was short
   int64_t position_ = 0;

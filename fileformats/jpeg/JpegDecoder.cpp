@@ -93,15 +93,21 @@ bool JpegDecoder::Finish() {
 JpegDecoder& JpegDecoder::Of(j_decompress_ptr record) { return *static_cast<JpegDecoder*>(record->client_data); }
 
 int64_t JpegDecoder::Position() const {
-  const JOCTET* next = source_.pub.next_input_byte;
-  if (next >= buffer_.get() && next <= buffer_.get() + kBufferSize)
-    return bufferEnd_ - static_cast<int64_t>(source_.pub.bytes_in_buffer);
-  return bufferEnd_;  // inside the end marker put in after the data ran out
+  if (dataEnded_)
+    return bufferEnd_;  // inside the end marker put in after the data ran out
+  return bufferEnd_ - static_cast<int64_t>(source_.pub.bytes_in_buffer);
 }
 
 bool JpegDecoder::Refill() {
-  const int32_t got = stream_.Read(buffer_.get(), static_cast<int32_t>(kBufferSize));
-  source_.pub.next_input_byte = buffer_.get();
+  // A stream that holds its bytes lends them: libjpeg reads them in place.
+  const JOCTET* lent = nullptr;
+  int32_t got = stream_.Lend(&lent, kMostLent);
+  if (got >= 0) {
+    source_.pub.next_input_byte = lent;
+  } else {
+    got = stream_.Read(buffer_.get(), static_cast<int32_t>(kBufferSize));
+    source_.pub.next_input_byte = buffer_.get();
+  }
   source_.pub.bytes_in_buffer = got > 0 ? static_cast<size_t>(got) : 0;
   if (got <= 0)
     return false;
@@ -156,6 +162,7 @@ boolean JpegDecoder::FillBuffer(j_decompress_ptr record) {
     ERREXIT(record, JERR_INPUT_EMPTY);
   // The data ended early: libjpeg finishes with what it has.
   WARNMS(record, JWRN_JPEG_EOF);
+  self.dataEnded_ = true;
   self.source_.pub.next_input_byte = kEndOfImage;
   self.source_.pub.bytes_in_buffer = sizeof kEndOfImage;
   return TRUE;

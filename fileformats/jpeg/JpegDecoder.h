@@ -31,6 +31,8 @@ class JpegDecoder {
   // of an MCU): with a buffer of 4 KiB it ran the slow path three quarters
   // of the time.
   static constexpr size_t kBufferSize = 64 * 1024;
+  // The most bytes taken at once from a stream that lends them.
+  static constexpr int32_t kMostLent = 1 << 30;
   // The most rows one ReadRows call decodes.
   static constexpr int kMaxRows = 16;
 
@@ -97,6 +99,7 @@ class JpegDecoder {
   int64_t bufferEnd_ = 0;  // stream position just after the buffered bytes
   int64_t bytesRead_ = 0;
   bool created_ = false;
+  bool dataEnded_ = false;  // the end marker stands in for the missing data
   static const JOCTET kEndOfImage[2];
   std::unique_ptr<JOCTET[]> buffer_;  // kBufferSize bytes, made by Create
 };

@@ -6,6 +6,8 @@ const PathName* FileStream::GetPath() const { return nullptr; }
 
 bool FileStream::IsInMemory() const { return false; }
 
+int32_t FileStream::Lend(const uint8_t**, int32_t) { return -1; }
+
 bool FileStream::IsReadOnly() { return false; }
 
 bool FileStream::ClearReadOnly() { return false; }

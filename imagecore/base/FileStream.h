@@ -70,6 +70,11 @@ class FileStream {
   // Byte counts moved; 0 for a request of 0 (or fewer) bytes.
   virtual int32_t Read(void* buffer, int32_t bytes) = 0;
   virtual int32_t Write(const void* buffer, int32_t bytes) = 0;
+  // For a stream that holds its bytes in memory: points `bytes` at them from
+  // the position on and moves past up to `most` of them, without a copy; the
+  // count lent (0 at the end). The bytes stay valid while the stream lives.
+  // -1 for a stream that must be read instead.
+  virtual int32_t Lend(const uint8_t** bytes, int32_t most);
   // The file descriptor; -1 for a stream without one.
   virtual int GetHandle() const;
   // 0, or the error code.

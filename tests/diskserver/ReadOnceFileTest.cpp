@@ -51,4 +51,27 @@ TEST(ReadOnceFileTest, RefusesWritingAndAMissingFile) {
   EXPECT_EQ("bytes", ReadAll(file));
 }
 
+TEST(ReadOnceFileTest, LendsTheHeldBytesInPlaceAndMovesPastThem) {
+  TempFolder folder;
+  const std::string path = folder / "a.jpg";
+  WriteWholeFile(path, "0123456789");
+  ReadOnceFile file{PathName(path.c_str())};
+  const uint8_t* bytes = nullptr;
+  EXPECT_EQ(0, file.Lend(&bytes, 4));  // not open
+  ASSERT_TRUE(file.Open(kOpenRead));
+  ASSERT_EQ(4, file.Lend(&bytes, 4));
+  EXPECT_EQ("0123", std::string(reinterpret_cast<const char*>(bytes), 4));
+  const uint8_t* rest = nullptr;
+  EXPECT_EQ(2, file.Seek(kSeekEnd, -8));
+  ASSERT_EQ(8, file.Lend(&rest, 100));
+  EXPECT_EQ(bytes + 2, rest);  // the same bytes, not a copy
+  EXPECT_EQ(0, file.Lend(&rest, 100));
+  file.Seek(kSeekStart, 6);
+  EXPECT_EQ("6789", ReadAll(file));
+  // A plain file lends nothing: it must be read.
+  DiskFile plain{PathName(path.c_str())};
+  ASSERT_TRUE(plain.Open(kOpenRead));
+  EXPECT_EQ(-1, plain.Lend(&bytes, 4));
+}
+
 }  // namespace

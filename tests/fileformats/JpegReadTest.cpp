@@ -68,10 +68,12 @@ class CancellingSink : public ProgressSink {
 }  // namespace
 
 TEST(JpegReadTest, ReadsSizeKindAndPixelsOfWhatItWrote) {
-  for (const ImageType type : {kImageRgb, kImageGrey}) {
+  for (const auto& [type, source] : {std::pair{kImageRgb, Source::kCopied}, std::pair{kImageGrey, Source::kCopied},
+                                      std::pair{kImageRgb, Source::kLent}, std::pair{kImageGrey, Source::kLent}}) {
+    SCOPED_TRACE(source == Source::kLent ? "lent" : "copied");
     auto image = MakeImage(type, 320, 240);
     const Bytes bytes = Encode(*image, [](SDXJPEGImageDocFile& file) { file.SetAnyQuality(100); });
-    auto file = JpegOver(bytes);
+    auto file = JpegOver(bytes, source);
     EXPECT_EQ(320, file->GetWidth());
     EXPECT_EQ(240, file->GetHeight());
     EXPECT_EQ(type, file->GetColorKind());
@@ -79,6 +81,9 @@ TEST(JpegReadTest, ReadsSizeKindAndPixelsOfWhatItWrote) {
     auto decoded = MakeImage(type, 320, 240, [](int, int, int) { return 0; });
     ASSERT_EQ(kStatusOk, file->ReadImage(*decoded, nullptr)) << file->GetLastError();
     EXPECT_LE(MaxDifference(Pixels(*image), Pixels(*decoded)), type == kImageRgb ? 12 : 2);
+    if (source == Source::kLent) {
+      EXPECT_GE(dynamic_cast<LendingFile&>(*file->GetFile()).Lent(), static_cast<int64_t>(bytes.size()) / 2);
+    }
   }
 }
 
@@ -165,21 +170,23 @@ TEST(JpegReadTest, HostileFilesGiveErrorsWithTheirReasonNotPictures) {
     bytes.insert(bytes.end(), {0xFF, 0xD9});
     cases.push_back({"more than 1000 scans", bytes, 0, 4, "more scans"});
   }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto file = JpegOver(c.bytes);
-    const int32_t status = file->ReadInfo(nullptr);
-    EXPECT_EQ(c.infoError, file->GetLastError());
-    EXPECT_EQ(c.infoError == 0 ? kStatusOk : kStatusWrongType, status);
-    if (c.infoError != 0) {
-      EXPECT_THAT(file->GetErrorReason(), testing::HasSubstr(c.reason));
-      continue;
-    }
-    auto target = MakeImage(kImageRgb, file->GetWidth(), file->GetHeight());
-    EXPECT_EQ(c.imageError == 0 ? kStatusOk : kStatusWrongType, file->ReadImage(*target, nullptr));
-    EXPECT_EQ(c.imageError, file->GetLastError());
-    if (c.imageError != 0) {
-      EXPECT_THAT(file->GetErrorReason(), testing::HasSubstr(c.reason));
+  for (const Source source : {Source::kCopied, Source::kLent}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (source == Source::kLent ? ", lent" : ", copied"));
+      auto file = JpegOver(c.bytes, source);
+      const int32_t status = file->ReadInfo(nullptr);
+      EXPECT_EQ(c.infoError, file->GetLastError());
+      EXPECT_EQ(c.infoError == 0 ? kStatusOk : kStatusWrongType, status);
+      if (c.infoError != 0) {
+        EXPECT_THAT(file->GetErrorReason(), testing::HasSubstr(c.reason));
+        continue;
+      }
+      auto target = MakeImage(kImageRgb, file->GetWidth(), file->GetHeight());
+      EXPECT_EQ(c.imageError == 0 ? kStatusOk : kStatusWrongType, file->ReadImage(*target, nullptr));
+      EXPECT_EQ(c.imageError, file->GetLastError());
+      if (c.imageError != 0) {
+        EXPECT_THAT(file->GetErrorReason(), testing::HasSubstr(c.reason));
+      }
     }
   }
 }

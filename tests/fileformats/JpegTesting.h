@@ -69,17 +69,51 @@ inline Bytes ReadAll(FileStream& stream) {
   return bytes;
 }
 
+// A memory stream that also lends its bytes, as a file read whole does; its
+// copies share the count of bytes lent.
+class LendingFile final : public MemoryFile {
+ public:
+  explicit LendingFile(const Bytes& bytes) : bytes_(bytes), lent_(std::make_shared<int64_t>(0)) {
+    Open(kOpenCreate);
+    if (!bytes.empty())
+      Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    Rewind();
+  }
+  FileStream* Clone() const override { return new LendingFile(*this); }
+  int32_t Lend(const uint8_t** bytes, int32_t most) override {
+    const int64_t at = GetPosition();
+    *bytes = bytes_.data() + at;
+    const auto count = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(bytes_.size()) - at, 0, most));
+    Seek(kSeekCurrent, count);
+    *lent_ += count;
+    return count;
+  }
+  int64_t Lent() const { return *lent_; }
+
+ private:
+  Bytes bytes_;
+  std::shared_ptr<int64_t> lent_;
+};
+
+// How a JPEG object gets its bytes from its stream: copied out by reads, or
+// lent in place.
+enum class Source { kCopied, kLent };
+
 // Binds `file` to a copy of `bytes`.
-inline void Bind(SDXDocumentFile& file, const Bytes& bytes) {
-  auto stream = MemoryFileOf(bytes);
+inline void Bind(SDXDocumentFile& file, const Bytes& bytes, Source source = Source::kCopied) {
+  std::unique_ptr<FileStream> stream;
+  if (source == Source::kLent)
+    stream = std::make_unique<LendingFile>(bytes);
+  else
+    stream = MemoryFileOf(bytes);
   EXPECT_TRUE(file.SetFile(stream.get()));
 }
 
 // A plain JPEG object bound to a copy of `bytes`.
-inline std::unique_ptr<SDXJPEGImageDocFile> JpegOver(const Bytes& bytes) {
+inline std::unique_ptr<SDXJPEGImageDocFile> JpegOver(const Bytes& bytes, Source source = Source::kCopied) {
   std::unique_ptr<SDXJPEGImageDocFile> file(
       static_cast<SDXJPEGImageDocFile*>(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile()));
-  Bind(*file, bytes);
+  Bind(*file, bytes, source);
   return file;
 }
 
