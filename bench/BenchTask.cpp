@@ -7,6 +7,9 @@
 //                                         quality 75
 //   bench_task rotate FILE OUT QUALITY    open, turn a quarter clockwise, save
 //                                         as JPEG (4:2:2) at QUALITY
+//   bench_task sheetturn FILE OUT QUALITY the sheet's quarter turn: decode
+//                                         through the turn into one picture,
+//                                         then save as rotate does
 //   bench_task encode FILE OUT QUALITY    open, save as JPEG (4:2:2) at QUALITY;
 //                                         a FILE ending in .ppm (binary, 8
 //                                         bits) is read into the image in one
@@ -83,6 +86,7 @@
 #include "editor/core/filters/TableFilter.h"
 #include "editor/core/filters/UnsharpMaskFilter.h"
 #include "editor/core/masks/MagicWandRegion.h"
+#include "browser/core/PictureRewrite.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/ReadNewImage.h"
 #include "fileformats/RegisterFileFormats.h"
@@ -207,6 +211,16 @@ bool Rotate(const char* path, const char* out, int quality) {
              kStatusOk &&
          CopyImage(turned, view, 0, false, nullptr, kScaleBilinear) == kStatusOk &&
          SaveJpeg(turned, out, quality);
+}
+
+bool SheetTurn(const char* path, const char* out, int quality) {
+  std::unique_ptr<SDXDocumentFile> object(SDXJPEGImageDocFile::CreateSDXJPEGImageDocFile());
+  auto& file = static_cast<SDXJPEGImageDocFile&>(*object);
+  DiskFile disk{PathName(path)};
+  file.SetFile(&disk);
+  const TmmRunning tmm(1024 * 1024);
+  const std::unique_ptr<Image> turned = browser::ReadTurnedPicture(file, browser::PictureTurn::Clockwise, nullptr);
+  return turned && SaveJpeg(*turned, out, quality);
 }
 
 // A binary PPM of 8-bit samples read straight into a new image.
@@ -419,6 +433,8 @@ int main(int argc, char** argv) {
     done = Thumbnail(argv[2], argc == 4 ? argv[3] : nullptr);
   else if (task == "rotate" && argc == 5)
     done = Rotate(argv[2], argv[3], std::atoi(argv[4]));
+  else if (task == "sheetturn" && argc == 5)
+    done = SheetTurn(argv[2], argv[3], std::atoi(argv[4]));
   else if (task == "encode" && argc == 5)
     done = Encode(argv[2], argv[3], std::atoi(argv[4]));
   else if (task == "exif" && argc == 3)
@@ -443,7 +459,7 @@ int main(int argc, char** argv) {
     done = Wand(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
   else {
     std::fprintf(stderr,
-                 "usage: bench_task open FILE | thumbnail FILE [OUT] | rotate|encode FILE OUT QUALITY | "
+                 "usage: bench_task open FILE | thumbnail FILE [OUT] | rotate|sheetturn|encode FILE OUT QUALITY | "
                  "exif FOLDER | scale FILE OUT W H | turn FILE OUT TENTHS | grey FILE OUT | "
                  "convert FILE OUT bilevel|cube none|diffusion|ordered | "
                  "tiff FILE OUT none|lzw|lzw:2|packbits ROWS | wand FILE X Y TOLERANCE | "

@@ -2,7 +2,8 @@
 # JPEG work beside the usual tools, as whole processes on the same files and
 # settings (PHOTOS distinct camera-like photos a size, one a round in turn on
 # both sides) (bench/whole_runs.sh says how they are timed): opening a picture
-# beside djpeg from 1 to 24 MP, open-turn-save beside djpeg | cjpeg, saving
+# beside djpeg from 1 to 24 MP, open-turn-save beside djpeg | cjpeg (also
+# the contact sheet's turn, which decodes through the turn), saving
 # the same decoded pixels beside cjpeg, the 160 x 160 thumbnail beside djpeg
 # -scale 1/8 (neither writes) and vipsthumbnail (both write a JPEG of quality
 # 75), and the Exif of a folder beside exiftool -fast.
@@ -46,6 +47,8 @@ for size in 1152x864 4000x3000 6000x4000; do
 done
 pair "open, turn 90, save 12 MP" "sh -c 'exec $task rotate $big $work/ours.jpg $quality'" \
   "sh -c 'djpeg $big | cjpeg -quality $quality -sample 2x1 -outfile $work/theirs.jpg'"
+pair "turned decode, save 12 MP (sheet)" "sh -c 'exec $task sheetturn $big $work/ours.jpg $quality'" \
+  "sh -c 'djpeg $big | cjpeg -quality $quality -sample 2x1 -outfile $work/theirs.jpg'"
 pair "save 12 MP from PPM, cjpeg" "$task encode $work/p4000x3000-{photo}.ppm $work/ours.jpg $quality" \
   "cjpeg -quality $quality -sample 2x1 -outfile $work/theirs.jpg $work/p4000x3000-{photo}.ppm"
 pair "thumbnail of 12 MP, djpeg 1/8" "$task thumbnail $big" "djpeg -scale 1/8 -outfile /dev/null $big"
@@ -54,7 +57,8 @@ pair "thumbnail of 12 MP, vipsthumbnail" "$task thumbnail $big $work/ours-t.jpg"
 pair "Exif of 200 files, exiftool -fast" "$task exif $work/exif" \
   "exiftool -fast -q -m -s -Exif:All $work/exif"
 echo "Pictures: $PHOTOS camera-like photos a size (fractal plasma, blur, noise) at quality $quality, 4:2:2; every encode at quality $quality, 4:2:2."
-echo "Ours: open reads into a new image; turn is a quarter clockwise into a new image; the thumbnail"
+echo "Ours: open reads into a new image; turn is a quarter clockwise into a new image (the sheet's"
+echo "turn decodes through the turn into one tiled picture instead); the thumbnail"
 echo "is a DCT-scaled decode averaged to 160 x 160, kept in memory beside djpeg and saved at quality 75"
 echo "beside vipsthumbnail, which saves its own."
 echo "Save: the same pixels from PPM files, read by cjpeg's reader and by bench_task's own."
