@@ -45,6 +45,8 @@ class SDXContactSheetDocument : public FrameworkDocument {
   virtual void Refresh();
   virtual void SetViewMode(int32_t mode);
 
+  // Shows the view "ThumbNail Size" names now.
+  void ApplyViewModeSetting() { SetViewMode(ViewModeSetting()); }
   // Shows that catalog (kNoCatalog for none), taking its keys afresh.
   void LoadCatalog(CatalogHandle handle);
   void GenerateThumbnails(int background);

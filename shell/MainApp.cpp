@@ -169,6 +169,8 @@ void MainApp::ShowDiskFolder(const std::string& folder, int force) {
       return;
   }
   if (folder == shownDiskFolder_ && !force && !made) {
+    // The options may have chosen another view meanwhile.
+    diskSheet_->ApplyViewModeSetting();
     TextString status;
     status.FormatId(browser::kStringFolderContains, diskSheet_->ImageCount());
     SetStatusPane(1, status.Text());

@@ -22,6 +22,7 @@
 #include "framework/app/DocumentKinds.h"
 #include "framework/docview/SDXDocFrameWindow.h"
 #include "framework/docview/ViewCanvas.h"
+#include "framework/settings/AppSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "shell/MainApp.h"
@@ -201,8 +202,14 @@ TEST_F(DiskFolder, TheFolderShownIsReadAgainOnlyWhenForced) {
   App().ShowDiskFolder(g_program->Pictures(), 0);
   EXPECT_EQ(doc_->Catalog(), shown);
   EXPECT_EQ(App().Frame()->GetStatusBar()->GetStatusText(1), "Folder contains 3 images");
+  // The view the settings name now shows.
+  App().Settings().thumbnailSize = 2;
+  App().ShowDiskFolder(g_program->Pictures(), 0);
+  EXPECT_EQ(doc_->SheetFrame()->Content(), doc_->TableView()->Canvas());
+  App().Settings().thumbnailSize = 1;
   App().ShowDiskFolder(g_program->Pictures(), 1);
   EXPECT_NE(doc_->Catalog(), shown);
+  EXPECT_EQ(doc_->SheetFrame()->Content(), sheet_->Canvas());
   EXPECT_EQ(doc_->ImageCount(), 3);
   std::string folder;
   EXPECT_TRUE(App().GetShownFolder(folder));
