@@ -3,23 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 
-#include "platform/ProcessTempFolder.h"
+#include "browser/core/CameraDragFiles.h"
 
 namespace shell {
-
-bool IsDragOutFile(const std::string& path) {
-  const std::string& ours = platform::ProcessTempFolder();
-  if (ours.empty())
-    return false;
-  const std::filesystem::path name(path);
-  // Compared as written: no "." or ".." may lead out of the folder.
-  if (name.lexically_normal() != name || name.parent_path() != std::filesystem::path(ours))
-    return false;
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 void OpenDroppedPaths(const std::vector<std::string>& paths, const DropActions& actions) {
   for (const std::string& path : paths) {
@@ -30,7 +17,7 @@ void OpenDroppedPaths(const std::vector<std::string>& paths, const DropActions& 
       actions.openFolder(path);
       continue;
     }
-    const bool ours = IsDragOutFile(path);
+    const bool ours = browser::IsCameraDragFile(path);
     actions.openFile(path);
     if (ours)
       unlink(path.c_str());

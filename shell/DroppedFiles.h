@@ -15,11 +15,8 @@ struct DropActions {
   std::function<void(const std::string&)> openFolder;
 };
 
-// Whether the path names a file the program's drag-out wrote.
-bool IsDragOutFile(const std::string& path);
-
 // Opens every dropped path that exists, a folder through openFolder and a
-// file through openFile; then deletes the file when IsDragOutFile.
+// file through openFile; then deletes the file when our camera drag wrote it.
 void OpenDroppedPaths(const std::vector<std::string>& paths, const DropActions& actions);
 
 }  // namespace shell

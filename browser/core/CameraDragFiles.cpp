@@ -1,6 +1,7 @@
 #include "browser/core/CameraDragFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -69,12 +70,32 @@ bool WriteNewFile(const std::string& path, MemoryFile& bytes) {
 
 }  // namespace
 
+namespace {
+
+constexpr char kTransferPrefix[] = "drag-";
+
+}  // namespace
+
 std::string MakeTransferFolder() {
   const std::string& base = platform::ProcessTempFolder();
   if (base.empty())
     return {};
-  std::string pattern = base + "/drag-XXXXXX";
+  std::string pattern = base + "/" + kTransferPrefix + "XXXXXX";
   return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+bool IsCameraDragFile(const std::string& path) {
+  const std::string& base = platform::ProcessTempFolder();
+  if (base.empty())
+    return false;
+  const std::filesystem::path name(path);
+  // Compared as written: no "." or ".." may lead out of the folder.
+  const std::filesystem::path folder = name.parent_path();
+  if (name.lexically_normal() != name || folder.parent_path() != std::filesystem::path(base) ||
+      !folder.filename().string().starts_with(kTransferPrefix))
+    return false;
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::vector<std::string> PlanDragPaths(PictureCatalog& catalog, bool fileNamesFailed,

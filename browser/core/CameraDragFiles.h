@@ -26,6 +26,10 @@ inline constexpr int32_t kDragCancelled = 1;
 // folder; empty when none could be made.
 std::string MakeTransferFolder();
 
+// Whether the path, as written, names a regular file (not a link) in a
+// transfer folder of this process: a picture our camera drag wrote.
+bool IsCameraDragFile(const std::string& path);
+
 // One distinct path in `folder` per key, in order: the camera's name ("PIC0"
 // + the picture's number + ".JPG" while the camera cannot report names),
 // else an automatic name. A key whose name cannot be read gets an automatic

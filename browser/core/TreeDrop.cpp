@@ -3,19 +3,16 @@
 #include <algorithm>
 
 #include "browser/core/AutoName.h"
+#include "browser/core/CameraDragFiles.h"
 #include "browser/core/TreeFolders.h"
 #include "platform/File.h"
-#include "platform/ProcessTempFolder.h"
 
 namespace browser {
 namespace {
 
 // True when every file lies directly in the process's temporary folder.
 bool FromCamera(const std::vector<std::string>& files) {
-  const std::string& temp = platform::ProcessTempFolder();
-  return !files.empty() && !temp.empty() && std::all_of(files.begin(), files.end(), [&](const std::string& file) {
-    return platform::ParentFolder(file) == FolderWithoutSlash(temp);
-  });
+  return !files.empty() && std::all_of(files.begin(), files.end(), IsCameraDragFile);
 }
 
 }  // namespace

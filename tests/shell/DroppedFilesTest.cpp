@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "browser/core/CameraDragFiles.h"
 #include "platform/ProcessTempFolder.h"
 #include "shell/DroppedFiles.h"
 #include "TempFolder.h"
@@ -26,31 +27,38 @@ struct Opened {
 TEST(DroppedFiles, OnlyTheDragOutsOwnFilesAreDeletedAfterOpening) {
   const std::string ours = platform::ProcessTempFolder();
   ASSERT_FALSE(ours.empty());
+  const std::string transfer = browser::MakeTransferFolder();
+  ASSERT_FALSE(transfer.empty());
   TempFolder elsewhere;  // beside the private folder, under the same TMPDIR
-  const std::string dragOut = ours + "/IMG_0001.JPG";
+  const std::string dragOut = transfer + "/IMG_0001.JPG";
+  // Beside the drag's folder, not in it.
+  const std::string loose = ours + "/IMG_0002.JPG";
   const std::string foreign = elsewhere / "IMG_0001.JPG";
   const std::string foreignBeside = TempBase() + "/" + std::filesystem::path(elsewhere.Path()).filename().string() +
                                     "/../" + std::filesystem::path(ours).filename().string() + "/x.jpg";
-  const std::string link = ours + "/link.jpg";
+  const std::string link = transfer + "/link.jpg";
   Touch(dragOut);
+  Touch(loose);
   Touch(foreign);
   std::filesystem::create_symlink(foreign, link);
   std::filesystem::create_directories(ours + "/sub");
   Touch(ours + "/sub/deeper.jpg");
 
   Opened opened;
-  shell::OpenDroppedPaths({dragOut, foreign, link, ours + "/sub/deeper.jpg", elsewhere / "missing.jpg",
+  shell::OpenDroppedPaths({dragOut, foreign, link, ours + "/sub/deeper.jpg", loose, elsewhere / "missing.jpg",
                            elsewhere.Path()},
                           opened.Actions());
   EXPECT_EQ(opened.files,
-            (std::vector<std::string>{dragOut, foreign, link, ours + "/sub/deeper.jpg"}));
+            (std::vector<std::string>{dragOut, foreign, link, ours + "/sub/deeper.jpg", loose}));
   EXPECT_EQ(opened.folders, std::vector<std::string>{elsewhere.Path()});
   EXPECT_FALSE(std::filesystem::exists(dragOut));
   EXPECT_TRUE(std::filesystem::exists(foreign));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_TRUE(std::filesystem::exists(ours + "/sub/deeper.jpg"));
-  EXPECT_FALSE(shell::IsDragOutFile(foreignBeside));
+  EXPECT_TRUE(std::filesystem::exists(loose));
+  EXPECT_FALSE(browser::IsCameraDragFile(foreignBeside));
   std::filesystem::remove(link);
+  std::filesystem::remove(loose);
 }
 
 TEST(DroppedFiles, AUsersFileInTheSystemTemporaryFolderSurvives) {

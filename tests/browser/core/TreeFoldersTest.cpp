@@ -12,6 +12,7 @@
 #include "browser/core/TreeDrop.h"
 #include "browser/core/TreeFolders.h"
 #include "platform/File.h"
+#include "browser/core/CameraDragFiles.h"
 #include "platform/ProcessTempFolder.h"
 
 namespace {
@@ -138,7 +139,10 @@ TEST(TreeDrop, CameraPicturesAreMovedUnderAutomaticNamesWhenAsked) {
   WriteWholeFile(root / "PIC00012.JPG", "old");
   const std::string& temp = platform::ProcessTempFolder();
   ASSERT_FALSE(temp.empty());
-  const std::vector<std::string> pictures{temp + "/IMG_1.JPG", temp + "/IMG_2.jpg"};
+  // Where a camera drag writes its pictures.
+  const std::string transfer = browser::MakeTransferFolder();
+  ASSERT_FALSE(transfer.empty());
+  const std::vector<std::string> pictures{transfer + "/IMG_1.JPG", transfer + "/IMG_2.jpg"};
   WriteWholeFile(pictures[0], "one");
   WriteWholeFile(pictures[1], "two");
   browser_test::ScriptedPrompt prompt;
