@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 #include <string>
 
 #include "diskserver/DiskCatalogServer.h"
 #include "diskserver/DiskServerStrings.h"
 #include "diskserver/framework/PropertyFormat.h"
+#include "fileformats/PictureModeValues.h"
 #include "fileformats/PropertyDates.h"
 #include "fileformats/PropertyKey.h"
 #include "fileformats/PropertyText.h"
@@ -21,22 +21,7 @@
 
 namespace {
 
-constexpr PropertyKey kPropCameraId = 0x160209;
 constexpr int kCommentReach = 20;  // a comment's first character must lie within
-
-// Drive modes of the picture-mode entry.
-enum DriveMode : uint32_t { kDriveBurst = 1, kDriveContinuous = 2, kDrivePanorama = 3 };
-
-// The three LONG values of the picture-mode entry: drive mode, picture
-// number, panorama direction.
-bool PictureMode(SDXImageDocFile& picture, uint32_t (&values)[3]) {
-  const TagEntry* entry = picture.GetProperty(kPropMakerPictureMode);
-  const uint8_t* data = nullptr;
-  if (!entry || entry->Type() != kTagLong || entry->Count() != 3 || entry->GetData(data) != kTagOk || !data)
-    return false;
-  std::memcpy(values, data, sizeof values);
-  return true;
-}
 
 bool ShortProperty(SDXImageDocFile& picture, PropertyKey key, uint16_t& value) {
   const TagEntry* entry = picture.GetProperty(key);
@@ -94,7 +79,7 @@ std::string ModeText(SDXImageDocFile& picture, int32_t kind) {
   if (kind != kPropertyFlashOnly && ShortProperty(picture, kPropMakerMacro, value))
     AppendWord(text, value == 1 ? kStrMacroOn : kStrOff);
   uint32_t mode[3];
-  if (kind == kPropertyModeText && PictureMode(picture, mode)) {
+  if (kind == kPropertyModeText && ReadPictureMode(picture, mode)) {
     const unsigned word = mode[0] == kDriveBurst        ? unsigned{kStrBurst}
                           : mode[0] == kDriveContinuous ? unsigned{kStrContinuous}
                           : mode[0] == kDrivePanorama   ? unsigned{kStrPanorama}
@@ -173,7 +158,7 @@ CatalogResult DiskCatalogServer::ImageProperty(ImageKey key, int32_t kind, TextS
     case kPropertyCameraId:
     case kPropertyMaker: {
       const PropertyKey property = kind == kPropertyDateTaken ? kPropCaptureDate
-                                   : kind == kPropertyCameraId ? kPropCameraId
+                                   : kind == kPropertyCameraId ? kPropMakerCameraId
                                                                : kPropMake;
       const TagEntry* entry = picture->GetProperty(property);
       if (!entry)
@@ -198,7 +183,7 @@ CatalogResult DiskCatalogServer::ImageProperty(ImageKey key, int32_t kind, TextS
     case kPropertyPanoramaNumber:
     case kPropertySequenceNumber: {
       uint32_t mode[3];
-      const bool wanted = PictureMode(*picture, mode) &&
+      const bool wanted = ReadPictureMode(*picture, mode) &&
                           (kind == kPropertyPanoramaNumber ? mode[0] == kDrivePanorama
                                                            : mode[0] == kDriveBurst || mode[0] == kDriveContinuous);
       return wanted && FormatIntegers(*out, formatText, static_cast<int>(mode[1])) ? CatalogOk
@@ -246,7 +231,7 @@ CatalogResult DiskCatalogServer::ImageModeInfo(ImageKey key, bool* flash, bool* 
 CatalogResult DiskCatalogServer::ImagePanoramaInfo(ImageKey key, int32_t* number, int32_t* direction) {
   SDXImageDocFile* picture = PictureOfImage(key);
   uint32_t mode[3];
-  if (!picture || !PictureMode(*picture, mode) || mode[0] != kDrivePanorama)
+  if (!picture || !ReadPictureMode(*picture, mode) || mode[0] != kDrivePanorama)
     return CatalogNotAvailable;
   if (number)
     *number = static_cast<int32_t>(mode[1]);
@@ -258,7 +243,7 @@ CatalogResult DiskCatalogServer::ImagePanoramaInfo(ImageKey key, int32_t* number
 CatalogResult DiskCatalogServer::ImageSequenceInfo(ImageKey key, int32_t* number) {
   SDXImageDocFile* picture = PictureOfImage(key);
   uint32_t mode[3];
-  if (!picture || !PictureMode(*picture, mode) || (mode[0] != kDriveBurst && mode[0] != kDriveContinuous))
+  if (!picture || !ReadPictureMode(*picture, mode) || (mode[0] != kDriveBurst && mode[0] != kDriveContinuous))
     return CatalogNotAvailable;
   if (number)
     *number = static_cast<int32_t>(mode[1]);

@@ -39,6 +39,7 @@ inline constexpr PropertyKey kPropMakerPictureMode = 0x160200;
 inline constexpr PropertyKey kPropMakerQuality = 0x160201;
 inline constexpr PropertyKey kPropMakerMacro = 0x160202;
 inline constexpr PropertyKey kPropMakerSetting = 0x160203;
+inline constexpr PropertyKey kPropMakerCameraId = 0x160209;
 
 // Exif tags.
 inline constexpr PropertyKey kPropExposureTime = 0x16829A;

@@ -20,6 +20,7 @@
 #include "editor/core/commands/RegisterImageCommands.h"
 #include "editor/dialogs/EditorDialogs.h"
 #include "editor/document/SDXCorvaneDocument.h"
+#include "fileformats/SDXImageDocFile.h"
 #include "editor/tools/MainToolManager.h"
 #include "editor/view/SDXImageView.h"
 #include "framework/app/DocumentKinds.h"
@@ -39,6 +40,7 @@
 #include "shell/AppCommands.h"
 #include "shell/CameraSheetMenus.h"
 #include "shell/DroppedFiles.h"
+#include "shell/OpenedPictureProperties.h"
 #include "shell/FolderWalk.h"
 #include "shell/PrintOptionsDialog.h"
 #include "shell/SDXCorvaneAppFrameWindow.h"
@@ -127,6 +129,17 @@ PictureProperties* MainApp::OpenImageDocument(std::unique_ptr<SDXDocumentFile> f
   auto* doc = dynamic_cast<SDXCorvaneDocument*>(OpenImageDocFile(std::move(file), kind));
   return doc ? &doc->Properties() : nullptr;
 }
+
+wxDocument* MainApp::OpenImagePath(const PathName& path) {
+  wxDocument* doc = ImageApp::OpenImagePath(path);
+  auto* image = dynamic_cast<SDXCorvaneDocument*>(doc);
+  auto* file = image ? dynamic_cast<SDXImageDocFile*>(image->GetDocFile()) : nullptr;
+  if (file)
+    shell::FillOpenedPictureProperties(*file, path.Text(), image->Properties());
+  return doc;
+}
+
+bool MainApp::OpenImagePath(const std::string& path) { return OpenImagePath(PathName(path.c_str())) != nullptr; }
 
 void MainApp::ReportCameraError(int32_t status) {
   shell::ShowCameraError(status, photoDevice_ && photoDevice_->IsConnected());

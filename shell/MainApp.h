@@ -83,8 +83,10 @@ class MainApp : public ImageApp, public ApplicationServices {
   const AppSettings* GetAppSettings() const override { return settings_.get(); }
   void SetStatusPane(int pane, const char* text) override { FrameworkApp::SetStatusText(pane, text); }
   PictureProperties* OpenImageDocument(std::unique_ptr<SDXDocumentFile> file, uint32_t kind) override;
-  // Not yet: image documents keep no properties.
-  bool OpenImagePath(const std::string&) override { return false; }
+  // Opens the picture file as an image document with its property texts
+  // filled; null when no format reads it or no document opened.
+  wxDocument* OpenImagePath(const PathName& path) override;
+  bool OpenImagePath(const std::string& path) override;
   // Shows the folder in the disk sheet, made on first use; the folder
   // already shown is read again only when forced, else the status shows
   // its count.

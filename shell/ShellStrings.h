@@ -12,6 +12,10 @@ inline constexpr unsigned kStringFolderImageCount = 61499;  // "Folder contains 
 inline constexpr unsigned kStringOpenManyFiles = 34101;     // folder, count
 inline constexpr unsigned kStringAboutCaption = 34040;     // "About Snapdeck Suite"
 inline constexpr unsigned kStringVersion = 34041;          // the word Version and the edition
+// An opened picture's format and colour texts.
+inline constexpr unsigned kStringColors16M = 8001, kStringExifJpeg = 8008, kStringExifTiff = 8009,
+                          kStringWindowsBitmap = 8033, kStringGrey256 = 8056, kStringColors16 = 8057,
+                          kStringIndex256 = 8058, kStringBlackWhite = 8059;
 
 // Adds the texts; safe to repeat.
 bool InstallShellStrings();

@@ -18,11 +18,18 @@
 #include "browser/SheetColours.h"
 #include "browser/SheetCommands.h"
 #include "catalogmanager/SDXCatalogServer.h"
+#include "editor/document/SDXCorvaneDocument.h"
+#include "fileformats/FileFormatRegistry.h"
 #include "fileformats/JpegTesting.h"
+#include "fileformats/PropertyKey.h"
+#include "fileformats/SDXImageDocFile.h"
+#include "fileformats/TagEntry.h"
 #include "framework/app/DocumentKinds.h"
 #include "framework/docview/SDXDocFrameWindow.h"
 #include "framework/docview/ViewCanvas.h"
 #include "framework/settings/AppSettings.h"
+#include "imagecore/base/DiskFile.h"
+#include "imagecore/base/PathName.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "shell/MainApp.h"
@@ -267,4 +274,93 @@ TEST_F(DiskFolder, ASheetThatWentIsMadeAgainAndReadsTheFolder) {
   ASSERT_NE(App().DiskSheet(), nullptr);
   EXPECT_EQ(App().DiskSheet()->ImageCount(), 3);
   EXPECT_STREQ(App().DiskSheet()->Location().Text(), g_program->Pictures().c_str());
+}
+
+namespace {
+
+std::string ScratchPath(const std::string& name) {
+  static TempFolder folder;
+  return std::string(folder / name);
+}
+
+void SetAscii(SDXImageDocFile& file, PropertyKey key, const std::string& text) {
+  file.SetProperty(key, kTagAscii, static_cast<uint32_t>(text.size() + 1), text.c_str(), 0);
+}
+
+// An Exif JPEG of 64 x 48 written by our own writer, outside the shown folder.
+std::string WriteExifPicture(const std::string& name, const std::string& comment) {
+  const std::string path = ScratchPath(name);
+  auto image = jpegtest::MakeImage(kImageRgb, 64, 48);
+  std::unique_ptr<SDXImageDocFile> file(
+      static_cast<SDXImageDocFile*>(CreateImageDocFileOfType(nullptr, kFileFormatExifJpeg)));
+  EXPECT_TRUE(file);
+  if (!file)
+    return path;
+  SetAscii(*file, kPropMake, "Corvane");
+  SetAscii(*file, kPropUserComment, comment);
+  const uint16_t flash = 1;
+  file->SetProperty(kPropFlash, kTagShort, 1, &flash, 0);
+  DiskFile disk{PathName(path.c_str())};
+  EXPECT_TRUE(file->SetFile(&disk));
+  file->SetImageInfo(image.get());
+  EXPECT_EQ(0, file->WriteImage(*image, nullptr));
+  return path;
+}
+
+PictureProperties* PropertiesOf(wxDocument* doc) {
+  auto* image = dynamic_cast<SDXCorvaneDocument*>(doc);
+  return image ? &image->Properties() : nullptr;
+}
+
+}  // namespace
+
+TEST(OpenImagePath, APictureOpenedByPathHasItsPropertyTexts) {
+  const std::string path = WriteExifPicture("opened.jpg", "low tide");
+  wxDocument* doc = App().OpenImagePath(PathName(path.c_str()));
+  PictureProperties* values = PropertiesOf(doc);
+  ASSERT_NE(values, nullptr);
+  const auto kilobytes = (std::filesystem::file_size(path) + 1023) / 1024;
+  EXPECT_STREQ(values->FileNameText().Text(), "opened.jpg");
+  EXPECT_EQ(std::string(values->FileSizeText().Text()), std::to_string(kilobytes) + "K");
+  EXPECT_STREQ(values->FormatText().Text(), "Exif(JPEG)");
+  EXPECT_STREQ(values->ColorDepthText().Text(), "16.7 million colors");
+  EXPECT_STREQ(values->PixelSizeText().Text(), "64 x 48");
+  EXPECT_STRNE(values->FileDateText().Text(), "");
+  EXPECT_STREQ(values->ManufacturerText().Text(), "Corvane");
+  EXPECT_STREQ(values->CommentText().Text(), "low tide");
+  EXPECT_EQ(values->Flash(), 1);
+  EXPECT_STREQ(values->LocationText().Text(), path.c_str());
+  // Opened again, the same document is handed back.
+  EXPECT_EQ(App().OpenImagePath(PathName(path.c_str())), doc);
+  doc->DeleteAllViews();
+  Pump(20);
+}
+
+TEST(OpenImagePath, ACommentCountsOnlyWithAnythingButBlanksInItsFirst20Characters) {
+  const struct {
+    const char* name;
+    std::string comment;
+    const char* shown;
+  } cases[] = {
+      {"blanks.jpg", std::string(20, ' '), ""},
+      {"late.jpg", std::string(20, ' ') + "x", ""},
+      {"lead.jpg", " a", " a"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = WriteExifPicture(c.name, c.comment);
+    // The way a named or dropped file opens.
+    wxDocument* doc = App().OpenDocumentFile(wxString::FromUTF8(path));
+    PictureProperties* values = PropertiesOf(doc);
+    ASSERT_NE(values, nullptr) << c.name;
+    EXPECT_STREQ(values->CommentText().Text(), c.shown) << c.name;
+    EXPECT_STREQ(values->FileNameText().Text(), c.name);
+    doc->DeleteAllViews();
+    Pump(20);
+  }
+}
+
+TEST(OpenImagePath, AFileNoFormatReadsOpensNothing) {
+  const std::string path = ScratchPath("notes.jpg");
+  WriteWholeFile(path, "not a picture");
+  EXPECT_FALSE(App().OpenImagePath(path));
 }
