@@ -50,6 +50,11 @@ function(snapdeck_test name)
     "  endforeach()\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_labels_file})
+  # Window tests share one virtual screen: a window of one test would cover
+  # the pixels another reads.
+  if("gui" IN_LIST T_LABEL)
+    snapdeck_test_resource_lock(${name} virtual_screen)
+  endif()
 endfunction()
 
 # snapdeck_test_resource_lock(<name> <resource>)
