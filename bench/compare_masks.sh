@@ -11,7 +11,9 @@
 #   noise       every pixel uniform random, the seed 128, tolerance 83: 65 %
 #               accepted, just past the share at which accepted pixels join
 #               up across the picture, so the area is one huge tangle with
-#               millions of holes (the worst case for a fill)
+#               millions of holes (the worst case for a fill); PHOTOS
+#               distinct pictures, each its own seed, one a round in turn on
+#               both sides (alone: the first)
 #   photograph  PHOTOS distinct camera-like photos in grey (fractal plasma,
 #               blur, Gaussian noise, each its own seed), one a round in
 #               turn on both sides, tolerance 32 (alone: the first)
@@ -38,10 +40,12 @@ accepted() {
   vips copy "$work/both.v" "$2"
 }
 
-$im -size 6000x4000 xc:gray50 -seed 12 +noise Random -colorspace Gray -fill 'gray(128)' \
-  -draw "rectangle $((x - 1)),$((y - 1)) $((x + 1)),$((y + 1))" -depth 8 -compress none \
-  -type Grayscale "$work/noise.tif"
-accepted "$work/noise.tif" "$work/noise-accepted.tif" 45 211
+for ((i = 0; i < PHOTOS; i++)); do
+  $im -size 6000x4000 xc:gray50 -seed "$((i + 12))" +noise Random -colorspace Gray -fill 'gray(128)' \
+    -draw "rectangle $((x - 1)),$((y - 1)) $((x + 1)),$((y + 1))" -depth 8 -compress none \
+    -type Grayscale "$work/noise-$i.tif"
+  accepted "$work/noise-$i.tif" "$work/noise-$i-accepted.tif" 45 211
+done
 camera_photos 6000x4000 "$work/photo-"
 for ((i = 0; i < PHOTOS; i++)); do
   $im "$work/photo-$i.jpg" -colorspace Gray -depth 8 -compress none -type Grayscale "$work/photo-$i.tif"
@@ -55,15 +59,17 @@ share() {  # the selected share of a classified picture's flood, in per cent
   vips hist_find "$work/flood.v" "$work/hist.v"
   vips getpoint "$work/hist.v" 128 0 | awk '{ printf "%.1f", $1 / 240000 }'
 }
-echo "Selected: noise $(share "$work/noise-accepted.tif") %, photographs$(for ((i = 0; i < PHOTOS; i++)); do
-  printf ' %s' "$(share "$work/photo-$i-accepted.tif")"; done) % of the picture"
+shares() {  # KIND: the selected shares of its pictures
+  for ((i = 0; i < PHOTOS; i++)); do printf ' %s' "$(share "$work/$1-$i-accepted.tif")"; done
+}
+echo "Selected: noise$(shares noise) %, photographs$(shares photo) % of the picture"
 
 whole_runs_header
-for kind in noise 'photo-{photo}'; do
-  pair "wand on ${kind%%-*}, vips" "$task wand $work/$kind-accepted.tif $x $y 0" \
-    "vips draw_flood $work/$kind-accepted.tif 128 $x $y --equal"
+for kind in noise photo; do
+  pair "wand on $kind, vips" "$task wand $work/$kind-{photo}-accepted.tif $x $y 0" \
+    "vips draw_flood $work/$kind-{photo}-accepted.tif 128 $x $y --equal"
 done
-alone "wand on noise, tolerance 83" "$task wand $work/noise.tif $x $y 83"
+alone "wand on noise, tolerance 83" "$task wand $work/noise-0.tif $x $y 83"
 alone "wand on photo, tolerance 32" "$task wand $work/photo-0.tif $x $y 32"
 echo "Each side: open the TIFF, the fill, the result kept in memory (see the head of this script)."
 

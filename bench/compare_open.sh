@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Open to first paint: snapdeck beside eog and gthumb opening the same 24 MP
-# camera-like JPEG (6000 x 4000, quality 92, coloured a strong green that no
-# window of the desktop has), each timed from its start to the picture on the
+# Open to first paint: snapdeck beside eog and gthumb opening 24 MP
+# camera-like JPEGs (PHOTOS distinct photos, 6000 x 4000, quality 92, 4:2:2,
+# tinted a strong green that no window of the desktop has; one a round in
+# turn, the same for every program within a round), each timed from its start to the picture on the
 # screen, measured outside the programs (bench_picture_shown). Pinned to the
 # same processor (BENCH_CPU); one run of each per round, interleaved, RUNS
 # rounds after one warm-up round; each program has a home folder of its own.
@@ -23,9 +24,8 @@ shown=$build/bench/bench_picture_shown
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A fractal with noise, as hard to decode as a photo, tinted green.
-/usr/bin/convert -size 6000x4000 -seed 7 plasma:fractal -blur 0x1 -attenuate 0.4 +noise Gaussian \
-  -fill '#00c000' -colorize 75% -sampling-factor 2x2 -quality 92 "$work/IMG_0001.JPG"
+# Fractals with noise, as hard to decode as photos, tinted green.
+camera_photos 6000x4000 "$work/IMG_" -fill '#00c000' -colorize 75%
 
 # timed NAME COMMAND...: seconds to the picture, with the program's own home.
 timed() {
@@ -38,9 +38,10 @@ timed() {
 
 declare -a ours eog gthumb
 for ((round = 0; round <= RUNS; round++)); do
-  a=$(timed snapdeck "$build/bin/snapdeck" "$work/IMG_0001.JPG")
-  b=$(timed eog eog "$work/IMG_0001.JPG")
-  c=$(timed gthumb gthumb "$work/IMG_0001.JPG")
+  photo=$work/IMG_$((round % PHOTOS)).jpg
+  a=$(timed snapdeck "$build/bin/snapdeck" "$photo")
+  b=$(timed eog eog "$photo")
+  c=$(timed gthumb gthumb "$photo")
   ((round == 0)) && continue  # the warm-up round
   ours+=("$a") eog+=("$b") gthumb+=("$c")
 done
@@ -52,7 +53,7 @@ ratios() {  # ours/theirs of each round
     awk -v a="${ours[i]}" -v b="${theirs[i]}" 'BEGIN { printf "%.2f ", a / b }'
   done
 }
-echo "open to first paint of a 24 MP JPEG, processor $BENCH_CPU, median of $RUNS rounds"
+echo "open to first paint of 24 MP JPEGs ($PHOTOS photos in turn), processor $BENCH_CPU, median of $RUNS rounds"
 printf '  %-40s %6s ms\n' "snapdeck" "$(ms "${ours[@]}")"
 printf '  %-40s %6s ms   ours/theirs: %s\n' "eog" "$(ms "${eog[@]}")" "$(ratios eog)"
 printf '  %-40s %6s ms   ours/theirs: %s\n' "gthumb" "$(ms "${gthumb[@]}")" "$(ratios gthumb)"

@@ -9,6 +9,8 @@
 # thumbnails in its catalog (bench_sheet_open); gthumb writes its thumbnail
 # cache, timed by its files: the first screen when it holds as many as our
 # first screen, all when it holds one a picture (or grew no more for 5 s).
+# gthumb's home, and so its cache, lies in memory where it can, so that
+# writing what ours only keeps in memory costs it the least.
 #
 #   bench/compare_sheet.sh [build-dir]   (default: build in the repository)
 #   SNAPDECK_BENCH_COUNT=<pictures>  (default 1000)
@@ -27,7 +29,9 @@ four=${FOUR_CPUS:-0-3}
 program=$build/bench/bench_sheet_open
 [ -x "$program" ] || cmake --build "$build" --target bench_sheet_open
 work=$(mktemp -d -p "${TMPDIR:-/tmp}")
-trap 'rm -rf "$work"' EXIT
+homes=$work
+[ -d /dev/shm ] && [ -w /dev/shm ] && homes=$(mktemp -d -p /dev/shm)
+trap 'rm -rf "$work" "$homes"' EXIT
 
 for i in 0 1 2 3 4 5 6 7 8 9; do
   /usr/bin/convert -size 2048x1536 -seed "$((i + 1))" plasma:fractal -blur 0x1 -attenuate 0.4 \
@@ -51,7 +55,7 @@ ours() {
 
 # theirs CPUS SCREEN: "first all idle made" of one gthumb run with a home of its own.
 theirs() {
-  local home=$work/home thumbs start pid n=0 last=0 grew first=0 all=0 t0 idle
+  local home=$homes/home thumbs start pid n=0 last=0 grew first=0 all=0 t0 idle
   rm -rf "$home" && mkdir -p "$home"
   thumbs=$home/.cache/thumbnails/normal && mkdir -p "$thumbs"
   start=$(now_ms)

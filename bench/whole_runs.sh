@@ -87,12 +87,14 @@ plasma_jpeg() {  # WIDTHxHEIGHT FILE
 
 # PHOTOS distinct camera-like photos of the size (fractal plasma, blurred,
 # with Gaussian noise, each its own seed), JPEG at quality 92, 4:2:2:
-# PREFIX0.jpg, PREFIX1.jpg ...
-camera_photos() {  # WIDTHxHEIGHT PREFIX
-  local i
+# PREFIX0.jpg, PREFIX1.jpg ... Further ImageMagick operators, where given,
+# apply after the noise (a tint, say).
+camera_photos() {  # WIDTHxHEIGHT PREFIX [OPERATOR...]
+  local i size=$1 prefix=$2
+  shift 2
   for ((i = 0; i < PHOTOS; i++)); do
-    /usr/bin/convert -size "$1" -seed "$((i + 1))" plasma:fractal -blur 0x1 -attenuate 0.4 \
-      +noise Gaussian -sampling-factor 2x1 -quality 92 "$2$i.jpg" &
+    /usr/bin/convert -size "$size" -seed "$((i + 1))" plasma:fractal -blur 0x1 -attenuate 0.4 \
+      +noise Gaussian "$@" -sampling-factor 2x1 -quality 92 "$prefix$i.jpg" &
   done
   wait
 }
