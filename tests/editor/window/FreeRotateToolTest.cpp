@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ImageWindowTesting.h"
+#include "ToolWindowTesting.h"
 #include "editor/tools/FreeRotateTool.h"
 #include "editor/tools/ToolCommands.h"
 #include "framework/app/CommandIds.h"
@@ -36,49 +36,26 @@ std::unique_ptr<GlobalMemoryImage> Halves() {
   return picture;
 }
 
-class FreeRotate : public ::testing::Test {
+class FreeRotate : public ToolWindowTest {
  protected:
   void SetUp() override {
-    App().settings->imageWindowSize = 0;
+    ToolWindowTest::SetUp();
     picture_ = Halves();
-    const std::string path = folder_ / "turned.bmp";
-    ASSERT_TRUE(apptest::WritePictureFile(path, *picture_, kFileFormatBmp));
-    doc_ = dynamic_cast<SDXImageDocument*>(App().OpenImagePath(PathName(path.c_str())));
-    view_ = ImageViewOf(doc_);
+    view_ = OpenPicture(*picture_, "turned.bmp", kWidth);
     ASSERT_NE(view_, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return view_->Canvas()->GetClientSize().x >= kWidth; }));
-  }
-  void TearDown() override {
-    ToolManager::Instance()->DeactivateActiveTool();
-    if (doc_)
-      doc_->Modify(false);
-    App().CloseAllDocuments();
-    Pump(20);
-  }
-
-  void Run(int32_t command) {
-    wxCommandEvent event(wxEVT_MENU, framework::WxIdOf(command));
-    doc_->ProcessEvent(event);
+    ASSERT_FALSE(HasFailure());
   }
   FreeRotateTool* Tool() {
     return dynamic_cast<FreeRotateTool*>(ToolManager::Instance()->FindToolByCommand(tools::kFreeRotate));
   }
-  void Mouse(wxEventType type, ShortPoint point) {
-    wxMouseEvent event(type);
-    event.SetPosition(wxPoint(point.x, point.y));
-    event.SetLeftDown(type != wxEVT_LEFT_UP);
-    event.SetEventObject(view_->Canvas());
-    view_->Canvas()->ProcessWindowEvent(event);
-  }
+  void Mouse(wxEventType type, ShortPoint point) { ToolWindowTest::Mouse(view_, type, point); }
   void Drag(ShortPoint from, ShortPoint to) {
     Mouse(wxEVT_LEFT_DOWN, from);
     Mouse(wxEVT_MOTION, to);
     Mouse(wxEVT_LEFT_UP, to);
   }
 
-  TempFolder folder_;
   std::unique_ptr<GlobalMemoryImage> picture_;
-  SDXImageDocument* doc_ = nullptr;
   SDXImageView* view_ = nullptr;
 };
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ImageWindowTesting.h"
+#include "ToolWindowTesting.h"
 #include "editor/core/masks/MaskRenderer.h"
 #include "editor/core/tools/EllipsePolygon.h"
 #include "editor/tools/ToolCommands.h"
@@ -66,53 +66,14 @@ std::unique_ptr<GlobalMemoryImage> TwoColours() {
   return picture;
 }
 
-class SelectionTools : public ::testing::Test {
+class SelectionTools : public ToolWindowTest {
  protected:
-  void SetUp() override { App().settings->imageWindowSize = 0; }
-  void TearDown() override {
-    if (ToolManager* tools = ToolManager::Instance())
-      tools->DeactivateActiveTool();
-    Close();
-  }
-  // Closes the page without asking to save.
-  void Close() {
-    if (doc_)
-      doc_->Modify(false);
-    App().CloseAllDocuments();
-    doc_ = nullptr;
-    Pump(10);
-  }
-
-  SDXImageView* Open(Image& picture) {
-    const std::string path = folder_ / "tools.bmp";
-    EXPECT_TRUE(apptest::WritePictureFile(path, picture, kFileFormatBmp));
-    doc_ = dynamic_cast<SDXImageDocument*>(App().OpenImagePath(PathName(path.c_str())));
-    SDXImageView* view = ImageViewOf(doc_);
-    EXPECT_NE(view, nullptr);
-    if (view) {
-      EXPECT_TRUE(PumpUntil([&] { return view->Canvas()->GetClientSize().x >= picture.Width(); }));
-    }
-    return view;
-  }
+  SDXImageView* Open(Image& picture) { return OpenPicture(picture, "tools.bmp", picture.Width()); }
   SDXImageView* OpenNoise() {
     picture_ = MakePicture(kWidth, kHeight, 9);
     return Open(*picture_);
   }
 
-  void Choose(int32_t command) {
-    wxCommandEvent event(wxEVT_MENU, framework::WxIdOf(command));
-    doc_->ProcessEvent(event);
-  }
-
-  // A synthetic mouse event on the view's canvas at a picture point (1:1).
-  void Mouse(SDXImageView* view, wxEventType type, ShortPoint point, bool control = false) {
-    wxMouseEvent event(type);
-    event.SetPosition(wxPoint(point.x, point.y));
-    event.SetControlDown(control);
-    event.SetLeftDown(type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION);
-    event.SetEventObject(view->Canvas());
-    view->Canvas()->ProcessWindowEvent(event);
-  }
   void Drag(SDXImageView* view, const std::vector<ShortPoint>& path, bool control = false) {
     Mouse(view, wxEVT_LEFT_DOWN, path.front(), control);
     for (size_t i = 1; i < path.size(); ++i)
@@ -124,9 +85,7 @@ class SelectionTools : public ::testing::Test {
   Image& Working() { return *doc_->Model().GetWorkingImage(); }
   Image& Base() { return *doc_->Model().GetBaseImage(); }
 
-  TempFolder folder_;
   std::unique_ptr<GlobalMemoryImage> picture_;
-  SDXImageDocument* doc_ = nullptr;
 };
 
 }  // namespace
@@ -146,7 +105,7 @@ TEST_F(SelectionTools, EachToolGivesItsMaskAsOneUndoStep) {
   for (const Case& c : cases) {
     SDXImageView* view = OpenNoise();
     ASSERT_NE(view, nullptr);
-    Choose(c.tool);
+    Run(c.tool);
     Drag(view, c.drag);
     EXPECT_EQ(MaskOf(Working()), Rendered(c.polygon)) << c.name;
     EXPECT_TRUE(Working().HasMask()) << c.name;
@@ -161,7 +120,7 @@ TEST_F(SelectionTools, EachToolGivesItsMaskAsOneUndoStep) {
 TEST_F(SelectionTools, PolygonTakesADraggedEdgeThenClicksAndCloses) {
   SDXImageView* view = OpenNoise();
   ASSERT_NE(view, nullptr);
-  Choose(tools::kPolygonSelection);
+  Run(tools::kPolygonSelection);
   Drag(view, {{2, 2}, {7, 2}, {12, 2}});
   Click(view, {12, 10});
   // The toolkit's double click: a press, a release, a press, the double
@@ -181,10 +140,10 @@ TEST_F(SelectionTools, AClickClearsTheSelectionAsOneStepButTheWandSelects) {
   for (int32_t tool : clearing) {
     SDXImageView* view = OpenNoise();
     ASSERT_NE(view, nullptr);
-    Choose(tools::kRectangleSelection);
+    Run(tools::kRectangleSelection);
     Drag(view, {{2, 2}, {6, 6}});
     const Art selected = MaskOf(Working());
-    Choose(tool);
+    Run(tool);
     Click(view, {15, 12});
     EXPECT_FALSE(Working().HasMask()) << tool;
     doc_->Model().Undo();
@@ -195,7 +154,7 @@ TEST_F(SelectionTools, AClickClearsTheSelectionAsOneStepButTheWandSelects) {
   auto picture = TwoColours();
   SDXImageView* view = Open(*picture);
   ASSERT_NE(view, nullptr);
-  Choose(tools::kMagicWand);
+  Run(tools::kMagicWand);
   Click(view, {14, 3});
   EXPECT_EQ(MaskOf(Working()), Rendered({{10, 0}, {19, 0}, {19, 13}, {10, 13}}));
   doc_->Model().Undo();
@@ -212,7 +171,7 @@ TEST_F(SelectionTools, DraggingTheSelectionMovesItAndControlCopies) {
     auto picture = TwoColours();
     SDXImageView* view = Open(*picture);
     ASSERT_NE(view, nullptr);
-    Choose(tools::kRectangleSelection);
+    Run(tools::kRectangleSelection);
     Drag(view, {{2, 2}, {5, 5}});
     Drag(view, {{3, 3}, {8, 3}, {13, 3}}, c.control);
     ASSERT_NE(&Base(), &Working()) << c.control;
@@ -227,10 +186,10 @@ TEST_F(SelectionTools, APolygonsFirstPlainClickOrDoubleClickClearsAndStartsNothi
   for (bool twice : {false, true}) {
     SDXImageView* view = OpenNoise();
     ASSERT_NE(view, nullptr);
-    Choose(tools::kRectangleSelection);
+    Run(tools::kRectangleSelection);
     Drag(view, {{2, 2}, {6, 6}});
     ASSERT_TRUE(Working().HasMask());
-    Choose(tools::kPolygonSelection);
+    Run(tools::kPolygonSelection);
     Click(view, {15, 12});
     if (twice) {
       Mouse(view, wxEVT_LEFT_DOWN, {15, 12});
@@ -251,7 +210,7 @@ TEST_F(SelectionTools, APolygonsFirstPlainClickOrDoubleClickClearsAndStartsNothi
 TEST_F(SelectionTools, TheCanvasShowsTheToolsOwnCursors) {
   SDXImageView* view = OpenNoise();
   ASSERT_NE(view, nullptr);
-  Choose(tools::kRectangleSelection);
+  Run(tools::kRectangleSelection);
   Drag(view, {{2, 2}, {6, 6}});
   struct Case {
     ShortPoint point;
@@ -263,7 +222,7 @@ TEST_F(SelectionTools, TheCanvasShowsTheToolsOwnCursors) {
     Mouse(view, wxEVT_MOTION, c.point, c.control);
     EXPECT_TRUE(view->Canvas()->GetCursor().IsSameAs(ToolCursor(c.cursor))) << c.cursor;
   }
-  Choose(tools::kMagicWand);
+  Run(tools::kMagicWand);
   Mouse(view, wxEVT_MOTION, {15, 12});
   EXPECT_TRUE(view->Canvas()->GetCursor().IsSameAs(ToolCursor(kCursorWand)));
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ImageWindowTesting.h"
+#include "ToolWindowTesting.h"
 #include "ScreenTesting.h"
 #include "editor/core/undo/FloatingTextItem.h"
 #include "editor/dialogs/AddTextDialog.h"
@@ -39,42 +39,22 @@ ModalAnswers::Answer Typed(const char* text, int button = wxID_OK) {
   };
 }
 
-class TextToolTest : public ::testing::Test {
+class TextToolTest : public ToolWindowTest {
  protected:
   void SetUp() override {
-    App().settings->imageWindowSize = 0;
+    ToolWindowTest::SetUp();
     GlobalMemoryImage white;
     ASSERT_EQ(white.Create(kImageRgb, kWidth, kHeight, nullptr), kStatusOk);
     const uint8_t rgb[3] = {255, 255, 255};
     ASSERT_EQ(white.FillRectColor(rgb, white.Bounds(), kFormatThreeChannels, false), kStatusOk);
     path_ = folder_ / "white.bmp";
-    ASSERT_TRUE(apptest::WritePictureFile(path_, white, kFileFormatBmp));
-    doc_ = static_cast<SDXImageDocument*>(App().OpenImagePath(PathName(path_.c_str())));
-    view_ = ImageViewOf(doc_);
+    view_ = OpenPicture(white, "white.bmp", kWidth);
     ASSERT_NE(view_, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return view_->Canvas()->GetClientSize().x >= kWidth; }));
+    ASSERT_FALSE(HasFailure());
     tool_ = static_cast<TextTool*>(ToolManager::Instance()->FindToolByKind(TextTool::kKind));
     ASSERT_NE(tool_, nullptr);
   }
-  void TearDown() override {
-    ToolManager::Instance()->DeactivateActiveTool();
-    if (doc_)
-      doc_->Modify(false);
-    App().CloseAllDocuments();
-    Pump(20);
-  }
-
-  void Run(int32_t command) {
-    wxCommandEvent event(wxEVT_MENU, framework::WxIdOf(command));
-    doc_->ProcessEvent(event);
-  }
-  void Mouse(wxEventType type, wxPoint point) {
-    wxMouseEvent event(type);
-    event.SetPosition(point);
-    event.SetLeftDown(type != wxEVT_LEFT_UP);
-    event.SetEventObject(view_->Canvas());
-    view_->Canvas()->ProcessWindowEvent(event);
-  }
+  void Mouse(wxEventType type, ShortPoint point) { ToolWindowTest::Mouse(view_, type, point); }
   // Places a text through the tool's dialog.
   const FloatingTextItem* Place(const char* text) {
     ModalAnswers answers;
@@ -108,9 +88,7 @@ class TextToolTest : public ::testing::Test {
   }
   ImageTool* Active() { return ToolManager::Instance()->GetActiveTool(); }
 
-  TempFolder folder_;
   std::string path_;
-  SDXImageDocument* doc_ = nullptr;
   SDXImageView* view_ = nullptr;
   TextTool* tool_ = nullptr;
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ImageWindowTesting.h"
+#include "ToolWindowTesting.h"
 #include "editor/tools/PanTool.h"
 #include "editor/tools/PathSelectionTools.h"
 #include "platform/MessageBox.h"
@@ -43,46 +43,14 @@ class CountingTool : public ImageTool {
   int deactivations = 0;
 };
 
-class Tools : public ::testing::Test {
+class Tools : public ToolWindowTest {
  protected:
-  void TearDown() override {
-    ToolManager::Instance()->DeactivateActiveTool();
-    if (doc_)
-      doc_->Modify(false);
-    App().CloseAllDocuments();
-    Pump(20);
-  }
-
   SDXImageView* Open(int16_t width, int16_t height, const char* name = "tools.bmp") {
-    App().settings->imageWindowSize = 0;
-    const std::string path = folder_ / name;
     picture_ = MakePicture(width, height, 4);
-    EXPECT_TRUE(apptest::WritePictureFile(path, *picture_, kFileFormatBmp));
-    doc_ = App().OpenImagePath(PathName(path.c_str()));
-    SDXImageView* view = ImageViewOf(doc_);
-    EXPECT_NE(view, nullptr);
-    if (view) {
-      EXPECT_TRUE(PumpUntil([&] { return view->Canvas()->GetClientSize().x >= std::min<int>(width, 100); }));
-    }
-    return view;
+    return OpenPicture(*picture_, name, std::min<int>(width, 100));
   }
 
-  void Run(int32_t command) {
-    wxCommandEvent event(wxEVT_MENU, framework::WxIdOf(command));
-    doc_->ProcessEvent(event);
-  }
-
-  void Mouse(SDXImageView* view, wxEventType type, wxPoint point) {
-    wxMouseEvent event(type);
-    event.SetPosition(point);
-    event.SetLeftDown(type != wxEVT_LEFT_UP);
-    event.SetEventObject(view->Canvas());
-    view->Canvas()->ProcessWindowEvent(event);
-  }
-
-  TempFolder folder_;
   std::unique_ptr<GlobalMemoryImage> picture_;
-  wxDocument* doc_ = nullptr;
 };
 
 }  // namespace
