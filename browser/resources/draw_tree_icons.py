@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Draws the drive tree's pictures as one PNG strip of 16 x 15 pictures:
 fixed drive, (fixed drive again), CD, folder, open folder, network drive,
-removable drive, recycled folder, computer. Uses the shell's canvas. Run it
+removable drive, recycled folder, computer. Uses the shell's drawing. Run it
 from this folder to make the file again: python3 draw_tree_icons.py
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../shell/resources"))
-from draw_resources import Canvas, INK, BLUE, PAPER, FOLDER, GREEN  # noqa: E402
+from draw_resources import draw_strip, INK, BLUE, PAPER, FOLDER, GREEN  # noqa: E402
 
 GREY = (180, 180, 190, 255)
 DARK = (110, 110, 120, 255)
@@ -72,9 +72,4 @@ def computer(c):
 PICTURES = [drive, drive, cd, folder, open_folder, network, removable, recycled, computer]
 
 if __name__ == "__main__":
-    strip = Canvas(16 * len(PICTURES), 15)
-    for i, draw in enumerate(PICTURES):
-        picture = Canvas(16, 15)
-        draw(picture)
-        strip.paste(picture, 16 * i, 0)
-    strip.png("DriveTree.png")
+    draw_strip(PICTURES, 16, 15, "DriveTree.png")

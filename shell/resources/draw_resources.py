@@ -226,13 +226,18 @@ BUTTONS = [
 ]
 
 
+def draw_strip(pictures, width, height, path):
+    """Writes one PNG row of width x height pictures, one a drawing function."""
+    strip = Canvas(width * len(pictures), height)
+    for i, draw in enumerate(pictures):
+        picture = Canvas(width, height)
+        draw(picture)
+        strip.paste(picture, width * i, 0)
+    strip.png(path)
+
+
 def toolbar():
-    strip = Canvas(16 * len(BUTTONS), 16)
-    for i, draw in enumerate(BUTTONS):
-        button = Canvas(16, 16)
-        draw(button)
-        strip.paste(button, 16 * i, 0)
-    strip.png("Toolbar.png")
+    draw_strip(BUTTONS, 16, 16, "Toolbar.png")
 
 
 def app_icon():
