@@ -8,17 +8,14 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
-namespace {
+#include "LaunchTiming.h"
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+namespace {
 
 // The share of the screen's pixels in the picture's colour.
 double GreenShare(Display* display) {
@@ -44,40 +41,18 @@ double GreenShare(Display* display) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: bench_picture_shown COMMAND [ARGS...]\n");
-    return 2;
-  }
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) {
-    std::fprintf(stderr, "bench_picture_shown: no X display\n");
-    return 2;
-  }
-  XSetErrorHandler(IgnoreErrors);
-  if (GreenShare(display) >= 0.1) {
-    std::fprintf(stderr, "bench_picture_shown: the screen shows the picture's colour before the start\n");
-    return 2;
-  }
-
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = -1;
-  if (posix_spawnp(&child, argv[1], nullptr, nullptr, argv + 1, environ) != 0) {
-    std::perror("bench_picture_shown");
-    return 2;
-  }
-  const auto deadline = start + std::chrono::seconds(30);
-  bool shown = false;
-  while (!shown && std::chrono::steady_clock::now() < deadline) {
-    shown = GreenShare(display) >= 0.1;
-    if (!shown)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  kill(child, SIGTERM);
-  waitpid(child, nullptr, 0);
-  XCloseDisplay(display);
-  if (!shown)
-    return 1;
-  std::printf("%.4f\n", seconds);
-  return 0;
+  return launchtiming::TimeUntilShown(
+      "bench_picture_shown", argc, argv,
+      [](Display* display) {
+        if (GreenShare(display) < 0.1)
+          return true;
+        std::fprintf(stderr, "bench_picture_shown: the screen shows the picture's colour before the start\n");
+        return false;
+      },
+      [](Display* display, pid_t) {
+        if (GreenShare(display) >= 0.1)
+          return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return false;
+      });
 }

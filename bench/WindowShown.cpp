@@ -6,12 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <chrono>
-#include <cstdio>
+#include "LaunchTiming.h"
 
 namespace {
 
@@ -34,48 +30,24 @@ pid_t WindowPid(Display* display, Window window) {
   return pid;
 }
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: bench_window_shown COMMAND [ARGS...]\n");
-    return 2;
-  }
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) {
-    std::fprintf(stderr, "bench_window_shown: no X display\n");
-    return 2;
-  }
-  XSetErrorHandler(IgnoreErrors);
-  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-  XSync(display, True);
-
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = -1;
-  if (posix_spawnp(&child, argv[1], nullptr, nullptr, argv + 1, environ) != 0) {
-    std::perror("bench_window_shown");
-    return 2;
-  }
-  const auto deadline = start + std::chrono::seconds(30);
-  bool shown = false;
-  while (!shown && std::chrono::steady_clock::now() < deadline) {
-    if (!XPending(display)) {
-      pollfd wait{ConnectionNumber(display), POLLIN, 0};
-      poll(&wait, 1, 100);
-      continue;
-    }
-    XEvent event;
-    XNextEvent(display, &event);
-    shown = event.type == MapNotify && WindowPid(display, event.xmap.window) == child;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  kill(child, SIGTERM);
-  waitpid(child, nullptr, 0);
-  XCloseDisplay(display);
-  if (!shown)
-    return 1;
-  std::printf("%.4f\n", seconds);
-  return 0;
+  return launchtiming::TimeUntilShown(
+      "bench_window_shown", argc, argv,
+      [](Display* display) {
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        XSync(display, True);
+        return true;
+      },
+      [](Display* display, pid_t child) {
+        if (!XPending(display)) {
+          pollfd wait{ConnectionNumber(display), POLLIN, 0};
+          poll(&wait, 1, 100);
+          return false;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        return event.type == MapNotify && WindowPid(display, event.xmap.window) == child;
+      });
 }
