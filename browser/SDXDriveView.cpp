@@ -181,11 +181,7 @@ SDXDriveView::SDXDriveView(wxWindow* parent, std::unique_ptr<SDXDiskTreeDoc> doc
   Bind(wxEVT_MENU, &SDXDriveView::OnCommand, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
-    if (keepSelectionInView_)
-      CallAfter([this] {
-        if (const wxTreeItemId selected = GetSelection(); keepSelectionInView_ && selected.IsOk())
-          EnsureVisible(selected);
-      });
+    CallAfter([this] { KeepSelectionInView(); });
   });
   for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MOUSEWHEEL})
     Bind(type, [this](wxMouseEvent& event) {
@@ -772,4 +768,10 @@ void SDXDriveView::Sync(const wxTreeItemId& item) {
       AddFolder(item, name, true);
   if (GetChildrenCount(item, false) == 0)
     Collapse(item);
+  KeepSelectionInView();
+}
+
+void SDXDriveView::KeepSelectionInView() {
+  if (const wxTreeItemId selected = GetSelection(); keepSelectionInView_ && selected.IsOk())
+    EnsureVisible(selected);
 }

@@ -125,6 +125,8 @@ class SDXDriveView : public wxTreeCtrl {
   void OnLeftUp(wxMouseEvent& event);
   void OnRightDown(wxMouseEvent& event);
   void OnCommand(wxCommandEvent& event);
+  // Scrolls the selection into view while the user has not taken over.
+  void KeepSelectionInView();
 
   std::unique_ptr<SDXDiskTreeDoc> document_;
   browser::VolumeList volumes_;
@@ -137,7 +139,7 @@ class SDXDriveView : public wxTreeCtrl {
   std::set<std::string> changed_;  // folders whose watcher spoke since the last refresh
   bool pendingSelection_ = false;  // a left-button press waits to open its item
   // A folder selected for the user stays in view while the window finds its
-  // size, until the user takes over.
+  // size and folders come and go, until the user takes over.
   bool keepSelectionInView_ = false;
   wxTreeItemId pressSelection_;
   wxTreeItemId contextItem_;

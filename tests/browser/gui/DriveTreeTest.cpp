@@ -267,6 +267,11 @@ TEST_F(DriveTreeTest, AFolderSelectedAtStartStaysInViewWhileTheWindowTakesItsSiz
   ASSERT_TRUE(PumpUntil(shown));
   frame_->SetSize(400, 160);
   EXPECT_TRUE(PumpUntil(shown));
+  // Folders another program makes above it push it down.
+  for (int i = 0; i < 20; ++i)
+    ASSERT_EQ(mkdir((root_ / ("f" + std::to_string(100 + i))).c_str(), 0755), 0);
+  EXPECT_TRUE(PumpUntil([&] { return view_->FindLoadedItem(root_ / "f119").IsOk(); }, 5000));
+  EXPECT_TRUE(PumpUntil(shown));
 }
 
 TEST_F(DriveTreeTest, RefreshLaterRebuildsOnceAndSelectsTheFirstFolderAsked) {
