@@ -3,6 +3,10 @@
 #include <wx/dcscreen.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+#include <string_view>
+
+#include "browser/SDXContactSheetDocument.h"
 #include "browser/SheetColours.h"
 #include "catalogmanager/SDXCatalogServer.h"
 #include "framework/drawing/FitText.h"
@@ -55,6 +59,31 @@ void DrawBadgeIcon(framework::DeviceContext& surface, int32_t icon, int32_t x, i
 }
 
 }  // namespace
+
+void CaptionedContactSheet::DrawOnSurface(framework::DeviceContext& surface, const ShortRect& area) {
+  SDXContactSheet::DrawOnSurface(surface, area);
+  SDXContactSheetDocument* doc = Document();
+  if (doc && doc->ImageCount() == 0 && doc->Location().Length() > 0)
+    DrawEmptyHint(surface);
+}
+
+void CaptionedContactSheet::DrawEmptyHint(framework::DeviceContext& surface) {
+  const std::string hint = EmptyHint();
+  if (hint.empty())
+    return;
+  const int32_t lines = static_cast<int32_t>(std::count(hint.begin(), hint.end(), '\n')) + 1;
+  const ShortRect& client = Client();
+  int32_t top = (client.top + client.bottom - lines * lineHeight_) / 2;
+  for (size_t start = 0; start <= hint.size(); top += lineHeight_) {
+    const size_t end = std::min(hint.find('\n', start), hint.size());
+    const std::string_view line(hint.data() + start, end - start);
+    framework::TextSize size;
+    if (surface.TextExtent(captionFont_, line, size))
+      surface.DrawText(captionFont_, (client.left + client.right - size.width) / 2, top, line,
+                       browser::SystemColour(wxSYS_COLOUR_GRAYTEXT));
+    start = end + 1;
+  }
+}
 
 browser::CellSizes CaptionedContactSheet::SetCellSizes(int32_t mode) {
   const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "browser/SDXContactSheetDocument.h"
+#include "browser/core/BrowserStrings.h"
 #include "fileformats/PropertyDates.h"
 
 std::string CorvaneDiskContactSheet::NameLine(ImageKey key) {
@@ -11,6 +12,8 @@ std::string CorvaneDiskContactSheet::NameLine(ImageKey key) {
     return "";
   return std::filesystem::path(path.Text()).filename().string();
 }
+
+std::string CorvaneDiskContactSheet::EmptyHint() { return browser::BrowserString(browser::kStringEmptyFolderHint); }
 
 std::string CorvaneDiskContactSheet::DateLine(ImageKey key) {
   TextString taken, format;

@@ -8,4 +8,5 @@ class CorvaneDiskContactSheet : public CaptionedContactSheet {
  public:
   std::string NameLine(ImageKey key) override;
   std::string DateLine(ImageKey key) override;
+  std::string EmptyHint() override;
 };

@@ -39,6 +39,8 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
      "disk is full."},
     {kStringNoImagesToDownload, "There are no images on this camera to download."},
     {kStringMyCamera, "My Camera"},
+    {kStringEmptyFolderHint,
+     "There are no pictures in this folder.\nChoose another folder at the left, or drag pictures here."},
     {kStringCameraServer, "Corvane Lumetra Camera"},
     {619, "Name"},
     {620, "File Location"},

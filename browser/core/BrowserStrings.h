@@ -16,6 +16,8 @@ inline constexpr unsigned kStringNumberFormat = 61460;
 inline constexpr unsigned kStringOff = 61480;
 inline constexpr unsigned kStringOn = 61481;
 inline constexpr unsigned kStringFolderContains = 61499;
+// What the disk sheet says over a folder without pictures.
+inline constexpr unsigned kStringEmptyFolderHint = 61504;
 inline constexpr unsigned kStringDeleteSelected = 61463;
 inline constexpr unsigned kStringPageNumber = 33555;
 inline constexpr unsigned kStringPrintingImage = 34021;

@@ -203,6 +203,30 @@ TEST_F(DiskFolder, ACellShowsItsNameAboveTheThumbnailWithinARaisedFrame) {
   }, 10000)) << why;
 }
 
+TEST_F(DiskFolder, AFolderWithoutPicturesSaysSoInTheMiddleOfTheSheet) {
+  ViewCanvas* canvas = sheet_->Canvas();
+  // Pixels of the sheet's middle band that are not the window's colour.
+  const auto inkInTheMiddle = [&] {
+    const int width = sheet_->Client().right;
+    const int height = sheet_->Client().bottom;
+    const std::vector<uint8_t> screen = screentest::Screenshot(canvas, width, height);
+    if (height < 100 || screen.size() < size_t(width) * height * 3)
+      return -1;
+    int ink = 0;
+    for (int y = height / 2 - 20; y < height / 2 + 20; ++y)
+      for (int x = 0; x < width; ++x)
+        ink += !Near(&screen[(size_t(y) * width + x) * 3], browser::SystemColour(wxSYS_COLOUR_WINDOW));
+    return ink;
+  };
+  TempFolder empty;
+  App().ShowDiskFolder(empty.Path(), 0);
+  EXPECT_EQ(doc_->ImageCount(), 0);
+  EXPECT_TRUE(PumpUntil([&] { return inkInTheMiddle() > 50; }, 10000)) << inkInTheMiddle();
+  App().ShowDiskFolder(g_program->Pictures(), 0);
+  EXPECT_EQ(doc_->ImageCount(), 3);
+  EXPECT_TRUE(PumpUntil([&] { return inkInTheMiddle() == 0; }, 10000)) << inkInTheMiddle();
+}
+
 TEST_F(DiskFolder, TheFolderShownIsReadAgainOnlyWhenForced) {
   const CatalogHandle shown = doc_->Catalog();
   App().SetStatusPane(1, "");
