@@ -56,11 +56,6 @@ bool IsFolder(const std::string& path) {
 
 bool IsRecycled(const std::string& name) { return wxString::FromUTF8(name).IsSameAs("RECYCLED", false); }
 
-std::string FolderName(const std::string& path) {
-  const std::string trimmed = browser::FolderWithoutSlash(path);
-  return trimmed == "/" ? trimmed : trimmed.substr(trimmed.rfind('/') + 1);
-}
-
 std::unique_ptr<wxImageList> MakePictures() {
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
     wxImage::AddHandler(new wxPNGHandler);
@@ -229,8 +224,8 @@ void SDXDriveView::Build() {
     if (!IsFolder(volume.mountPoint))
       continue;  // a file mounted over another
     const int picture = VolumePicture(volume.kind);
-    const wxTreeItemId item = AppendItem(root, wxString::FromUTF8(FolderName(volume.mountPoint)), picture, picture,
-                                         new ItemData(volume.mountPoint, true));
+    const wxTreeItemId item = AppendItem(root, wxString::FromUTF8(browser::LeafName(volume.mountPoint)), picture,
+                                         picture, new ItemData(volume.mountPoint, true));
     if (volume.kind == browser::VolumeKind::CdRom ||
         (volume.kind != browser::VolumeKind::Removable && browser::HasSubfolders(volume.mountPoint)))
       AddPlaceholder(item);
@@ -461,7 +456,7 @@ void SDXDriveView::RefreshLater(const std::string& path) {
 bool SDXDriveView::CanCreateFolder(const wxTreeItemId& item) const {
   const std::string path = ItemPath(item);
   const browser::Volume* volume = volumes_.VolumeOf(path);
-  if (path.empty() || !volume || volume->kind == browser::VolumeKind::CdRom || IsRecycled(FolderName(path)))
+  if (path.empty() || !volume || volume->kind == browser::VolumeKind::CdRom || IsRecycled(browser::LeafName(path)))
     return false;
   return IsFolder(path) && access(path.c_str(), W_OK) == 0;
 }
@@ -470,7 +465,7 @@ bool SDXDriveView::CanRename(const wxTreeItemId& item) const {
   const std::string path = ItemPath(item);
   const browser::Volume* volume = volumes_.VolumeOf(path);
   return !path.empty() && !IsVolumeItem(item) && volume && volume->kind != browser::VolumeKind::CdRom &&
-         !IsRecycled(FolderName(path)) && IsFolder(path) && !browser::IsSystemFolder(path) &&
+         !IsRecycled(browser::LeafName(path)) && IsFolder(path) && !browser::IsSystemFolder(path) &&
          !volumes_.IsVolumeRoot(path);
 }
 
@@ -485,7 +480,7 @@ void SDXDriveView::CreateNewFolder(const wxTreeItemId& item) {
     ShowMessage(kStringCreateFolderFailed, "", this);
     return;
   }
-  const std::string name = FolderName(*made);
+  const std::string name = browser::LeafName(*made);
   wxTreeItemId child;
   if (IsExpanded(item))
     child = AddFolder(item, name, true);
@@ -515,7 +510,7 @@ void SDXDriveView::DeleteFolder(const std::string& path) {
 
 bool SDXDriveView::RenameFolder(const wxTreeItemId& item, const std::string& name) {
   const std::string path = ItemPath(item);
-  if (path.empty() || name == FolderName(path))
+  if (path.empty() || name == browser::LeafName(path))
     return !path.empty();
   const std::string target = browser::PathInFolder(platform::ParentFolder(path), name);
   if (!browser::IsFolderName(name)) {
@@ -684,7 +679,7 @@ bool SDXDriveView::DropTreeFolder(const wxTreeItemId& dragged, const wxTreeItemI
   if (!DropFiles(target, {source}))
     return false;
   if (wasSelected && !platform::FileExists(source))
-    lastOpened_ = browser::PathInFolder(folder, FolderName(source));
+    lastOpened_ = browser::PathInFolder(folder, browser::LeafName(source));
   return true;
 }
 

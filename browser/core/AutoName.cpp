@@ -108,6 +108,13 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
+std::string LeafName(const std::string& path) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/')
+    trimmed.pop_back();
+  return trimmed == "/" ? trimmed : trimmed.substr(trimmed.rfind('/') + 1);
+}
+
 std::optional<std::string> SafePathInFolder(const std::string& folder, const std::string& name) {
   const std::optional<std::string> leaf = platform::SafeLeafName(name);
   if (!leaf)

@@ -51,6 +51,9 @@ std::string FolderWithoutSlash(const std::string& folder);
 // `folder` and `name` joined by one '/'.
 std::string PathInFolder(const std::string& folder, const std::string& name);
 
+// The last component of `path`, trailing '/'s ignored; the root "/" as it is.
+std::string LeafName(const std::string& path);
+
 // The path in `folder` for a name from outside (a camera's file name, a name
 // the user typed): its last component when that is a plain file name, so the
 // file never lands outside the folder; nullopt for names such as "..", "" or

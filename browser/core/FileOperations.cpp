@@ -21,20 +21,13 @@ namespace {
 
 using Result = FileOperationResult;
 
-std::string LeafOf(const std::string& path) {
-  std::string trimmed = path;
-  while (trimmed.size() > 1 && trimmed.back() == '/')
-    trimmed.pop_back();
-  return trimmed.substr(trimmed.rfind('/') + 1);
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Each source's name in `folder`.
 std::vector<std::string> TargetsIn(const std::vector<std::string>& sources, const std::string& folder) {
   std::vector<std::string> targets;
   for (const std::string& source : sources)
-    targets.push_back(PathInFolder(folder, LeafOf(source)));
+    targets.push_back(PathInFolder(folder, LeafName(source)));
   return targets;
 }
 
@@ -220,7 +213,7 @@ FileOperations::Step FileOperations::CopyFile(const std::string& source, const s
   if (fd < 0)
     return Fail(source);
   ProgressScope fileProgress(progress.Sink());
-  fileProgress.SetText(LeafOf(source).c_str());
+  fileProgress.SetText(LeafName(source).c_str());
   const int copied = CopyStreamToFile(fd, target, &fileProgress);
   platform::CloseFile(fd);
   if (copied)
@@ -284,7 +277,7 @@ FileOperationResult FileOperations::Rename(const std::string& path, const std::s
     return Refuse("\"" + newName + "\" cannot be a file name.");
   if (const std::optional<std::string> refusal = DeleteRefusal(path))
     return Refuse(*refusal);
-  if (LeafOf(path) == newName)
+  if (LeafName(path) == newName)
     return Result::Done;
   const std::string target = PathInFolder(platform::ParentFolder(path), newName);
   if (platform::RenameFile(path, target, false))

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "browser/core/AutoName.h"
 #include "browser/core/PictureFileWrite.h"
 #include "fileformats/PropertyDates.h"
 #include "fileformats/PropertyText.h"
@@ -30,10 +31,6 @@ bool ContainsIgnoringCase(const std::string& text, const std::string& pattern) {
   return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), same) != text.end();
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 void Search(const std::string& folder, const FindCriteria& criteria, ProgressScope* progress,
             std::vector<std::string>& found) {
   std::vector<platform::FolderEntry> entries;
@@ -45,7 +42,7 @@ void Search(const std::string& folder, const FindCriteria& criteria, ProgressSco
         return;
       progress->Step(1);
     }
-    const std::string path = JoinPath(folder, entry.name);
+    const std::string path = PathInFolder(folder, entry.name);
     if (entry.kind == platform::EntryKind::Folder) {
       if (criteria.subfolders && !entry.isLink)
         Search(path, criteria, progress, found);

@@ -99,4 +99,13 @@ TEST_F(AutoNameTest, NamesFromOutsideStayInsideTheFolder) {
     EXPECT_EQ(SafePathInFolder(folder.Path(), c.name), c.path) << c.name;
 }
 
+TEST(LeafName, IsTheLastComponentWithTrailingSlashesIgnored) {
+  struct Case { const char* path; const char* leaf; };
+  const Case cases[] = {
+      {"/a/b.jpg", "b.jpg"}, {"/a/b/", "b"}, {"/a/b//", "b"}, {"b", "b"}, {"/", "/"}, {"//", "/"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LeafName(c.path), c.leaf) << c.path;
+}
+
 }  // namespace
