@@ -185,7 +185,7 @@ TEST_F(EndToEnd, AThumbnailOpensTurnsAndSavesWithItsExifAndTheWindowComesBackWhe
   // Start on the photo folder: the drive tree shows it.
   const pid_t pid = Start({photos_});
   ASSERT_GT(pid, 0);
-  const Window window = WaitForWindow(display_, kTitle, 30000);
+  const Window window = WaitForWindow(display_, kTitle, 30000, pid);
   ASSERT_NE(window, 0u);
   const WindowImage started = Shot(window, "01-folder");
   ASSERT_FALSE(started.rgb.empty());
@@ -244,7 +244,7 @@ TEST_F(EndToEnd, AThumbnailOpensTurnsAndSavesWithItsExifAndTheWindowComesBackWhe
   EXPECT_EQ(WaitForExit(pid, 30000), 0);
   const pid_t again = Start({});
   ASSERT_GT(again, 0);
-  const Window back = WaitForWindow(display_, kTitle, 30000);
+  const Window back = WaitForWindow(display_, kTitle, 30000, again);
   ASSERT_NE(back, 0u);
   const WindowImage restarted = Shot(back, "05-started-again");
   EXPECT_EQ(restarted.x, last.x);
@@ -269,7 +269,7 @@ TEST_F(EndToEnd, TheCameraConnectedFromItsTreeDownloadsEveryPictureByteForByte) 
 
   const pid_t pid = Start({photos_});
   ASSERT_GT(pid, 0);
-  const Window window = WaitForWindow(display_, kTitle, 30000);
+  const Window window = WaitForWindow(display_, kTitle, 30000, pid);
   ASSERT_NE(window, 0u);
   const WindowImage started = Shot(window, "06-camera-tree");
   // The camera tree's root: the first item in the lower pane of the column,

@@ -42,7 +42,7 @@ class Program : public ::testing::Test {
 TEST_F(Program, ShowsTheMainWindowWithItsPanesAndSavesItsPlacementWhenClosed) {
   const pid_t pid = Start();
   ASSERT_GT(pid, 0);
-  const Window window = WaitForWindow(display_, kTitle, 30000);
+  const Window window = WaitForWindow(display_, kTitle, 30000, pid);
   ASSERT_NE(window, 0u) << "no window titled " << kTitle;
 
   const WindowImage shot = WaitUntilDrawn(display_, window, 10000);
@@ -128,7 +128,7 @@ TEST_F(Program, TheFirstFolderIsTheCommandLinesElseThePicturesFolderElseHome) {
       std::ofstream(home + "/.config/user-dirs.dirs") << c.userDirs;
     const pid_t pid = runs_.Start(c.arguments);
     ASSERT_GT(pid, 0);
-    const Window window = WaitForWindow(display_, kTitle, 30000);
+    const Window window = WaitForWindow(display_, kTitle, 30000, pid);
     ASSERT_NE(window, 0u) << c.name;
     // No box came for the folder: the window closes once drawn.
     ASSERT_FALSE(WaitUntilDrawn(display_, window, 10000).rgb.empty()) << c.name;
@@ -162,7 +162,7 @@ TEST_F(Program, APictureNamedOnTheCommandLineOpensInAPage) {
   XFlush(display_);
   const pid_t pid = runs_.Start({path});
   ASSERT_GT(pid, 0);
-  const Window window = WaitForWindow(display_, kTitle, 30000);
+  const Window window = WaitForWindow(display_, kTitle, 30000, pid);
   ASSERT_NE(window, 0u);
   // The whole picture shows at 1:1 in the page beside the left column.
   int shown = 0;
@@ -184,7 +184,7 @@ TEST_F(Program, APictureNamedOnTheCommandLineOpensInAPage) {
 TEST_F(Program, ASecondStartRaisesTheFirstAndEndsWithZero) {
   const pid_t first = Start();
   ASSERT_GT(first, 0);
-  const Window window = WaitForWindow(display_, kTitle, 30000);
+  const Window window = WaitForWindow(display_, kTitle, 30000, first);
   ASSERT_NE(window, 0u);
   ASSERT_FALSE(WaitUntilDrawn(display_, window, 10000).rgb.empty());
   // A window over the first one, which the raise must bring it above.

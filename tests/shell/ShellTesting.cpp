@@ -10,12 +10,30 @@ namespace shelltest {
 
 namespace {
 
-void CollectTitled(Display* display, Window window, const char* title, std::vector<Window>& found) {
+// The process that made the window, from its _NET_WM_PID; 0 when it has none.
+pid_t WindowPid(Display* display, Window window) {
+  const Atom property = XInternAtom(display, "_NET_WM_PID", True);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  pid_t pid = 0;
+  if (property != None &&
+      XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 32 && count == 1)
+    pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+  if (data)
+    XFree(data);
+  return pid;
+}
+
+void CollectTitled(Display* display, Window window, const char* title, pid_t pid, std::vector<Window>& found) {
   char* name = nullptr;
   if (XFetchName(display, window, &name) && name) {
     XWindowAttributes attributes;
     if (std::strcmp(name, title) == 0 && XGetWindowAttributes(display, window, &attributes) &&
-        attributes.map_state == IsViewable)
+        attributes.map_state == IsViewable && (pid <= 0 || WindowPid(display, window) == pid))
       found.push_back(window);
     XFree(name);
   }
@@ -24,7 +42,7 @@ void CollectTitled(Display* display, Window window, const char* title, std::vect
   if (!XQueryTree(display, window, &root, &parent, &children, &count))
     return;
   for (unsigned i = 0; i < count; ++i)
-    CollectTitled(display, children[i], title, found);
+    CollectTitled(display, children[i], title, pid, found);
   if (children)
     XFree(children);
 }
@@ -41,15 +59,15 @@ bool WaitUntil(const std::function<bool()>& condition, int ms) {
   return true;
 }
 
-std::vector<Window> WindowsTitled(Display* display, const char* title) {
+std::vector<Window> WindowsTitled(Display* display, const char* title, pid_t pid) {
   std::vector<Window> found;
-  CollectTitled(display, DefaultRootWindow(display), title, found);
+  CollectTitled(display, DefaultRootWindow(display), title, pid, found);
   return found;
 }
 
-Window WaitForWindow(Display* display, const char* title, int ms) {
+Window WaitForWindow(Display* display, const char* title, int ms, pid_t pid) {
   std::vector<Window> found;
-  WaitUntil([&] { return (found = WindowsTitled(display, title)).size() == 1; }, ms);
+  WaitUntil([&] { return (found = WindowsTitled(display, title, pid)).size() == 1; }, ms);
   return found.size() == 1 ? found[0] : 0;
 }
 

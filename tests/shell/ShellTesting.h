@@ -77,10 +77,13 @@ struct WindowImage {
 
 // Polls the condition until it holds or `ms` have passed; its last answer.
 bool WaitUntil(const std::function<bool()>& condition, int ms);
-// The mapped top-level windows titled `title`, at the moment.
-std::vector<Window> WindowsTitled(Display* display, const char* title);
-// Waits for the one mapped window titled `title`; 0 when none came in `ms`.
-Window WaitForWindow(Display* display, const char* title, int ms);
+// The mapped top-level windows titled `title`, at the moment; with `pid`,
+// only those of that process (a window of a program that is still closing
+// may carry the same title).
+std::vector<Window> WindowsTitled(Display* display, const char* title, pid_t pid = 0);
+// Waits for the one mapped window titled `title` (of process `pid` when
+// given); 0 when none came in `ms`.
+Window WaitForWindow(Display* display, const char* title, int ms, pid_t pid = 0);
 // What the screen shows of the window.
 WindowImage Capture(Display* display, Window window);
 // Waits until the window shows the same picture twice with dark text at its
