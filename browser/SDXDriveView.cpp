@@ -174,9 +174,13 @@ SDXDriveView::SDXDriveView(wxWindow* parent, std::unique_ptr<SDXDiskTreeDoc> doc
     event.Skip();
   });
   Bind(wxEVT_MENU, &SDXDriveView::OnCommand, this);
+  // Once the size has settled: scrolling may show or hide a scroll bar, which
+  // sizes the window again.
+  keepInViewTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { KeepSelectionInView(); });
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
-    CallAfter([this] { KeepSelectionInView(); });
+    if (keepSelectionInView_)
+      keepInViewTimer_.StartOnce(kKeepInViewDelay);
   });
   for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MOUSEWHEEL})
     Bind(type, [this](wxMouseEvent& event) {

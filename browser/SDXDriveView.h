@@ -37,6 +37,7 @@ class SDXDriveView : public wxTreeCtrl {
   static constexpr int kSelectDelay = 500;     // ms at rest before a selection opens
   static constexpr int kChangeDelay = 1000;    // ms from a watcher's notice to the refresh
   static constexpr int kRefreshDelay = 1000;   // ms before RefreshLater rebuilds
+  static constexpr int kKeepInViewDelay = 100;  // ms of settled size before the selection is scrolled to
 
   SDXDriveView(wxWindow* parent, std::unique_ptr<SDXDiskTreeDoc> document, browser::VolumeList volumes);
   ~SDXDriveView() override;
@@ -136,6 +137,7 @@ class SDXDriveView : public wxTreeCtrl {
   wxTimer selectTimer_;
   wxTimer refreshTimer_;
   wxTimer changeTimer_;
+  wxTimer keepInViewTimer_;
   std::set<std::string> changed_;  // folders whose watcher spoke since the last refresh
   bool pendingSelection_ = false;  // a left-button press waits to open its item
   // A folder selected for the user stays in view while the window finds its

@@ -99,12 +99,17 @@ WindowImage Capture(Display* display, Window window) {
 }
 
 WindowImage WaitUntilDrawn(Display* display, Window window, int ms) {
+  // Dark text on the status bar's light ground: a window not yet painted is
+  // black all over, which is dark too.
   const auto darkAtBottomLeft = [](const WindowImage& shot) {
-    int dark = 0;
+    int dark = 0, light = 0;
     for (int y = shot.height - 24; y < shot.height; ++y)
-      for (int x = 0; x < 100; ++x)
-        dark += shot.At(x, y)[0] + shot.At(x, y)[1] + shot.At(x, y)[2] < 3 * 100;
-    return dark > 20;
+      for (int x = 0; x < 100; ++x) {
+        const int sum = shot.At(x, y)[0] + shot.At(x, y)[1] + shot.At(x, y)[2];
+        dark += sum < 3 * 100;
+        light += sum > 3 * 180;
+      }
+    return dark > 20 && light > 24 * 100 / 2;
   };
   WindowImage shot, before;
   const bool drawn = WaitUntil(

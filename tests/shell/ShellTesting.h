@@ -86,8 +86,9 @@ std::vector<Window> WindowsTitled(Display* display, const char* title, pid_t pid
 Window WaitForWindow(Display* display, const char* title, int ms, pid_t pid = 0);
 // What the screen shows of the window.
 WindowImage Capture(Display* display, Window window);
-// Waits until the window shows the same picture twice with dark text at its
-// bottom left (the status bar's "Ready", drawn last); empty rgb when it never did.
+// Waits until the window shows the same picture twice with dark text on a
+// light ground at its bottom left (the status bar's "Ready", drawn last);
+// empty rgb when it never did.
 WindowImage WaitUntilDrawn(Display* display, Window window, int ms);
 // Asks the window to close, as a window manager's close button does.
 void RequestClose(Display* display, Window window);
