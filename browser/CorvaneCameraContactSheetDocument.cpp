@@ -18,6 +18,7 @@
 #include "browser/core/CameraDownload.h"
 #include "browser/core/CameraDragFiles.h"
 #include "browser/core/CameraPictureDownload.h"
+#include "browser/core/CameraSheetCaptions.h"
 #include "cameradevice/PhotoDevice.h"
 #include "catalogmanager/SDXCatalogServer.h"
 #include "fileformats/FileFormatRegistry.h"
@@ -86,6 +87,10 @@ void CorvaneCameraContactSheetDocument::Refresh() {
     if (const int32_t status = device->GetPictureCount(&count))
       browser::Services().ReportCameraError(status);
   SDXContactSheetDocument::Refresh();
+}
+
+std::unique_ptr<browser::SheetCaptions> CorvaneCameraContactSheetDocument::Captions() {
+  return std::make_unique<browser::CameraSheetCaptions>(Pictures(), Location().Text());
 }
 
 // --- opening

@@ -24,6 +24,8 @@ class CorvaneCameraContactSheetDocument : public SDXContactSheetDocument {
   void OpenSelected() override;
   // Asks the camera for its picture count first, reporting its error.
   void Refresh() override;
+  // The camera's file names, under the sheet's location.
+  std::unique_ptr<browser::SheetCaptions> Captions() override;
 
   // Opens the pictures as untitled image documents whose Save offers the
   // shown disk folder and the camera's name; the copies they were read from

@@ -324,6 +324,10 @@ void SDXContactSheetDocument::SetViewMode(int32_t mode) {
 
 // --- pictures
 
+std::unique_ptr<browser::SheetCaptions> SDXContactSheetDocument::Captions() {
+  return std::make_unique<browser::SheetCaptions>(pictures_);
+}
+
 PictureProperties* SDXContactSheetDocument::OpenImage(ImageKey, std::unique_ptr<SDXDocumentFile> file) {
   const uint32_t kind = static_cast<uint32_t>(file->GetFormatId()) & 0xFFFF0000u;
   return browser::Services().OpenImageDocument(std::move(file), kind);

@@ -10,6 +10,7 @@
 
 #include "browser/core/ChangeNoticeRecord.h"
 #include "browser/core/ManagerPictureCatalog.h"
+#include "browser/core/SheetCaptions.h"
 #include "browser/core/SheetGeometry.h"
 #include "diskserver/framework/CatalogServerApi.h"
 #include "framework/docview/FrameworkDocument.h"
@@ -84,6 +85,8 @@ class SDXContactSheetDocument : public FrameworkDocument {
   int32_t SortKind() const { return sortKind_; }
   const TextString& ServerName() const { return serverName_; }
   browser::PictureCatalog& Pictures() { return pictures_; }
+  // The texts printed with the sheet's pictures.
+  virtual std::unique_ptr<browser::SheetCaptions> Captions();
 
   SDXContactSheet* SheetView() const { return sheetView_; }
   ContactSheetPane* TableView() const { return tableView_; }

@@ -90,7 +90,7 @@ bool SheetPrintPages::DrawGridPage(PrinterDevice& device, int32_t page) {
   const size_t first = static_cast<size_t>(page - 1) * grid.PerPage();
   const size_t end = std::min(pictures_.size(), first + grid.PerPage());
   if (job_.Header() && first < end)
-    DrawLine(device, pictures_[first].folder, grid.HeaderRect());
+    DrawLine(device, pictures_[first].location, grid.HeaderRect());
   for (size_t index = first; index < end; ++index) {
     const auto slot = static_cast<int32_t>(index - first);
     std::unique_ptr<Image> image = Read(index);
@@ -114,7 +114,7 @@ bool SheetPrintPages::DrawLayoutPage(PrinterDevice& device, int32_t page) {
   const size_t first = static_cast<size_t>(page - 1) * job_.PicturesPerPage();
   const size_t end = std::min(pictures_.size(), first + job_.PicturesPerPage());
   for (size_t index = first; index < end; ++index) {
-    const std::string& header = pictures_[index].folder;
+    const std::string& header = pictures_[index].header;
     if (!layout.BeginPage(surface, job_.Header() ? &header : nullptr))
       return false;
     std::unique_ptr<Image> image = Read(index);

@@ -21,12 +21,14 @@ class SDXImageDocFile;
 
 namespace browser {
 
+// A picture to print and its captions (SheetCaptions).
 struct SheetPrintPicture {
   std::unique_ptr<SDXImageDocFile> file;
+  std::string header;    // an index layout's page
+  std::string location;  // an index print's page, from its first picture
+  std::string path;      // a page of its own
   std::string name;
   std::string date;
-  std::string path;
-  std::string folder;
 };
 
 class SheetPrintPages : public PrintPages {

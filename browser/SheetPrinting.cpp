@@ -4,7 +4,6 @@
 
 #include "browser/SDXContactSheetDocument.h"
 #include "browser/core/BrowserStrings.h"
-#include "browser/core/ItemPropertyText.h"
 #include "fileformats/SDXImageDocFile.h"
 #include "framework/app/CommandIds.h"
 #include "framework/app/DocumentKinds.h"
@@ -17,16 +16,13 @@ namespace browser {
 
 namespace {
 
-std::string PropertyText(PictureCatalog& pictures, int32_t kind, ImageKey key) {
-  TextString text;
-  ItemPropertyText(pictures, kind, key, &text);
-  return text.Text();
-}
-
+// The copy is asked for its format: a camera's picture knows its format only
+// once read, its copies say they are camera pictures.
 std::unique_ptr<SDXImageDocFile> ImageFileCopy(const SDXDocumentFile* file) {
-  if (!file || (file->GetFormatId() & kFileFormatMaskAny) != kFileFormatMaskImages)
+  std::unique_ptr<SDXDocumentFile> copy = CloneOf(file);
+  if (!copy || (copy->GetFormatId() & kFileFormatMaskAny) != kFileFormatMaskImages)
     return nullptr;
-  return std::unique_ptr<SDXImageDocFile>(static_cast<SDXImageDocFile*>(file->Clone()));
+  return std::unique_ptr<SDXImageDocFile>(static_cast<SDXImageDocFile*>(copy.release()));
 }
 
 // The picture's size for the options dialog's proposal.
@@ -46,20 +42,19 @@ std::vector<SheetPrintPicture> SheetPicturesToPrint(SDXContactSheetDocument& doc
   std::vector<ImageKey> keys = doc.SelectedKeys();
   if (keys.empty() && doc.SortedKeys())
     keys.assign(doc.SortedKeys(), doc.SortedKeys() + doc.ImageCount());
-  PictureCatalog& pictures = doc.Pictures();
+  const std::unique_ptr<SheetCaptions> captions = doc.Captions();
   std::vector<SheetPrintPicture> chosen;
   for (ImageKey key : keys) {
-    SheetPrintPicture picture;
-    picture.file = ImageFileCopy(pictures.ImageDocFile(key));
-    if (!picture.file)
+    const SDXDocumentFile* file = doc.Pictures().ImageDocFile(key);
+    std::unique_ptr<SDXImageDocFile> copy = ImageFileCopy(file);
+    if (!copy)
       continue;
-    TextString path;
-    pictures.ImagePath(key, &path);
-    picture.path = path.Text();
-    picture.name = PropertyText(pictures, kPropertyFileName, key);
-    picture.date = PropertyText(pictures, kPropertyFileDate, key);
-    picture.folder = PropertyText(pictures, kPropertyFolder, key);
-    chosen.push_back(std::move(picture));
+    chosen.push_back({.file = std::move(copy),
+                      .header = captions->HeaderText(file),
+                      .location = captions->LocationText(file),
+                      .path = captions->PathText(key),
+                      .name = captions->NameText(key),
+                      .date = captions->DateText(key)});
   }
   return chosen;
 }

@@ -14,6 +14,8 @@
 #include "browser/SDXContactSheetTable.h"
 #include "browser/SheetColours.h"
 #include "browser/SheetCommands.h"
+#include "browser/SheetPrintPages.h"
+#include "browser/SheetPrinting.h"
 #include "cameradevice/PhotoDeviceTesting.h"
 #include "framework/settings/DetailsColumns.h"
 #include "platform/ProcessTempFolder.h"
@@ -228,6 +230,22 @@ TEST_F(CameraSheet, OpenReadsACopyThatIsGoneAfterwardsAndOffersTheShownFolder) {
   EXPECT_EQ(properties.DialogValue(), 0);
   EXPECT_STREQ(properties.FileNameText().Text(), "PIC00002.JPG");
   EXPECT_EQ(properties.ProtectedFlag(), 0);
+}
+
+// The camera's pictures print (their format is known once read), named by
+// the camera's file name under the sheet's location.
+TEST_F(CameraSheet, PrintedCaptionsAreTheCameraNamesUnderTheSheetsLocation) {
+  CameraWith(2);
+  OpenSheet();
+  SelectIndexes({1});
+  const std::vector<browser::SheetPrintPicture> pictures = browser::SheetPicturesToPrint(*doc_);
+  ASSERT_EQ(pictures.size(), 1u);
+  const std::string location = doc_->Location().Text();
+  ASSERT_FALSE(location.empty());
+  EXPECT_EQ(pictures[0].path, "PIC00002.JPG");
+  EXPECT_EQ(pictures[0].name, "PIC00002.JPG");
+  EXPECT_EQ(pictures[0].location, location);
+  EXPECT_EQ(pictures[0].header, location);
 }
 
 TEST_F(CameraSheet, RightClicksChooseTheMenuAndTheSelection) {

@@ -1,7 +1,8 @@
 // A contact sheet's Print command over the real disk plug-in: the pages of
 // an index print and of single pictures written to a PostScript file at
 // 300 dpi land on the planned rectangles; one selected picture gives the
-// dialog its size; the command waits for pictures.
+// dialog its size; the command waits for pictures; each layout's pages carry
+// the sheet's captions (drawn on a recording printer).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,12 +10,16 @@
 
 #include "PostScriptTesting.h"
 #include "SheetTesting.h"
+#include "browser/SheetPrintPages.h"
 #include "browser/SheetPrinting.h"
+#include "browser/core/PictureFilesTesting.h"
 #include "browser/core/SortKeys.h"
 #include "browser/core/GridPrintLayout.h"
 #include "browser/core/IndexPrintLayout.h"
 #include "framework/app/SinglePicturePrint.h"
 #include "framework/drawing/PrinterDevice.h"
+#include "framework/drawing/RecordingDeviceContext.h"
+#include "fileformats/PropertyDates.h"
 #include "framework/hooks/CommandNumbers.h"
 
 using namespace sheettest;
@@ -104,7 +109,57 @@ framework::DeviceRect Union(const std::vector<framework::DeviceRect>& rects) {
   return all;
 }
 
+// The texts every page of the print shows, drawn on a letter page at
+// 300 dpi, empty ones left out.
+std::vector<std::string> PrintedTexts(PrintJob& job, std::vector<browser::SheetPrintPicture> pictures) {
+  framework::RecordingDeviceContext dc;
+  dc.caps = {2550, 3300, kDotsPerInch, 24, -1};
+  PrinterDevice device;
+  device.Attach(&dc);
+  browser::SheetPrintPages pages(job, std::move(pictures));
+  const int32_t count = pages.PlanPages(device);
+  for (int32_t page = 1; page <= count; ++page)
+    EXPECT_TRUE(pages.DrawPage(device, page));
+  std::vector<std::string> texts;
+  for (const framework::RecordedCall* call : dc.CallsOf(framework::RecordedCall::Kind::kDrawText))
+    if (!call->text.empty())
+      texts.push_back(call->text);
+  return texts;
+}
+
 }  // namespace
+
+TEST_F(SheetPrint, PagesCarryTheSheetsCaptions) {
+  const auto image = jpegtest::MakeImage(kImageRgb, 64, 48);
+  const std::string dated = folder_ / "dated.jpg";
+  browser_test::WritePicture(dated, kFileFormatExifJpeg, *image, [](SDXImageDocFile& file) {
+    browser_test::SetText(file, kPropDateTimeOriginal, "2001:03:05 09:05:03");
+  });
+  fileformats::LocaleInfo locale;
+  locale.shortDatePicture = "dd.MM.yyyy";
+  fileformats::SetLocaleProvider([locale] { return locale; });
+  Open(folder_.Path());
+  Click(3, 0);                 // dated.jpg
+  Click(0, kKeyFlagControl);  // a.jpg
+  const std::string folder = folder_.Path() + "/";
+
+  struct LayoutCase {
+    const char* name;
+    int32_t mode;
+    std::vector<std::string> texts;
+  };
+  const LayoutCase cases[] = {
+      {"one a page: the path above each", 0, {folder + "dated.jpg", folder + "a.jpg"}},
+      {"index print: the folder, then each name and capture date", 1,
+       {folder, "dated.jpg", "05.03.2001", "a.jpg"}},
+      {"index layout: the folder above the page", 2, {folder}},
+  };
+  for (const LayoutCase& test : cases) {
+    FilePrintJob job(printFolder_ / "unused.ps", test.mode, true, false, 0, 4);
+    EXPECT_EQ(PrintedTexts(job, browser::SheetPicturesToPrint(*doc_)), test.texts) << test.name;
+  }
+  fileformats::SetLocaleProvider(nullptr);
+}
 
 TEST_F(SheetPrint, AnIndexPrintPutsEveryPictureInItsPlannedCell) {
   Open(folder_.Path());
