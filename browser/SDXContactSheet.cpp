@@ -16,14 +16,18 @@
 namespace {
 
 // How long the idle step waits before it looks again for thumbnails that
-// arrive without a notice.
-constexpr int kRetryMs = 500;
+// arrive without a notice (the background pass tells of none): soon after
+// one came, at most this long once none comes.
+constexpr int kFirstRetryMs = 16;
+constexpr int kLongestRetryMs = 500;
 // The band scrolls when the pointer comes this close to the top or bottom.
 constexpr int kBandScrollEdge = 2;
 
 }  // namespace
 
-SDXContactSheet::SDXContactSheet() { retryTimer_.Bind(wxEVT_TIMER, &SDXContactSheet::OnRetry, this); }
+SDXContactSheet::SDXContactSheet() : retrySchedule_(kFirstRetryMs, kLongestRetryMs) {
+  retryTimer_.Bind(wxEVT_TIMER, &SDXContactSheet::OnRetry, this);
+}
 
 SDXContactSheet::~SDXContactSheet() { retryTimer_.Stop(); }
 
@@ -55,6 +59,7 @@ void SDXContactSheet::CatalogChanged() {
   redrawQueue_.clear();
   thumbnailsRequested_ = false;
   queueStalled_ = false;
+  retrySchedule_.Reset();
   ComputeExtent();
   UpdateScrollBars();
   InvalidateArea(nullptr);
@@ -136,6 +141,7 @@ void SDXContactSheet::RedrawKey(ImageKey key) {
   if (!HasCell(key, cell))
     return;
   queueStalled_ = false;
+  retrySchedule_.Reset();
   if (browser::Meets(cell, client_))
     InvalidateArea(&cell);
 }
@@ -167,14 +173,16 @@ bool SDXContactSheet::OnIdle() {
       ShortRect cell;
       if (SDCS_ThumbnailImage(*entry, 0) && HasCell(*entry, cell)) {
         redrawQueue_.erase(entry);
+        retrySchedule_.Reset();
         InvalidateArea(&cell);
         return !redrawQueue_.empty();
       }
     }
     // None of the waiting thumbnails is there: the plug-in makes them in the
-    // background and tells of each; the timer looks again meanwhile.
+    // background, and its notices tell only of changed files; the timer
+    // looks again.
     queueStalled_ = true;
-    retryTimer_.StartOnce(kRetryMs);
+    retryTimer_.StartOnce(retrySchedule_.NextWaitMs());
   }
   RequestThumbnails();
   SweepTemporaryFiles();

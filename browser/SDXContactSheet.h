@@ -4,7 +4,7 @@
 // whose thumbnail is not there yet waits in the redraw queue, which the idle
 // step works through as thumbnails arrive; it stops asking while none of
 // the waiting thumbnails is there, until a change notice or the retry timer
-// wakes it. Selection by click, Ctrl, Shift and rubber band; the selected
+// wakes it (soon while thumbnails keep coming, seldom once they stop). Selection by click, Ctrl, Shift and rubber band; the selected
 // pictures are dragged out as files (ContactSheetPane).
 
 #include <wx/timer.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "browser/ContactSheetPane.h"
+#include "browser/core/RetrySchedule.h"
 #include "browser/core/SheetGeometry.h"
 
 class SDXContactSheetDocument;
@@ -71,4 +72,5 @@ class SDXContactSheet : public ContactSheetPane {
   bool thumbnailsRequested_ = false;
   bool queueStalled_ = false;
   wxTimer retryTimer_;
+  browser::RetrySchedule retrySchedule_;
 };
