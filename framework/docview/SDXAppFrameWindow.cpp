@@ -14,6 +14,20 @@
 namespace {
 constexpr int kStatusPanes = 4;
 constexpr int kLeftColumnWidth = 220;
+
+// wx draws the whole frame at once for every text it is given; ours leaves
+// that to the caller (SetPaneText).
+class PaneStatusBar : public wxStatusBar {
+ public:
+  using wxStatusBar::wxStatusBar;
+
+ protected:
+  void DoUpdateStatusText(int number) override {
+    wxRect rect;
+    if (GetFieldRect(number, rect))
+      Refresh(true, &rect);
+  }
+};
 }  // namespace
 
 SDXAppFrameWindow::SDXAppFrameWindow(wxDocManager* manager, const wxString& title)
@@ -85,8 +99,15 @@ int SDXAppFrameWindow::CreateStatusBar() {
 void SDXAppFrameWindow::SetPaneText(int pane, const char* text) {
   if (wxStatusBar* bar = GetStatusBar(); bar && pane >= 0 && pane < bar->GetFieldsCount()) {
     bar->SetStatusText(wxString::FromUTF8(text ? text : ""), pane);
-    bar->Update();
+    if (pane == 0)
+      bar->Update();
   }
+}
+
+wxStatusBar* SDXAppFrameWindow::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) {
+  auto* bar = new PaneStatusBar(this, id, style, name);
+  bar->SetFieldsCount(number);
+  return bar;
 }
 
 void SDXAppFrameWindow::SetPaneTextId(int pane, unsigned id) {

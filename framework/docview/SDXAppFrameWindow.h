@@ -37,6 +37,10 @@ class SDXAppFrameWindow : public wxDocParentFrame {
   // The kind whose menus are shown; 0 for the frame's own.
   uint32_t ShownMenuKind() const { return shownMenuKind_; }
 
+  // Pane 0 says what is happening now and is drawn at once (the text often
+  // comes before blocking work); the other panes show a state and are drawn
+  // with the next paint, so a text set while new windows wait for their
+  // place never draws the frame before its layout.
   void SetPaneText(int pane, const char* text);
   void SetPaneTextId(int pane, unsigned id);
 
@@ -52,6 +56,7 @@ class SDXAppFrameWindow : public wxDocParentFrame {
   // agreed to close.
   virtual void SavePlacement();
   void OnPageChanged(wxBookCtrlEvent& event);
+  wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
 
  private:
   // Shows the selected page's kind's menus when they are not shown yet.

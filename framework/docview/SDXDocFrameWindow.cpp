@@ -12,6 +12,14 @@ namespace {
 
 int16_t Clamp16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
 
+// A new page starts as large as the pages' area already is, so that its
+// scrolled content never meets the toolkit at a size too small for its
+// scroll bars; the notebook gives it its exact place later.
+wxSize NewPageSize(const wxNotebook* pages) {
+  const wxWindow* shown = pages->GetCurrentPage();
+  return shown ? shown->GetSize() : pages->GetClientSize();
+}
+
 ShortRect ToShort(const wxRect& rect) {
   return ShortRect(Clamp16(rect.x), Clamp16(rect.y), Clamp16(rect.x + rect.width), Clamp16(rect.y + rect.height));
 }
@@ -19,7 +27,7 @@ ShortRect ToShort(const wxRect& rect) {
 }  // namespace
 
 SDXDocFrameWindow::SDXDocFrameWindow(wxDocument* doc, wxView* view, wxNotebook* pages, const wxString& title)
-    : wxPanel(pages, wxID_ANY), wxDocChildFrameAnyBase(doc, view, this), pages_(pages) {
+    : wxPanel(pages, wxID_ANY, wxDefaultPosition, NewPageSize(pages)), wxDocChildFrameAnyBase(doc, view, this), pages_(pages) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_SIZE, &SDXDocFrameWindow::OnSize, this);
   Bind(wxEVT_PAINT, &SDXDocFrameWindow::OnPaint, this);

@@ -27,7 +27,7 @@ framework::ScrollRequest RequestOf(wxEventType type) {
 }  // namespace
 
 ViewCanvas::ViewCanvas(wxWindow* parent, ViewBase* view)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, parent->GetClientSize(),
                wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
       view_(view) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
