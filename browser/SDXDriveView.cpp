@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "browser/ApplicationServices.h"
 #include "browser/FileOperationDialogs.h"
@@ -191,6 +193,8 @@ SDXDriveView::SDXDriveView(wxWindow* parent, std::unique_ptr<SDXDiskTreeDoc> doc
     keepSelectionInView_ = false;
     event.Skip();
   });
+  mountTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CheckMounts(); });
+  mountTimer_.Start(kMountCheckDelay);
   Build();
 }
 
@@ -218,23 +222,76 @@ bool SDXDriveView::IsWatchedKind(const std::string& path) const {
   return volume && volume->kind != browser::VolumeKind::Removable && volume->kind != browser::VolumeKind::CdRom;
 }
 
+namespace {
+
+std::vector<browser::Volume> SortedVolumes(const browser::VolumeList& list) {
+  std::vector<browser::Volume> volumes = list.Volumes();
+  std::sort(volumes.begin(), volumes.end(),
+            [](const browser::Volume& a, const browser::Volume& b) { return a.mountPoint < b.mountPoint; });
+  // A file mounted over another is no drive.
+  std::erase_if(volumes, [](const browser::Volume& volume) { return !IsFolder(volume.mountPoint); });
+  return volumes;
+}
+
+}  // namespace
+
 void SDXDriveView::Build() {
   DeleteAllItems();
   const wxTreeItemId root = AddRoot(wxString::FromUTF8(Text(kStringMyComputer)), kComputer, kComputer);
-  std::vector<browser::Volume> volumes = volumes_.Volumes();
-  std::sort(volumes.begin(), volumes.end(),
-            [](const browser::Volume& a, const browser::Volume& b) { return a.mountPoint < b.mountPoint; });
-  for (const browser::Volume& volume : volumes) {
-    if (!IsFolder(volume.mountPoint))
-      continue;  // a file mounted over another
-    const int picture = VolumePicture(volume.kind);
-    const wxTreeItemId item = AppendItem(root, wxString::FromUTF8(browser::LeafName(volume.mountPoint)), picture,
-                                         picture, new ItemData(volume.mountPoint, true));
-    if (volume.kind == browser::VolumeKind::CdRom ||
-        (volume.kind != browser::VolumeKind::Removable && browser::HasSubfolders(volume.mountPoint)))
-      AddPlaceholder(item);
-  }
+  const std::vector<browser::Volume> volumes = SortedVolumes(volumes_);
+  for (size_t i = 0; i < volumes.size(); ++i)
+    InsertVolume(root, i, volumes[i]);
   Expand(root);
+}
+
+void SDXDriveView::InsertVolume(const wxTreeItemId& root, size_t position, const browser::Volume& volume) {
+  const int picture = VolumePicture(volume.kind);
+  const wxTreeItemId item = InsertItem(root, position, wxString::FromUTF8(browser::LeafName(volume.mountPoint)),
+                                       picture, picture, new ItemData(volume.mountPoint, true));
+  if (volume.kind == browser::VolumeKind::CdRom ||
+      (volume.kind != browser::VolumeKind::Removable && browser::HasSubfolders(volume.mountPoint)))
+    AddPlaceholder(item);
+}
+
+void SDXDriveView::UpdateVolumes(browser::VolumeList volumes) {
+  const browser::VolumeList before = std::exchange(volumes_, std::move(volumes));
+  const std::vector<browser::Volume> now = SortedVolumes(volumes_);
+  const wxTreeItemId root = GetRootItem();
+  const std::string selected = ItemPath(GetSelection());
+  bool selectionLost = false;
+  std::vector<wxTreeItemId> shown;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = GetFirstChild(root, cookie); child.IsOk(); child = GetNextChild(root, cookie))
+    shown.push_back(child);
+  std::set<std::string> kept;
+  for (const wxTreeItemId& item : shown) {
+    const std::string path = ItemPath(item);
+    const auto same = std::find_if(now.begin(), now.end(), [&](const browser::Volume& v) { return v.mountPoint == path; });
+    if (same == now.end()) {
+      selectionLost = selectionLost || browser::IsAtOrBelow(selected, path);
+      watchers_.ForgetFrom(path);
+      Delete(item);
+      continue;
+    }
+    const browser::Volume* old = before.VolumeOf(path);
+    if (!old || old->mountPoint != path || old->source != same->source || old->fileSystem != same->fileSystem) {
+      selectionLost = selectionLost || (selected != path && browser::IsAtOrBelow(selected, path));
+      ResetVolume(item);
+    }
+    kept.insert(path);
+  }
+  for (size_t i = 0; i < now.size(); ++i)
+    if (!kept.count(now[i].mountPoint))
+      InsertVolume(root, i, now[i]);
+  if (selectionLost)
+    SelectFolder(selected);
+}
+
+void SDXDriveView::CheckMounts() {
+  const wxWindow* top = wxGetTopLevelParent(this);
+  if ((top && !top->IsEnabled()) || !mountWatch_.Changed())
+    return;
+  UpdateVolumes(browser::VolumeList::Current());
 }
 
 void SDXDriveView::AddPlaceholder(const wxTreeItemId& item) { AppendItem(item, wxString()); }

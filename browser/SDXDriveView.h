@@ -17,6 +17,7 @@
 
 #include "browser/core/TreeDrop.h"
 #include "browser/core/TreeWatchers.h"
+#include "browser/core/MountTableWatch.h"
 #include "browser/core/VolumeList.h"
 
 class SDXDiskTreeDoc;
@@ -38,6 +39,7 @@ class SDXDriveView : public wxTreeCtrl {
   static constexpr int kChangeDelay = 1000;    // ms from a watcher's notice to the refresh
   static constexpr int kRefreshDelay = 1000;   // ms before RefreshLater rebuilds
   static constexpr int kKeepInViewDelay = 100;  // ms of settled size before the selection is scrolled to
+  static constexpr int kMountCheckDelay = 1000;  // ms between looks at the mount table
 
   SDXDriveView(wxWindow* parent, std::unique_ptr<SDXDiskTreeDoc> document, browser::VolumeList volumes);
   ~SDXDriveView() override;
@@ -82,6 +84,11 @@ class SDXDriveView : public wxTreeCtrl {
   // Drops the folder `dragged` of the tree on `target`.
   bool DropTreeFolder(const wxTreeItemId& dragged, const wxTreeItemId& target);
 
+  // Brings the drives under the root in step with `volumes`: a drive that
+  // went leaves (the home folder is selected when the selection was on it),
+  // a new one shows in its place, a drive mounted anew is read again.
+  void UpdateVolumes(browser::VolumeList volumes);
+
   const browser::TreeWatchers& Watchers() const { return watchers_; }
   const std::string& LastOpened() const { return lastOpened_; }
 
@@ -95,6 +102,10 @@ class SDXDriveView : public wxTreeCtrl {
   bool IsVolumeItem(const wxTreeItemId& item) const;
   bool IsWatchedKind(const std::string& path) const;
   void Build();
+  void InsertVolume(const wxTreeItemId& root, size_t position, const browser::Volume& volume);
+  // The system's mount table changed: the drives are read again (not while a
+  // modal window runs; the change waits for the next look).
+  void CheckMounts();
   void AddPlaceholder(const wxTreeItemId& item);
   // Adds or removes the placeholder after the folder's subfolders.
   void UpdatePlaceholder(const wxTreeItemId& item);
@@ -138,6 +149,8 @@ class SDXDriveView : public wxTreeCtrl {
   wxTimer refreshTimer_;
   wxTimer changeTimer_;
   wxTimer keepInViewTimer_;
+  wxTimer mountTimer_;
+  browser::MountTableWatch mountWatch_;
   std::set<std::string> changed_;  // folders whose watcher spoke since the last refresh
   bool pendingSelection_ = false;  // a left-button press waits to open its item
   // A folder selected for the user stays in view while the window finds its

@@ -14,6 +14,7 @@
 #include "SheetTesting.h"
 #include "browser/SDXDiskTreeDoc.h"
 #include "platform/File.h"
+#include "platform/PlatformTesting.h"
 
 namespace {
 
@@ -370,6 +371,65 @@ TEST_F(DriveTreeTest, DeletingAFolderAsksFirstAndSelectsTheOneAbove) {
   EXPECT_EQ(view_->GetSelection(), Item("a"));
   EXPECT_FALSE(view_->CanDelete(Volume()));
   EXPECT_FALSE(view_->CanRename(Volume()));
+}
+
+}  // namespace
+
+namespace {
+
+std::string MountLine(int id, const std::string& mountPoint, const std::string& source) {
+  return std::to_string(id) + " 1 8:" + std::to_string(id) + " / " + mountPoint + " rw - ext4 " + source + " rw\n";
+}
+
+TEST_F(DriveTreeTest, ADriveMountedOrTakenAwayComesAndGoesWithoutDisturbingTheOthers) {
+  TempFolder card;
+  ASSERT_EQ(mkdir((card / "DCIM").c_str(), 0755), 0);
+  const std::string cardName = card.Path().substr(card.Path().rfind('/') + 1);
+  const std::string rootName = root_.Path().substr(root_.Path().rfind('/') + 1);
+  const ScopedEnv home("HOME", root_ / "b");
+  view_->SelectFolder(root_ / "a/sub");
+  ASSERT_EQ(view_->GetSelection(), Item("a/sub"));
+
+  view_->UpdateVolumes(browser::VolumeList::FromMountInfo(MountLine(40, root_.Path(), "/dev/sdz1") +
+                                                          MountLine(41, card.Path(), "/dev/sdy1")));
+  std::vector<std::string> both = {rootName, cardName};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(Joined(view_->ChildNames(view_->GetRootItem())), Joined(both));
+  EXPECT_EQ(view_->GetSelection(), Item("a/sub")) << "the other drive keeps its open branch and selection";
+  view_->SelectFolder(card / "DCIM");
+  ASSERT_TRUE(view_->FindLoadedItem(card / "DCIM").IsOk());
+
+  // The card taken away while its folder is selected: home is selected.
+  view_->UpdateVolumes(
+      browser::VolumeList::FromMountInfo(MountLine(40, root_.Path(), "/dev/sdz1")));
+  EXPECT_EQ(Joined(view_->ChildNames(view_->GetRootItem())), rootName);
+  EXPECT_FALSE(view_->FindLoadedItem(card / "DCIM").IsOk());
+  EXPECT_EQ(view_->GetSelection(), Item("b"));
+  EXPECT_TRUE(PumpUntil([this] { return Services().shownDisk == root_ / "b"; }));
+
+  // Another device mounted where the first was: its folders are read anew.
+  view_->SelectFolder(root_ / "a/sub");
+  ASSERT_EQ(mkdir((root_ / "c").c_str(), 0755), 0);  // before its watcher could tell
+  view_->UpdateVolumes(
+      browser::VolumeList::FromMountInfo(MountLine(42, root_.Path(), "/dev/sdx1")));
+  EXPECT_TRUE(Item("c").IsOk());
+  EXPECT_EQ(view_->GetSelection(), Item("a/sub")) << "selected again once read";
+}
+
+TEST(DriveTreeMounts, TheTreeLooksAtTheMountTableOnItsOwn) {
+  TempFolder root, card;
+  const std::string cardName = card.Path().substr(card.Path().rfind('/') + 1);
+  WriteWholeFile(root / "mountinfo", MountLine(40, root.Path(), "/dev/sdz1"));
+  const ScopedEnv standIn(browser::VolumeList::kMountInfoVariable, root / "mountinfo");
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(300, 300));
+  auto* view = new SDXDriveView(frame, std::make_unique<SDXDiskTreeDoc>(), browser::VolumeList::Current());
+  frame->Show();
+  const auto names = [&] { return Joined(view->ChildNames(view->GetRootItem())); };
+  EXPECT_EQ(names().find(cardName), std::string::npos);
+  WriteWholeFile(root / "mountinfo", MountLine(40, root.Path(), "/dev/sdz1") + MountLine(41, card.Path(), "/dev/sdy1"));
+  EXPECT_TRUE(PumpUntil([&] { return names().find(cardName) != std::string::npos; }, 5000)) << names();
+  frame->Destroy();
+  Pump(20);
 }
 
 }  // namespace
