@@ -56,11 +56,12 @@ void SDXCorvaneDocument::OnFileProperties() {
 bool SDXCorvaneDocument::TryBefore(wxEvent& event) {
   if (framework::CommandOf(event.GetId()) == kPropertiesCommand) {
     if (event.GetEventType() == wxEVT_UPDATE_UI) {
-      static_cast<wxUpdateUIEvent&>(event).Enable(HasPicturePropertiesWindow());
+      static_cast<wxUpdateUIEvent&>(event).Enable(HasPicturePropertiesWindow() && !Model().IsProvisional());
       return true;
     }
     if (event.GetEventType() == wxEVT_MENU) {
-      OnFileProperties();
+      if (!Model().IsProvisional())
+        OnFileProperties();
       return true;
     }
   }

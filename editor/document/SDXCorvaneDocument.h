@@ -19,7 +19,8 @@ class SDXCorvaneDocument : public SDXImageDocument {
   void OnFileProperties();
 
  protected:
-  // Properties, enabled while the program has a properties window.
+  // Properties, enabled while the program has a properties window and the
+  // picture is complete.
   bool TryBefore(wxEvent& event) override;
 
  private:

@@ -1,19 +1,29 @@
 #include "editor/document/SDXImageDocument.h"
 
+#include "editor/core/document/PictureFit.h"
+#include "editor/core/document/ReducedPicture.h"
 #include "editor/tools/ToolManager.h"
 #include "editor/view/HandlerGuard.h"
+#include "editor/view/SDXImageFrameWindow.h"
 #include "editor/view/SDXImageView.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/ImageError.h"
 #include "fileformats/SDXImageDocFile.h"
+#include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "framework/app/CommandIds.h"
+#include "framework/app/FrameworkStrings.h"
+#include "framework/app/InterfaceThread.h"
 #include "framework/dialogs/SaveAsDialog.h"
 #include "framework/hooks/CommandNumbers.h"
+#include "imagecore/base/AppHelpers.h"
+#include "imagecore/tmm/TiledImage.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
 constexpr int32_t kNotAnImageFile = 11;
 int16_t g_untitledCounter = 1;  // interface thread only
+framework::Schedule g_fullDecodeSchedule = framework::ScheduleOnInterfaceThread;  // interface thread only
 
 // The history entry a command repeats (1 the most recent); 0 for others.
 int16_t HistoryEntryOf(int32_t command) {
@@ -30,9 +40,58 @@ SDXImageDocument::SDXImageDocument() : model_(*this) {}
 
 SDXImageDocument::~SDXImageDocument() = default;
 
+void SDXImageDocument::SetFullDecodeSchedule(framework::Schedule schedule) {
+  g_fullDecodeSchedule = schedule ? std::move(schedule) : framework::ScheduleOnInterfaceThread;
+}
+
 bool SDXImageDocument::LoadFromDocFile() {
   auto* file = dynamic_cast<SDXImageDocFile*>(GetDocFile());
-  return file && model_.Load(*file);
+  return file && (LoadInTwoSteps(*file) || model_.Load(*file));
+}
+
+bool SDXImageDocument::LoadInTwoSteps(SDXImageDocFile& file) {
+  SDXImageView* view = FirstView();
+  auto* frame = view ? dynamic_cast<SDXImageFrameWindow*>(view->Frame()) : nullptr;
+  if (!frame || file.ReadInfo(nullptr) != kStatusOk)
+    return false;
+  const int scale = picturefit::ReducedDecodeScale(frame->FitFactorInPage(file.GetWidth(), file.GetHeight()));
+  if (scale == 0)
+    return false;
+  std::unique_ptr<SDXJPEGImageDocFile> reducedReader = reducedpicture::JpegReaderOf(file);
+  std::unique_ptr<SDXJPEGImageDocFile> fullReader = reducedpicture::JpegReaderOf(file);
+  if (!reducedReader || !fullReader)
+    return false;
+  // Whatever fails here fails again in the load at once, which reports it.
+  std::unique_ptr<Image> reduced = reducedpicture::DecodeReduced(*reducedReader, scale);
+  if (!reduced || !model_.LoadProvisional(file, std::move(reduced)))
+    return false;
+  fullLoad_ = std::make_unique<FullPictureLoad>(std::move(fullReader), g_fullDecodeSchedule,
+                                                [this](FullPictureLoad::Outcome outcome) {
+                                                  FullDecodeEnded(std::move(outcome));
+                                                });
+  if (fullLoad_->Start() == kStatusOk)
+    return true;
+  fullLoad_.reset();
+  model_.DropProvisional();
+  return false;
+}
+
+void SDXImageDocument::FullDecodeEnded(FullPictureLoad::Outcome outcome) {
+  fullLoad_.reset();  // its last act was to call here
+  if (outcome.status == kStatusOk && model_.CompleteLoad(std::move(outcome.picture))) {
+    UpdateViewLayouts();
+    RedrawViews();
+    return;
+  }
+  // Nothing half read stays open.
+  std::string text = wxString::Format(wxString::FromUTF8(framework::FrameworkString(framework::kStringOpenFailed)),
+                                      GetFilename())
+                         .utf8_str()
+                         .data();
+  if (!outcome.reason.empty())
+    text += "\n" + outcome.reason;
+  platform::ShowMessageBox(text.c_str(), GetAppCaption(), platform::kMbOk | platform::kMbIconError);
+  CallAfter([this] { DeleteAllViews(); });
 }
 
 int32_t SDXImageDocument::SaveToDocFile(SDXDocumentFile* file) {
@@ -67,6 +126,11 @@ ShortRect SDXImageDocument::VisibleImageRect() {
 
 bool SDXImageDocument::TryBefore(wxEvent& event) {
   const wxEventType type = event.GetEventType();
+  if (model_.IsProvisional() && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI) && IsOwnCommand(event)) {
+    if (type == wxEVT_UPDATE_UI)
+      static_cast<wxUpdateUIEvent&>(event).Enable(false);
+    return true;
+  }
   if (type == wxEVT_MENU) {
     bool handled = false;
     // A command that failed with an exception was handled all the same.
@@ -77,6 +141,11 @@ bool SDXImageDocument::TryBefore(wxEvent& event) {
       UpdateCommand(framework::CommandOf(event.GetId()), static_cast<wxUpdateUIEvent&>(event)))
     return true;
   return FrameworkDocument::TryBefore(event);
+}
+
+bool SDXImageDocument::IsOwnCommand(const wxEvent& event) {
+  wxUpdateUIEvent probe(event.GetId());
+  return UpdateCommand(framework::CommandOf(event.GetId()), probe);
 }
 
 bool SDXImageDocument::RunCommand(int32_t command) {

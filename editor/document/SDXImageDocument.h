@@ -5,18 +5,28 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/core/document/FullPictureLoad.h"
 #include "editor/core/document/ImageDocumentHost.h"
 #include "editor/core/document/ImageDocumentModel.h"
 #include "framework/docview/FrameworkDocument.h"
+#include "framework/handoff/HandOff.h"
 
 class SDXImageView;
 
 class SDXImageDocument : public FrameworkDocument, public ImageDocumentHost {
  public:
   SDXImageDocument();
+  // Cancels a full decode still running.
   ~SDXImageDocument() override;
 
+  // A JPEG picture that the page shows zoomed out 1:4 or more is decoded
+  // reduced first and shown at once; its full decode then runs on a thread
+  // and replaces it. A picture that fails there is reported and its page
+  // closes.
   bool LoadFromDocFile() override;
+  // Where full decodes hand their rows to the interface thread: its event
+  // loop, unless a test holds them back.
+  static void SetFullDecodeSchedule(framework::Schedule schedule);
   // Nothing hands the document a picture of its own: a new image document
   // cannot be made.
   bool InitNewDocument() override { return false; }
@@ -52,9 +62,18 @@ class SDXImageDocument : public FrameworkDocument, public ImageDocumentHost {
   bool UpdateToolCommand(int32_t command, wxUpdateUIEvent& item);
 
  protected:
-  // Menu, toolbar and accelerator events reach the commands by number.
+  // Menu, toolbar and accelerator events reach the commands by number; while
+  // the picture is provisional they do nothing and show disabled.
   bool TryBefore(wxEvent& event) override;
 
  private:
+  // Shows the reduced picture and starts the full decode; false when the
+  // picture is to be loaded at once.
+  bool LoadInTwoSteps(SDXImageDocFile& file);
+  void FullDecodeEnded(FullPictureLoad::Outcome outcome);
+  // Whether the event is a command of the document or the tools.
+  bool IsOwnCommand(const wxEvent& event);
+
   ImageDocumentModel model_;
+  std::unique_ptr<FullPictureLoad> fullLoad_;
 };

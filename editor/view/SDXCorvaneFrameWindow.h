@@ -8,6 +8,7 @@ class SDXCorvaneFrameWindow : public SDXImageFrameWindow {
  public:
   using SDXImageFrameWindow::SDXImageFrameWindow;
 
-  bool AdjustContentRect(const ShortRect& current, const ShortRect& available, ShortRect& wanted) override;
+  // 1 (actual size) while "Image Window Size" is 0.
+  int FitFactorFor(int width, int height, int areaWidth, int areaHeight) const override;
   wxString TitleSuffix(ZoomRatio zoom) const override;
 };

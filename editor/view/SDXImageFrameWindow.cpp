@@ -6,14 +6,9 @@
 
 #include <algorithm>
 
+#include "editor/core/document/PictureFit.h"
 #include "editor/document/SDXImageDocument.h"
 #include "editor/view/SDXImageView.h"
-
-namespace {
-
-int CeilDivide(int value, int divisor) { return (value + divisor - 1) / divisor; }
-
-}  // namespace
 
 SDXImageFrameWindow::SDXImageFrameWindow(wxDocument* doc, SDXImageView* view, wxNotebook* pages)
     : SDXDocFrameWindow(doc, view, pages, doc->GetUserReadableName()) {}
@@ -22,7 +17,7 @@ SDXImageView* SDXImageFrameWindow::ImageView() const { return dynamic_cast<SDXIm
 
 void SDXImageFrameWindow::GetContentRect(wxRect& rect) {
   SDXImageView* view = ImageView();
-  if (!view || !view->ImageDocument() || !view->ImageDocument()->Model().GetWorkingImage())
+  if (!view || !view->ImageDocument() || view->ImageDocument()->Model().PictureWidth() == 0)
     return;
   view->ComputeExtent();
   const int extentWidth = view->Extent().right - view->Extent().left;
@@ -46,19 +41,27 @@ ShortRect SDXImageFrameWindow::ExtentAt(const ShortRect& current, const ShortRec
 bool SDXImageFrameWindow::AdjustContentRect(const ShortRect& current, const ShortRect& available,
                                             ShortRect& wanted) {
   SDXImageView* view = ImageView();
-  Image* image = view && view->ImageDocument() ? view->ImageDocument()->Model().GetWorkingImage() : nullptr;
+  const ImageDocumentModel* model = view && view->ImageDocument() ? &view->ImageDocument()->Model() : nullptr;
   const int availableWidth = available.right - available.left;
   const int availableHeight = available.bottom - available.top;
-  if (!image || availableWidth <= 0 || availableHeight <= 0)
+  if (!model || model->PictureWidth() == 0 || availableWidth <= 0 || availableHeight <= 0)
     return false;
-  int factor = 1;
-  if (image->Width() > availableWidth || image->Height() > availableHeight)
-    factor = std::min(kMaxFitFactor, std::max(CeilDivide(image->Width(), availableWidth),
-                                              CeilDivide(image->Height(), availableHeight)));
+  const int factor = FitFactorFor(model->PictureWidth(), model->PictureHeight(), availableWidth, availableHeight);
   fittedZoom_ = {1, static_cast<int16_t>(factor)};
   view->SetZoom(fittedZoom_);
   wanted = ExtentAt(current, available);
   return true;
+}
+
+int SDXImageFrameWindow::FitFactorFor(int width, int height, int areaWidth, int areaHeight) const {
+  return picturefit::FitFactor(width, height, areaWidth, areaHeight);
+}
+
+int SDXImageFrameWindow::FitFactorInPage(int width, int height) const {
+  wxSize area = InnerArea().GetSize();
+  if ((area.x <= 1 || area.y <= 1) && GetParent())
+    area = GetParent()->GetClientSize();
+  return FitFactorFor(width, height, area.x, area.y);
 }
 
 bool SDXImageFrameWindow::FitStillHeld() const {

@@ -18,6 +18,13 @@ class SDXImageFrameWindow : public SDXDocFrameWindow {
   void GetContentRect(wxRect& rect) override;
   // Chooses the zoom that fits the picture into the available area.
   bool AdjustContentRect(const ShortRect& current, const ShortRect& available, ShortRect& wanted) override;
+  // The zoom-out factor f of 1:f the page shows a picture of that size at in
+  // an area of that size.
+  virtual int FitFactorFor(int width, int height, int areaWidth, int areaHeight) const;
+  // The factor for a picture of that size in this page: in the tab
+  // container's area while the page has not yet been given its own, which is
+  // never larger.
+  int FitFactorInPage(int width, int height) const;
   // Fits, then lays the view out at the zoom chosen.
   void FitToContent() override;
   // While the view shows the zoom the fit chose (the user has not zoomed).
@@ -28,9 +35,6 @@ class SDXImageFrameWindow : public SDXDocFrameWindow {
   virtual wxString TitleSuffix(ZoomRatio zoom) const;
   // " (%d%%)" for any zoom.
   static wxString PercentSuffix(ZoomRatio zoom);
-
-  // The largest zoom-out factor, 1:kMaxFitFactor.
-  static constexpr int kMaxFitFactor = 8;
 
  protected:
   SDXImageView* ImageView() const;

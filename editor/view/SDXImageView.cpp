@@ -61,15 +61,15 @@ void SDXImageView::OnChangeFilename() {
 }
 
 void SDXImageView::ComputeExtent() {
-  Image* base = doc_ ? doc_->Model().GetBaseImage() : nullptr;
-  if (!base) {
+  const ShortPoint size = PictureSize();
+  if (size == ShortPoint{}) {
     extent_ = client_;
     visible_ = client_;
     return;
   }
   const double ratio = double(zoom_.numerator) / zoom_.denominator;
-  const auto width = Clamp16(int32_t(ratio * base->Width()));
-  const auto height = Clamp16(int32_t(ratio * base->Height()));
+  const auto width = Clamp16(int32_t(ratio * size.x));
+  const auto height = Clamp16(int32_t(ratio * size.y));
   extent_ = ShortRect(0, 0, width, height);
   client_.right = std::min(client_.right, width);
   client_.bottom = std::min(client_.bottom, height);
@@ -141,6 +141,12 @@ void SDXImageView::DrawContent(DrawingDevice& device, const ShortRect& area) {
 ImageStatus SDXImageView::DrawItems(DrawingDevice& device, const ShortRect& area) {
   if (!doc_)
     return kStatusOk;
+  if (Image* provisional = doc_->Model().GetProvisionalImage()) {
+    // The reduced picture stretched over the whole one's place.
+    const ShortPoint size = PictureSize();
+    return device.DrawImageRect(ImageToView(ShortRect(0, 0, size.x, size.y)), *provisional, provisional->Bounds(),
+                                nullptr);
+  }
   ItemListUndoEntry* entry = dynamic_cast<ItemListUndoEntry*>(doc_->Model().History().Current());
   if (!entry)
     return kStatusOk;
@@ -184,8 +190,7 @@ ImageStatus SDXImageView::DrawText(const TextObject& text, const ShortRect&, con
 }
 
 ShortPoint SDXImageView::PictureSize() const {
-  Image* base = doc_ ? doc_->Model().GetBaseImage() : nullptr;
-  return base ? ShortPoint{base->Width(), base->Height()} : ShortPoint{};
+  return doc_ ? ShortPoint{doc_->Model().PictureWidth(), doc_->Model().PictureHeight()} : ShortPoint{};
 }
 
 bool SDXImageView::CanStepZoom(bool in) const {
@@ -237,6 +242,9 @@ bool SDXImageView::TryBefore(wxEvent& event) {
 // --- tools
 
 void SDXImageView::Guarded(const std::function<void(ImageTool&)>& call) {
+  // Tools wait for the full picture.
+  if (doc_ && doc_->Model().IsProvisional())
+    return;
   if (ImageTool* tool = ActiveTool())
     RunGuarded([&] { call(*tool); });
 }

@@ -90,14 +90,15 @@ class SDXImageView : public ScrollViewBase, public ItemCanvas {
   bool TryBefore(wxEvent& event) override;
 
  private:
-  // Runs a tool's handler; nothing it throws leaves the event handler.
+  // Runs a tool's handler, none while the picture is provisional; nothing
+  // it throws leaves the event handler.
   void Guarded(const std::function<void(ImageTool&)>& call);
   // Draws the outline of every floating piece that has a selection.
   void DrawOutlines();
   // Draws the item's outline with its origin at the client point.
   void DrawOutline(FloatingBitmapItem& item, ShortPoint origin, bool invert);
 
-  // The base picture's size; (0, 0) without one.
+  // The picture's size, also while it is provisional; (0, 0) without one.
   ShortPoint PictureSize() const;
 
   // The bitmap items in stacking order, floating ones through their masks.

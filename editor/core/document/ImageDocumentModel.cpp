@@ -73,18 +73,65 @@ bool ImageDocumentModel::Load(SDXImageDocFile& file) {
     return false;
   if (file.ReadImage(*image, host_.Progress()) != 0)
     return false;
-  std::unique_ptr<TagList> properties(file.GetPropertySet() ? new (std::nothrow) TagList(*file.GetPropertySet())
-                                                            : new (std::nothrow) TagList);
-  if (!properties)
-    return false;
-  const int16_t width = image->Width();
-  const int16_t height = image->Height();
-  if (!AddItem(std::make_unique<FloatingBitmapItem>(std::move(image)), false))
+  std::unique_ptr<TagList> properties = CopyProperties(file);
+  if (!properties || !TakeLoadedPicture(std::move(image)))
     return false;
   properties_ = std::move(properties);
+  return true;
+}
+
+bool ImageDocumentModel::LoadProvisional(SDXImageDocFile& file, std::unique_ptr<Image> reduced) {
+  if (!reduced || file.ReadInfo(nullptr) != 0)
+    return false;
+  std::unique_ptr<TagList> properties = CopyProperties(file);
+  if (!properties)
+    return false;
+  properties_ = std::move(properties);
+  provisional_ = std::move(reduced);
+  loadedWidth_ = file.GetWidth();
+  loadedHeight_ = file.GetHeight();
+  return true;
+}
+
+bool ImageDocumentModel::CompleteLoad(std::unique_ptr<Image> picture) {
+  if (!provisional_ || !picture || picture->Width() != loadedWidth_ || picture->Height() != loadedHeight_ ||
+      !TakeLoadedPicture(std::move(picture)))
+    return false;
+  provisional_.reset();
+  return true;
+}
+
+void ImageDocumentModel::DropProvisional() {
+  if (!provisional_)
+    return;
+  provisional_.reset();
+  properties_.reset();
+  loadedWidth_ = loadedHeight_ = 0;
+}
+
+bool ImageDocumentModel::TakeLoadedPicture(std::unique_ptr<Image> picture) {
+  const int16_t width = picture->Width();
+  const int16_t height = picture->Height();
+  if (!AddItem(std::make_unique<FloatingBitmapItem>(std::move(picture)), false))
+    return false;
   loadedWidth_ = width;
   loadedHeight_ = height;
   return true;
+}
+
+std::unique_ptr<TagList> ImageDocumentModel::CopyProperties(SDXImageDocFile& file) {
+  return std::unique_ptr<TagList>(file.GetPropertySet() ? new (std::nothrow) TagList(*file.GetPropertySet())
+                                                        : new (std::nothrow) TagList);
+}
+
+int16_t ImageDocumentModel::PictureWidth() const {
+  const Image* base = GetBaseImage();
+  return base ? base->Width() : provisional_ ? loadedWidth_ : 0;
+}
+
+int16_t ImageDocumentModel::PictureHeight() const {
+  const Image* base = GetBaseImage();
+  return base ? base->Height() : provisional_ ? loadedHeight_ : 0;
 }
 
 bool ImageDocumentModel::InitNew(std::unique_ptr<Image> image) {

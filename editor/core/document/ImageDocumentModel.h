@@ -30,6 +30,24 @@ class ImageDocumentModel {
   // Reads the file's picture and a copy of its properties; false, with
   // nothing kept, when any step fails.
   bool Load(SDXImageDocFile& file);
+  // The first step of a load in two: a copy of the file's properties and a
+  // reduced picture that stands in for the file's picture (its description
+  // read) until CompleteLoad. Meanwhile the document has no picture item:
+  // nothing can change, save or print it. False, with nothing kept, when a
+  // step fails.
+  bool LoadProvisional(SDXImageDocFile& file, std::unique_ptr<Image> reduced);
+  // The full picture replaces the provisional one; the history starts from
+  // it. False, and nothing changed, without a provisional picture or for a
+  // picture of another size.
+  bool CompleteLoad(std::unique_ptr<Image> picture);
+  // Forgets the provisional picture and the properties read with it.
+  void DropProvisional();
+  bool IsProvisional() const { return provisional_ != nullptr; }
+  // The reduced picture shown until the full one comes; null after.
+  Image* GetProvisionalImage() const { return provisional_.get(); }
+  // The picture's size, also while it is provisional; 0 without a picture.
+  int16_t PictureWidth() const;
+  int16_t PictureHeight() const;
   // Takes a picture made elsewhere as the document's; false for none.
   bool InitNew(std::unique_ptr<Image> image);
   // Writes the picture, a floating piece merged first, with a copy of the
@@ -115,8 +133,14 @@ class ImageDocumentModel {
   // Runs a found command; see ApplyCommand.
   void RunCommand(ImageCommand& command, int32_t commandId, int32_t nameId, const void* params, bool remember);
 
+  // Takes the picture as the base item, with its size as loaded.
+  bool TakeLoadedPicture(std::unique_ptr<Image> picture);
+  // A copy of the file's properties; null when memory is short.
+  static std::unique_ptr<TagList> CopyProperties(SDXImageDocFile& file);
+
   ImageDocumentHost& host_;
   UndoList undo_;
+  std::unique_ptr<Image> provisional_;
   int16_t loadedHeight_ = 0;
   int16_t loadedWidth_ = 0;
   std::unique_ptr<TagList> properties_;

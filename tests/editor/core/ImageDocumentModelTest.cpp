@@ -127,6 +127,39 @@ TEST_F(ImageDocumentModelTest, LoadsThePictureAsTheOnlyItem) {
   EXPECT_NE(model_.GetPropertySet()->Find(kCameraType), nullptr);
 }
 
+TEST_F(ImageDocumentModelTest, AProvisionalPictureStandsInUntilTheFullOneStartsTheHistory) {
+  file_.picture = MakePicture(kImageGrey, 4, 2, [](int x, int y, int) { return 10 * (y * 4 + x) + 1; });
+  file_.SetProperty(kCameraType, kTagAscii, 4, "CAM", 0);
+  ASSERT_TRUE(model_.LoadProvisional(file_, MakeBlank(2, 1)));
+  EXPECT_TRUE(model_.IsProvisional());
+  EXPECT_EQ(model_.PictureWidth(), 4);
+  EXPECT_EQ(model_.PictureHeight(), 2);
+  EXPECT_NE(model_.GetPropertySet()->Find(kCameraType), nullptr);
+  // Nothing to change or save yet.
+  EXPECT_EQ(model_.GetWorkingImage(), nullptr);
+  bool enabled = true;
+  ASSERT_TRUE(model_.CommandState(commands::kRotateLeft, enabled));
+  EXPECT_FALSE(enabled);
+  EXPECT_NE(model_.Save(file_), 0);
+  EXPECT_FALSE(file_.written);
+
+  EXPECT_FALSE(model_.CompleteLoad(MakeBlank(4, 3))) << "another size";
+  EXPECT_TRUE(model_.IsProvisional());
+  ASSERT_TRUE(model_.CompleteLoad(MakePicture(kImageGrey, 4, 2, [](int x, int y, int) { return 10 * (y * 4 + x) + 1; })));
+  EXPECT_FALSE(model_.IsProvisional());
+  EXPECT_EQ(model_.GetProvisionalImage(), nullptr);
+  EXPECT_EQ(Base(), (Bytes{1, 11, 21, 31, 41, 51, 61, 71}));
+  EXPECT_EQ(Items(), 1);
+  EXPECT_FALSE(model_.CanUndo());
+  EXPECT_FALSE(host_.modified);
+  EXPECT_FALSE(model_.CompleteLoad(MakeBlank(4, 2))) << "complete already";
+  model_.Invert();
+  EXPECT_EQ(Base(), (Bytes{254, 244, 234, 224, 214, 204, 194, 184}));
+  model_.Undo();
+  EXPECT_EQ(Base(), (Bytes{1, 11, 21, 31, 41, 51, 61, 71})) << "the history starts from the full picture";
+  EXPECT_FALSE(model_.CanUndo());
+}
+
 TEST_F(ImageDocumentModelTest, SavingMergesTheFloatingPieceAndEmptiesTheHistory) {
   Load(4, 4);
   PastePiece(2, 2, 200);
