@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "browser/core/BrowserStrings.h"
+
 namespace shell {
 
-inline constexpr unsigned kStringCannotConnect = 16011;
+inline constexpr unsigned kStringCannotConnect = browser::kStringCannotConnect;
 
 // The string id of the status's message; while the device is not connected
 // always the connection message; none for a status without one.

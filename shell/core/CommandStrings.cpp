@@ -11,20 +11,9 @@ namespace shell {
 namespace {
 
 constexpr platform::StringTableEntry kCommandStrings[] = {
-    {kStringCameraServer, "Corvane Lumetra Camera"},
-    {kStringDownloadingImage, "Downloading image %s"},
-    {kStringNoImagesToDownload, "There are no images on this camera to download."},
     {kStringOverwriteFile, "A file named %1 already exists.\nAre you sure you want to overwrite it?"},
-    {kStringConnecting, "Connecting to camera..."},
     {kStringReconnecting, "Reestablishing camera connection..."},
-    {kStringDownloadRefused,
-     "Can not download to this location.  Either the disk is read only, the selected device is not ready, or the "
-     "disk is full."},
     {kStringOptions, "Options"},
-    {16011,
-     "Can not connect to the camera,  Please confirm or try the following:\n\n1. The camera is plugged in and the "
-     "power is on.\n2. Change the port setting.\n3. Lower communication speed.\n4. Camera's mode dial is set to "
-     "outer connection mode."},
     {61492,
      "Unable to upload file.  The camera information stored in the file does not agree with the connected camera."},
     {61489, "There is not enough space left on the card to upload this picutre."},
@@ -39,7 +28,9 @@ constexpr platform::StringTableEntry kCommandStrings[] = {
 
 }  // namespace
 
-bool InstallCommandStrings() { return platform::ModuleStrings().Add(kCommandStrings, std::size(kCommandStrings)); }
+bool InstallCommandStrings() {
+  return platform::ModuleStrings().Add(kCommandStrings, std::size(kCommandStrings)) && browser::InstallBrowserStrings();
+}
 
 const char* CommandString(unsigned id) {
   const char* text = platform::ModuleStrings().Find(id);
