@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "browser/core/BrowserStrings.h"
+#include "browser/core/TextSearch.h"
 #include "platform/FolderListing.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -25,13 +26,8 @@ int NumberOf(const std::string& found, size_t prefixLength, const std::string& e
     return 0;
   std::string rest = found.substr(prefixLength);
   if (!extension.empty()) {
-    const auto at = std::search(rest.begin(), rest.end(), extension.begin(), extension.end(),
-                                [](char a, char b) {
-                                  return std::tolower(static_cast<unsigned char>(a)) ==
-                                         std::tolower(static_cast<unsigned char>(b));
-                                });
-    if (at != rest.end())
-      rest.erase(at, at + static_cast<std::ptrdiff_t>(extension.size()));
+    if (const size_t at = FindIgnoringCase(rest, extension); at != std::string::npos)
+      rest.erase(at, extension.size());
   }
   return AllDigits(rest) ? std::stoi(rest) : 0;
 }

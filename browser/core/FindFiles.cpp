@@ -1,12 +1,12 @@
 #include "browser/core/FindFiles.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
 
 #include "browser/core/AutoName.h"
 #include "browser/core/PictureFileWrite.h"
+#include "browser/core/TextSearch.h"
 #include "fileformats/PropertyDates.h"
 #include "fileformats/PropertyText.h"
 #include "fileformats/SDXImageDocFile.h"
@@ -22,13 +22,6 @@ constexpr size_t kBlankCommentSpan = 20;
 
 bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' ' || c == '\t'; });
-}
-
-bool ContainsIgnoringCase(const std::string& text, const std::string& pattern) {
-  const auto same = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  };
-  return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), same) != text.end();
 }
 
 void Search(const std::string& folder, const FindCriteria& criteria, ProgressScope* progress,
@@ -146,7 +139,7 @@ bool MatchesComment(SDXImageDocFile& picture, const FindCriteria& criteria) {
   const std::string text = display.Text() ? display.Text() : "";
   if (IsBlank(text.substr(0, kBlankCommentSpan)))
     return false;
-  return ContainsIgnoringCase(text, criteria.comment);
+  return FindIgnoringCase(text, criteria.comment) != std::string::npos;
 }
 
 std::vector<std::string> FindPictures(const std::string& folder, const FindCriteria& criteria,
