@@ -92,6 +92,10 @@ void ViewCanvas::OnMouse(wxMouseEvent& event) {
     view_->HandleLeftDoubleClick(point, flags);
   } else if (type == wxEVT_MOTION) {
     view_->HandleMouseMove(point, flags);
+    // The toolkit starts a drag only inside a mouse event: with the button
+    // held, the move that carries the pointer out tells the leave.
+    if (event.LeftIsDown() && !GetClientRect().Contains(event.GetPosition()))
+      view_->HandleWatchTick(false, HasCapture());
   } else if (type == wxEVT_RIGHT_DOWN) {
     view_->HandleRightDown(point, event.LeftIsDown());
   }
@@ -125,8 +129,11 @@ bool ViewCanvas::PointerInside() const {
 void ViewCanvas::OnTimer(wxTimerEvent& event) {
   if (!view_)
     return;
-  if (event.GetId() == view_->TimerId())
-    view_->HandleWatchTick(PointerInside(), HasCapture());
+  if (event.GetId() == view_->TimerId()) {
+    // With the button held the moves tell the leave (see OnMouse).
+    if (!wxGetMouseState().LeftIsDown())
+      view_->HandleWatchTick(PointerInside(), HasCapture());
+  }
   else
     view_->OnOtherTimer(event.GetId());
 }

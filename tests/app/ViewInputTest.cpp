@@ -115,6 +115,32 @@ TEST_F(ViewInput, LeaveWatchFiresOnceAndNotWhileCaptured) {
   EXPECT_TRUE(view_->IsWatchingPointer());
 }
 
+// A drag can start only inside a mouse event: with the button held, the move
+// that leaves the view tells the leave, not the timer.
+TEST_F(ViewInput, AMoveOutWithTheButtonHeldTellsTheLeaveAtOnce) {
+  const int right = view_->Client().right;
+  struct Move {
+    int x;
+    bool buttonHeld;
+    int lefts;  // OnPointerLeft calls so far
+  };
+  const Move moves[] = {
+      {20, true, 0},          // inside
+      {right + 5, false, 0},  // out without the button: the timer's turn
+      {right + 5, true, 1},   // out with it: at once
+      {-3, true, 2},
+  };
+  for (const Move& m : moves) {
+    wxMouseEvent event(wxEVT_MOTION);
+    event.SetEventObject(canvas_);
+    event.m_x = m.x;
+    event.m_y = 20;
+    event.m_leftDown = m.buttonHeld;
+    canvas_->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(view_->pointerLefts, m.lefts) << m.x << " " << m.buttonHeld;
+  }
+}
+
 TEST_F(ViewInput, TwoViewsNeverShareATimerId) {
   const std::string path = folder_ / "second.bmp";
   ASSERT_TRUE(WritePictureFile(path, *MakePicture(20, 20, 1), kFileFormatBmp));
