@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/notebook.h>
 
 #include <filesystem>
+#include <set>
 
+#include "DragDriving.h"
 #include "SheetTesting.h"
 #include "browser/CameraDragOut.h"
 #include "browser/CameraPopupMenu.h"
@@ -304,6 +307,82 @@ TEST_F(CameraSheet, DragDataMakesThePictureFilesWhenTheListIsAskedFor) {
   EXPECT_TRUE(ReadWholeFile(first) == PictureBytes(camera, 2));
   EXPECT_EQ(list.rfind("file://", 0), 0u);
   EXPECT_NE(list.find("PIC00001.JPG\r\n"), std::string::npos);
+}
+
+// Pictures pressed in the camera sheet and carried for real over the disk
+// sheet's tab, which brings its page up, and onto its pictures: they land in
+// the folder shown byte for byte, and the drag's own files are gone.
+TEST_F(CameraSheet, PicturesDraggedOntoTheDiskSheetLandInItsFolder) {
+  camsim::Camera& camera = CameraWith(3, 20000);
+  App().MainFrame()->SetSize(0, 0, 900, 700);
+  auto* disk = static_cast<CorvaneDiskContactSheetDocument*>(App().NewDocument(kDiskSheetKind));
+  ASSERT_NE(disk, nullptr);
+  ASSERT_TRUE(disk->OpenLocation(TextString(folder_.Path().c_str()), 0));
+  OpenSheet();
+  wxNotebook* pages = App().MainFrame()->Pages();
+  ViewCanvas* cameraCanvas = doc_->SheetView()->Canvas();
+  ViewCanvas* diskCanvas = disk->CurrentView()->Canvas();
+  int diskPage = -1;
+  for (size_t i = 0; i < pages->GetPageCount(); ++i)
+    if (pages->GetPage(i)->IsDescendant(diskCanvas))
+      diskPage = static_cast<int>(i);
+  ASSERT_GE(diskPage, 0);
+  pages->SetSelection(static_cast<size_t>(1 - diskPage));
+  ASSERT_TRUE(PumpUntil([&] { return cameraCanvas->IsShownOnScreen() && cameraCanvas->GetClientSize().x > 500; }));
+  SelectIndexes({2, 0});
+  Pump(50);
+
+  // The disk sheet's tab: the first point of the tab row that hits it.
+  std::optional<wxPoint> tab;
+  for (int y = 2; y < 40 && !tab; y += 2)
+    for (int x = 2; x < pages->GetSize().x && !tab; x += 4)
+      if (pages->HitTest(wxPoint(x, y)) == diskPage)
+        tab = pages->ClientToScreen(wxPoint(x + 10, y + 4));
+  ASSERT_TRUE(tab);
+  std::atomic<bool> diskShown{false};
+  pages->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [&](wxBookCtrlEvent& event) {
+    diskShown = event.GetSelection() == diskPage;
+    event.Skip();
+  });
+  const ShortRect cell = doc_->SheetView()->CellRectByIndex(0);
+  const wxPoint from = cameraCanvas->ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  const wxPoint onto = diskCanvas->ClientToScreen(wxPoint(300, 200));
+
+  // Files earlier drags left for the sweep.
+  const auto TransferFiles = [] {
+    std::set<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(platform::ProcessTempFolder(), error))
+      if (entry.is_regular_file())
+        files.insert(entry.path());
+    return files;
+  };
+  const std::set<std::string> before = TransferFiles();
+
+  ASSERT_TRUE(dragtest::DragFrom(from, [&](dragtest::Pointer& pointer, const dragtest::LoopTurns& turns) {
+    pointer.Glide(*tab);
+    // The tab brings its page up when a drag rests on it.
+    for (int i = 0; i < 200 && !diskShown; ++i) {
+      pointer.MoveTo(*tab + wxPoint(i % 2, 0));
+      turns.Await(2);
+    }
+    EXPECT_TRUE(diskShown) << "the disk sheet's page never came up";
+    pointer.Glide(onto);
+    // A few moves, each handled, so the sheet has answered the drag.
+    for (int i = 0; i < 4; ++i) {
+      pointer.MoveTo(onto + wxPoint(i % 2 ? 3 : -3, 0));
+      turns.Await();
+    }
+  }));
+
+  ASSERT_TRUE(PumpUntil([&] { return folder_.Listing() == "PIC00001.JPG PIC00003.JPG"; }, 10000)) << folder_.Listing();
+  EXPECT_TRUE(ReadWholeFile(folder_ / "PIC00001.JPG") == PictureBytes(camera, 0));
+  EXPECT_TRUE(ReadWholeFile(folder_ / "PIC00003.JPG") == PictureBytes(camera, 2));
+  // Moved, not copied: nothing of the drag is left in the private folder.
+  EXPECT_EQ(TransferFiles(), before);
+  EXPECT_TRUE(PumpUntil([&] { return disk->ImageCount() == 2; }));
+  EXPECT_TRUE(MessagesShown().empty());
+  CloseSheet(disk);
 }
 
 // The table shows a selected row highlighted; once the connection is seen

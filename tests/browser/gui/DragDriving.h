@@ -2,17 +2,13 @@
 // Real drags under the virtual X server: the pointer moved and its button
 // pressed through XTest on a connection of the test's own, from a thread, so
 // that it goes on while the program's thread sits in the toolkit's drag
-// loop; and a window of another program that takes dropped files.
-
-#include <sys/types.h>
+// loop.
 
 #include <wx/gdicmn.h>
 
 #include <atomic>
 #include <functional>
-#include <optional>
-#include <string>
-#include <vector>
+#include <memory>
 
 struct _XDisplay;
 
@@ -49,43 +45,19 @@ class LoopTurns {
 
  private:
   class Ticker;
-  Ticker* ticker_;
   std::atomic<int> count_{0};
+  std::unique_ptr<Ticker> ticker_;
 };
 
 // Runs `script` on a thread of its own while this thread handles events,
 // until it ends; false when it did not end within `ms`.
 bool RunBesideEvents(const std::function<void()>& script, int ms = 30000);
 
-// The drop_window program: a window of another process at `where` (screen
-// coordinates) that takes dropped files and tells what it got.
-class DropWindow {
- public:
-  explicit DropWindow(wxRect where);
-  ~DropWindow();
-  DropWindow(const DropWindow&) = delete;
-  DropWindow& operator=(const DropWindow&) = delete;
-
-  wxPoint Centre() const { return {where_.x + where_.width / 2, where_.y + where_.height / 2}; }
-  // Waits for the line; the lines before it are kept for Uris. False when
-  // it did not come within `ms`.
-  bool AwaitLine(const std::string& line, int ms = 5000);
-  // The URIs the drop carried, as they came.
-  std::vector<std::string> Uris() const;
-
- private:
-  std::optional<std::string> NextLine(int ms);
-
-  wxRect where_;
-  pid_t pid_ = -1;
-  int output_ = -1;
-  std::string pending_;
-  std::vector<std::string> lines_;
-};
-
-// The path a file:// URI names, its escapes undone; "" when it is no such
-// URI or holds a character that must be escaped (a blank, '#', '%' not
-// followed by two hex digits), which a file manager would cut or misread.
-std::string PathOfUri(const std::string& uri);
+// A drag as a user makes it: the button pressed at `from` (screen) and,
+// once the program has handled the press, `carry` moves the pointer from a
+// thread of its own; the button is let go when it returns. False when the
+// pointer could not be reached or the drag did not end within 30 seconds.
+using Carry = std::function<void(Pointer&, const LoopTurns&)>;
+bool DragFrom(wxPoint from, const Carry& carry);
 
 }  // namespace dragtest

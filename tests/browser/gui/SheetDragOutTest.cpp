@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "DragDriving.h"
+#include "DropWindow.h"
 #include "SheetTesting.h"
 
 using namespace sheettest;
@@ -58,13 +59,7 @@ TEST_F(SheetDragOut, TheSelectionReachesAnotherProgramAsFileUrisInSelectionOrder
   dragtest::DropWindow window({950, 200, 240, 240});
   ASSERT_TRUE(window.AwaitLine("ready"));
   const wxPoint from = CellCentre(IndexOfName("a b.jpg"));
-  dragtest::LoopTurns turns;
-  ASSERT_TRUE(dragtest::RunBesideEvents([&] {
-    dragtest::Pointer pointer;
-    ASSERT_TRUE(pointer.Connected());
-    pointer.MoveTo(from);
-    pointer.Button(true);
-    ASSERT_TRUE(turns.Await());
+  ASSERT_TRUE(dragtest::DragFrom(from, [&](dragtest::Pointer& pointer, const dragtest::LoopTurns&) {
     pointer.Glide(window.Centre());
     // The drag reaches the window once the sheet started it.
     bool over = false;
@@ -72,10 +67,10 @@ TEST_F(SheetDragOut, TheSelectionReachesAnotherProgramAsFileUrisInSelectionOrder
       pointer.MoveTo(window.Centre() + wxPoint(i % 2 ? 4 : -4, 0));
       over = window.AwaitLine("over", 50);
     }
-    pointer.Button(false);
     EXPECT_TRUE(over) << "the drag never came over the other window";
-    EXPECT_TRUE(window.AwaitLine("dropped"));
   }));
+  // The window asks this program for the list once the button is let go.
+  EXPECT_TRUE(PumpUntil([&] { return window.AwaitLine("dropped", 10); }, 5000));
 
   std::vector<std::string> received;
   for (const std::string& uri : window.Uris()) {
