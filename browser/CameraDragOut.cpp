@@ -57,9 +57,7 @@ const std::vector<std::string>& CameraDragData::Files() {
   const std::vector<std::string> paths = PlanDragPaths(catalog, device && device->FileNamesFailed(), keys_, folder);
 
   // A progress window of its own unless the program's sink is there.
-  std::unique_ptr<ProgressDialogSink> sink;
-  if (!ProgressSink::Current())
-    sink = std::make_unique<ProgressDialogSink>();
+  const std::unique_ptr<ProgressDialogSink> sink = ProgressDialogSink::UnlessOneIsCurrent();
   ProgressScope progress(ProgressSink::Current());
   progress.SetRange(0, static_cast<int32_t>(keys_.size()));
   int32_t done = 0;

@@ -23,6 +23,7 @@
 #include "catalogmanager/SDXCatalogServer.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "fileformats/SDXDocumentFile.h"
+#include "framework/drawing/ProgressDialogSink.h"
 #include "framework/settings/AppSettings.h"
 #include "imagecore/base/DiskFile.h"
 #include "imagecore/base/MemoryFile.h"
@@ -104,8 +105,11 @@ void CorvaneCameraContactSheetDocument::OpenSelected() {
     if (IsConnectionIntact() && hasPicture)
       keys.push_back(key);
   }
-  if (!keys.empty())
+  if (!keys.empty()) {
+    // The downloads' progress window, with its Cancel.
+    const std::unique_ptr<ProgressDialogSink> window = ProgressDialogSink::UnlessOneIsCurrent();
     OpenCameraPictures(keys);
+  }
   IsConnectionIntact();
 }
 

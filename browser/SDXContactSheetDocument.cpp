@@ -11,6 +11,7 @@
 #include "browser/SheetPrinting.h"
 #include "browser/core/BrowserStrings.h"
 #include "browser/core/ChangeNoticeRouter.h"
+#include "browser/core/SelectedPictureLoops.h"
 #include "browser/core/SortCatalogKeys.h"
 #include "browser/core/SortKeys.h"
 #include "catalogmanager/SDXCatalogServer.h"
@@ -18,6 +19,7 @@
 #include "framework/app/InterfaceThread.h"
 #include "framework/docview/SDXDocFrameWindow.h"
 #include "framework/docview/ViewCanvas.h"
+#include "framework/drawing/ProgressDialogSink.h"
 #include "framework/settings/AppSettings.h"
 #include "platform/MessageBox.h"
 
@@ -334,15 +336,12 @@ PictureProperties* SDXContactSheetDocument::OpenImage(ImageKey, std::unique_ptr<
 }
 
 void SDXContactSheetDocument::OpenSelected() {
-  // The selection may change while documents open.
-  const std::vector<ImageKey> keys = selectedKeys_;
-  for (ImageKey key : keys) {
-    SDXDocumentFile* file = SDCS_ImageDocFile(key);
-    if (!file)
-      continue;
-    if (std::unique_ptr<SDXDocumentFile> copy = CloneOf(file))
-      OpenImage(key, std::move(copy));
-  }
+  if (selectedKeys_.empty())
+    return;
+  const std::unique_ptr<ProgressDialogSink> window = ProgressDialogSink::UnlessOneIsCurrent();
+  // A copy: the selection may change while documents open.
+  browser::OpenPictures(pictures_, std::vector<ImageKey>(selectedKeys_),
+                        [this](ImageKey key, std::unique_ptr<SDXDocumentFile> copy) { OpenImage(key, std::move(copy)); });
 }
 
 bool SDXContactSheetDocument::AskToDeleteSelected() const {
@@ -355,14 +354,15 @@ bool SDXContactSheetDocument::AskToDeleteSelected() const {
 void SDXContactSheetDocument::DeleteSelected() {
   if (!AskToDeleteSelected())
     return;
-  bool deleted = false;
-  for (ImageKey key : std::vector<ImageKey>(selectedKeys_)) {
-    if (SDCS_ImageDelete(key) == CatalogOk) {
-      Deselect(key);
-      deleted = true;
-    }
+  std::vector<ImageKey> deleted;
+  {
+    const std::unique_ptr<ProgressDialogSink> window = ProgressDialogSink::UnlessOneIsCurrent();
+    deleted = browser::DeletePictures(pictures_, selectedKeys_);
   }
-  if (deleted)
+  // A picture that stays stays selected.
+  for (ImageKey key : deleted)
+    Deselect(key);
+  if (!deleted.empty())
     Refresh();
 }
 

@@ -85,9 +85,7 @@ void AppCommands::ReconnectCamera() {
 
 void AppCommands::DownloadAll() {
   // The progress window of the transfer, with its Cancel.
-  std::unique_ptr<ProgressDialogSink> sink;
-  if (!ProgressSink::Current())
-    sink = std::make_unique<ProgressDialogSink>();
+  const std::unique_ptr<ProgressDialogSink> sink = ProgressDialogSink::UnlessOneIsCurrent();
   std::unique_ptr<wxBusyCursor> busy;
   shell::CameraDownloadAll command({
       .camera = app_,

@@ -25,6 +25,8 @@ constexpr platform::StringTableEntry kBrowserStrings[] = {
     {kStringOn, "On"},
     {kStringFolderContains, "Folder contains %d images"},
     {kStringDeleteSelected, "Delete the %d selected file(s)?"},
+    {kStringDeletingImage, "Deleting %s"},
+    {kStringOpeningImage, "Opening image %s"},
     {kStringPageNumber, "Page %d"},
     {kStringPrintingImage, "Printing image %d of %d"},
     {kStringDeterminingSize, "Determining image size"},

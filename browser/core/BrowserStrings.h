@@ -19,6 +19,8 @@ inline constexpr unsigned kStringFolderContains = 61499;
 // What the disk sheet says over a folder without pictures.
 inline constexpr unsigned kStringEmptyFolderHint = 61504;
 inline constexpr unsigned kStringDeleteSelected = 61463;
+inline constexpr unsigned kStringDeletingImage = 61488;
+inline constexpr unsigned kStringOpeningImage = 33553;
 inline constexpr unsigned kStringPageNumber = 33555;
 inline constexpr unsigned kStringPrintingImage = 34021;
 inline constexpr unsigned kStringDeterminingSize = 34026;

@@ -58,6 +58,8 @@ CatalogResult ManagerPictureCatalog::ImageProtect(ImageKey key, bool protect) {
   return SDCS_ImageProtect(key, protect ? 1 : 0);
 }
 
+CatalogResult ManagerPictureCatalog::ImageDelete(ImageKey key) { return SDCS_ImageDelete(key); }
+
 void ManagerPictureCatalog::ImageChanged(ImageKey key, const TextString& path) {
   TextString copy(path);
   SDCS_ImageChanged(key, &copy);

@@ -20,6 +20,7 @@ class ManagerPictureCatalog final : public PictureCatalog {
   CatalogResult ImageSequenceInfo(ImageKey key, int32_t* number) override;
   CatalogResult ImagePanoramaInfo(ImageKey key, int32_t* number, int32_t* direction) override;
   CatalogResult ImageProtect(ImageKey key, bool protect) override;
+  CatalogResult ImageDelete(ImageKey key) override;
   void ImageChanged(ImageKey key, const TextString& path) override;
 };
 

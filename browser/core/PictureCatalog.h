@@ -39,6 +39,7 @@ class PictureCatalog {
     return CatalogNotAvailable;
   }
   virtual CatalogResult ImageProtect(ImageKey, bool /*protect*/) { return CatalogNotAvailable; }
+  virtual CatalogResult ImageDelete(ImageKey) { return CatalogNotAvailable; }
   // Tells the plug-in that the key's file was rewritten at `path`.
   virtual void ImageChanged(ImageKey, const TextString& /*path*/) {}
 };

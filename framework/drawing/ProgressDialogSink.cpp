@@ -7,6 +7,10 @@
 
 ProgressDialogSink::~ProgressDialogSink() { Close(); }
 
+std::unique_ptr<ProgressDialogSink> ProgressDialogSink::UnlessOneIsCurrent() {
+  return ProgressSink::Current() ? nullptr : std::make_unique<ProgressDialogSink>();
+}
+
 ProgressDialog* ProgressDialogSink::Dialog() const { return static_cast<ProgressDialog*>(dialog_); }
 
 void ProgressDialogSink::Open() {

@@ -5,6 +5,7 @@
 // operations never show a window.
 
 #include <cstdint>
+#include <memory>
 
 #include "imagecore/base/Progress.h"
 
@@ -16,6 +17,9 @@ class ProgressDialogSink : public ProgressSink {
   static constexpr int32_t kPulseShowDelay = 2000;
 
   ProgressDialogSink() = default;
+  // A progress window for an operation that starts while no sink is
+  // current; null while one is (the operation reports to that one).
+  static std::unique_ptr<ProgressDialogSink> UnlessOneIsCurrent();
   // Closes a dialog that is still open.
   ~ProgressDialogSink() override;
 

@@ -1,6 +1,8 @@
 #pragma once
-// A progress sink for tests: it records every report as text, in order.
+// Progress sinks for tests: one records every report as text, in order; one
+// keeps the texts an operation shows and cancels when told.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +41,32 @@ class RecordingSink : public ProgressSink {
 
  private:
   void Record(std::string call) { calls.push_back(std::move(call)); }
+};
+
+// The outermost level's texts (a level opens with an empty one, left out),
+// whether the last report was the end of the whole operation, and a cancel
+// once `cancelWhen` holds.
+class TextSink : public ProgressSink {
+ public:
+  void Open() override {}
+  void SetLevelText(int level, const char* text) override {
+    if (level == 1 && *text)
+      texts.emplace_back(text);
+  }
+  void SetOverallPercent(int percent) override { finished = percent == 100; }
+  int IsCancelled() override { return cancelWhen && cancelWhen() ? 1 : 0; }
+
+  // Forgets what was recorded; cancels from the `count`-th question on
+  // (never for a negative count).
+  void CancelAfter(int count) {
+    texts.clear();
+    finished = false;
+    cancelWhen = [count, asked = 0]() mutable { return count >= 0 && ++asked >= count; };
+  }
+
+  std::vector<std::string> texts;
+  bool finished = false;
+  std::function<bool()> cancelWhen;
 };
 
 }  // namespace progresstest

@@ -21,6 +21,7 @@
 #include "browser/SheetPrinting.h"
 #include "cameradevice/PhotoDeviceTesting.h"
 #include "framework/settings/DetailsColumns.h"
+#include "imagecore/ProgressTesting.h"
 #include "platform/ProcessTempFolder.h"
 #include "tools/camsim/CameraContent.h"
 
@@ -209,6 +210,36 @@ TEST_F(CameraSheet, DeleteAsksAndRemovesThePictureFromTheCamera) {
   DocCommand(commands::kDeleteSelected);
   EXPECT_EQ(doc_->ImageCount(), 2);
   EXPECT_EQ(camera.Content().GetFolder(camsim::CameraContent::kRoot).pictures.size(), 2u);
+}
+
+// Delete names each picture in the progress window as it goes; a cancel
+// there ends the deleting after the picture in hand.
+TEST_F(CameraSheet, DeleteShowsEachPictureAndStopsWhenCancelled) {
+  camsim::Camera& camera = CameraWith(5);
+  OpenSheet();
+  progresstest::TextSink sink;
+  ASSERT_EQ(ProgressSink::Current(), &sink);
+  struct Case {
+    int cancelAfter;
+    std::vector<int> selected;
+    std::vector<std::string> texts;
+    size_t left;
+  };
+  const Case cases[] = {
+      {-1, {0, 2}, {"Deleting PIC00001.JPG", "Deleting PIC00003.JPG"}, 3},
+      {1, {0, 1}, {"Deleting PIC00002.JPG"}, 2},  // PIC00004.JPG stays
+  };
+  for (const Case& c : cases) {
+    sink.CancelAfter(c.cancelAfter);
+    doc_->ClearSelection();
+    for (int index : c.selected)
+      doc_->Select(doc_->KeyAt(index));
+    platform::QueueMessageBoxAnswer(platform::kIdYes);
+    DocCommand(commands::kDeleteSelected);
+    EXPECT_EQ(sink.texts, c.texts) << c.cancelAfter;
+    EXPECT_EQ(camera.Content().GetFolder(camsim::CameraContent::kRoot).pictures.size(), c.left) << c.cancelAfter;
+    EXPECT_EQ(doc_->ImageCount(), static_cast<int32_t>(c.left)) << c.cancelAfter;
+  }
 }
 
 // Open names the copy by the camera even with automatic names chosen, and

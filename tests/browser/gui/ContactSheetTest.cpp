@@ -11,6 +11,7 @@
 #include "catalogmanager/SDXCatalogServer.h"
 #include "framework/docview/SDXDocFrameWindow.h"
 #include "framework/docview/ViewCanvas.h"
+#include "imagecore/ProgressTesting.h"
 
 using namespace sheettest;
 
@@ -399,6 +400,28 @@ TEST_F(ContactSheet, OpenHandsTheSelectedPicturesToTheProgramInSelectionOrder) {
   EXPECT_EQ(std::filesystem::path(Services().opened[0].first).filename(), "d.jpg");
   EXPECT_EQ(std::filesystem::path(Services().opened[1].first).filename(), "A.jpg");
   EXPECT_EQ(Services().opened[0].second, kImageDocumentKind);
+}
+
+// The progress window names each picture as it opens; its cancel ends the
+// opening after the picture in hand.
+TEST_F(ContactSheet, OpenShowsEachPictureAndStopsWhenCancelled) {
+  progresstest::TextSink sink;
+  ASSERT_EQ(ProgressSink::Current(), &sink);
+  Open(folder_.Path());
+  Click(3, 0);
+  Click(0, kKeyFlagControl);
+  struct Case {
+    int cancelAfter;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {{-1, {"Opening image d.jpg", "Opening image A.jpg"}}, {1, {"Opening image d.jpg"}}};
+  for (const Case& c : cases) {
+    Services().opened.clear();
+    sink.CancelAfter(c.cancelAfter);
+    Command(commands::kOpenSelected);
+    EXPECT_EQ(sink.texts, c.texts) << c.cancelAfter;
+    EXPECT_EQ(Services().opened.size(), c.texts.size()) << c.cancelAfter;
+  }
 }
 
 TEST_F(ContactSheet, DeletingAsksFirstAndTakesThePicturesAway) {

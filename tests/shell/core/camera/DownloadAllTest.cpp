@@ -16,6 +16,7 @@
 #include "cameradevice/PhotoDeviceTesting.h"
 #include "cameradevice/dialog/CameraSettingsHost.h"
 #include "catalogmanager/SDXCatalogServer.h"
+#include "imagecore/ProgressTesting.h"
 #include "imagecore/base/Progress.h"
 #include "platform/Registry.h"
 #include "shell/core/CameraMessages.h"
@@ -51,21 +52,6 @@ class ProgramHost : public CameraSettingsHost {
 
  private:
   PhotoDevice* device_;
-};
-
-// The current sink: the command's texts (its outermost level's), and a
-// cancel once `cancelWhen` holds.
-class RecordingSink : public ProgressSink {
- public:
-  void Open() override {}
-  void SetLevelText(int level, const char* text) override {
-    if (level == 1 && *text)
-      texts.emplace_back(text);
-  }
-  int IsCancelled() override { return cancelWhen && cancelWhen() ? 1 : 0; }
-
-  std::vector<std::string> texts;
-  std::function<bool()> cancelWhen;
 };
 
 // A level that counts its steps.
@@ -135,7 +121,7 @@ class DownloadAllTest : public photodevice_test::PhotoDeviceTest {
   }
 
   ProgramHost host_{device_.get()};
-  RecordingSink sink_;
+  progresstest::TextSink sink_;
   TempFolder target_;
   int folderChoices_ = 0;
 };
