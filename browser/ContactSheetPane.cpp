@@ -2,11 +2,38 @@
 
 #include <wx/dnd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "browser/SDXContactSheetDocument.h"
 #include "browser/SheetColours.h"
 #include "framework/docview/ViewCanvas.h"
+
+void ContactSheetPane::OnContextMenuAt(ShortPoint point) {
+  if (const browser::PopupMenus* menus = ContextMenus())
+    browser::ShowPopupMenu(*this, point, IndexAt(point), *menus);
+}
+
+void ContactSheetPane::OnContextMenuKey() {
+  const browser::PopupMenus* menus = ContextMenus();
+  auto* doc = static_cast<SDXContactSheetDocument*>(GetDocument());
+  if (!menus || !doc)
+    return;
+  const int32_t index = doc->SelectedCount() > 0 ? doc->IndexOfKey(doc->SelectedKeys().front()) : -1;
+  if (index < 0) {
+    browser::ShowPopupMenu(*this, ShortPoint{int16_t(client_.left + 8), int16_t(client_.top + 8)}, std::nullopt,
+                           *menus);
+    return;
+  }
+  // The middle of the picture's place, kept inside the window.
+  const ShortRect item = ItemRect(index);
+  const auto inside = [](int32_t value, int16_t low, int16_t high) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, low, std::max<int32_t>(low, high - 1)));
+  };
+  const ShortPoint point{inside((item.left + item.right) / 2, client_.left, client_.right),
+                         inside((item.top + item.bottom) / 2, client_.top, client_.bottom)};
+  browser::ShowPopupMenu(*this, point, index, *menus);
+}
 
 void ContactSheetPane::ArmDrag() {
   dragArmed_ = true;

@@ -4,9 +4,11 @@
 // arms the drag-out: when the pointer then leaves the view, the selected
 // pictures are dragged out as files.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "browser/SheetPopupMenu.h"
 #include "browser/core/TemporaryFiles.h"
 #include "diskserver/framework/CatalogServerApi.h"
 #include "framework/docview/ViewBase.h"
@@ -22,11 +24,25 @@ class ContactSheetPane : public ViewBase {
 
   // Drags the selected pictures' files out when a drag is armed.
   void OnPointerLeft() override;
+  // The pop-up menu for the picture under the point, or for empty space.
+  void OnContextMenuAt(ShortPoint point) override;
+  // The pop-up menu for the first selected picture, at its place; without a
+  // selection, the empty space's.
+  void OnContextMenuKey() override;
+
+  // The display index of the picture under a client point; none over
+  // empty space.
+  virtual std::optional<int32_t> IndexAt(ShortPoint point) const = 0;
+  // The client rectangle of the picture at a display index.
+  virtual ShortRect ItemRect(int32_t index) const = 0;
   // The files of the selected pictures in selection order, as a drag hands
   // them out (text/uri-list).
   std::vector<std::string> DragFiles() const;
 
  protected:
+  // The pop-up menus of the document's source; none by default.
+  virtual const browser::PopupMenus* ContextMenus() const { return nullptr; }
+
   // A press on a picture: watches for the pointer leaving.
   void ArmDrag();
   void DisarmDrag() { dragArmed_ = false; }

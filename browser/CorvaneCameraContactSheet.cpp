@@ -5,7 +5,6 @@
 #include "browser/CameraDisplayName.h"
 #include "browser/CameraDragOut.h"
 #include "browser/CameraPopupMenu.h"
-#include "browser/SDXContactSheetDocument.h"
 #include "catalogmanager/SDXCatalogServer.h"
 #include "fileformats/PropertyDates.h"
 
@@ -27,13 +26,6 @@ std::string CorvaneCameraContactSheet::DateLine(ImageKey key) {
   return FormatLocaleDate(date, sizeof date, parts, kLocaleShortDate);
 }
 
-void CorvaneCameraContactSheet::OnContextMenuAt(ShortPoint point) {
-  SDXContactSheetDocument* doc = Document();
-  if (!doc || !doc->SortedKeys())
-    return;
-  const auto hit = Geometry().HitTest(ShortRect(point.x, point.y, int16_t(point.x + 1), int16_t(point.y + 1)),
-                                      doc->ImageCount());
-  browser::ShowCameraPopupMenu(*this, point, hit ? std::optional<int32_t>(hit->first) : std::nullopt);
-}
+const browser::PopupMenus* CorvaneCameraContactSheet::ContextMenus() const { return &browser::kCameraPopupMenus; }
 
 void CorvaneCameraContactSheet::DragSelected() { browser::DragCameraPictures(*this, TemporaryFileList()); }

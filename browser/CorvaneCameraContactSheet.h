@@ -9,9 +9,9 @@ class CorvaneCameraContactSheet : public CaptionedContactSheet {
  public:
   std::string NameLine(ImageKey key) override;
   std::string DateLine(ImageKey key) override;
-  void OnContextMenuAt(ShortPoint point) override;
 
  protected:
+  const browser::PopupMenus* ContextMenus() const override;
   // The camera drag-out of the selected pictures.
   void DragSelected() override;
 };

@@ -5,7 +5,6 @@
 #include "browser/ApplicationServices.h"
 #include "browser/CameraDragOut.h"
 #include "browser/CameraPopupMenu.h"
-#include "browser/SDXContactSheetDocument.h"
 #include "browser/SheetColours.h"
 #include "framework/settings/AppSettings.h"
 
@@ -29,17 +28,8 @@ void CorvaneCameraContactSheetTable::DrawOnSurface(framework::DeviceContext& sur
                       browser::SystemColour(wxSYS_COLOUR_WINDOW));
 }
 
-void CorvaneCameraContactSheetTable::OnContextMenuAt(ShortPoint point) {
-  auto* doc = static_cast<SDXContactSheetDocument*>(GetDocument());
-  if (!doc || !doc->SortedKeys())
-    return;
-  std::optional<int32_t> index;
-  if (point.y >= HeaderHeight()) {
-    const int32_t row = (point.y - HeaderHeight()) / RowHeight() + visible_.top;
-    if (row < doc->ImageCount())
-      index = row;
-  }
-  browser::ShowCameraPopupMenu(*this, point, index);
+const browser::PopupMenus* CorvaneCameraContactSheetTable::ContextMenus() const {
+  return &browser::kCameraPopupMenus;
 }
 
 void CorvaneCameraContactSheetTable::DragSelected() { browser::DragCameraPictures(*this, TemporaryFileList()); }

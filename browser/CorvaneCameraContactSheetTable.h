@@ -8,9 +8,9 @@
 class CorvaneCameraContactSheetTable : public SDXContactSheetTable {
  public:
   void DrawOnSurface(framework::DeviceContext& surface, const ShortRect& area) override;
-  void OnContextMenuAt(ShortPoint point) override;
 
  protected:
+  const browser::PopupMenus* ContextMenus() const override;
   // The camera drag-out of the selected pictures.
   void DragSelected() override;
   std::vector<int32_t> ColumnKinds() const override;

@@ -1,6 +1,7 @@
 #include "browser/CorvaneDiskContactSheetTable.h"
 
 #include "browser/ApplicationServices.h"
+#include "browser/DiskPopupMenu.h"
 #include "framework/settings/AppSettings.h"
 
 std::vector<int32_t> CorvaneDiskContactSheetTable::ColumnKinds() const {
@@ -10,3 +11,5 @@ std::vector<int32_t> CorvaneDiskContactSheetTable::ColumnKinds() const {
 void CorvaneDiskContactSheetTable::ColumnRemoved(int32_t kind) {
   browser::Services().Settings().RemoveDiskDetailsColumn(kind);
 }
+
+const browser::PopupMenus* CorvaneDiskContactSheetTable::ContextMenus() const { return &browser::kDiskPopupMenus; }

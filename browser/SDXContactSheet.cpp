@@ -11,6 +11,7 @@
 #include "framework/app/DocumentKinds.h"
 #include "framework/docview/ViewCanvas.h"
 #include "framework/drawing/DrawingDevice.h"
+#include "framework/settings/OptionsNotices.h"
 #include "imagecore/image/GlobalMemoryImage.h"
 
 namespace {
@@ -41,10 +42,20 @@ void SDXContactSheet::AttachDocument() {
 browser::CellSizes SDXContactSheet::SetCellSizes(int32_t mode) { return browser::BaseCellSizes(mode); }
 
 void SDXContactSheet::SetLayoutMode(int32_t mode) {
+  layoutMode_ = mode;
   geometry_.SetCellSizes(SetCellSizes(mode));
   ComputeExtent();
   UpdateScrollBars();
   InvalidateArea(nullptr);
+}
+
+void SDXContactSheet::OnOptionsChanged(int notice) {
+  if (notice != framework::kDisplayOptionsChanged)
+    return;
+  if (layoutMode_ != 0)
+    SetLayoutMode(layoutMode_);
+  else
+    InvalidateArea(nullptr);
 }
 
 void SDXContactSheet::ComputeExtent() {
@@ -203,18 +214,25 @@ void SDXContactSheet::OnRetry(wxTimerEvent&) {
 
 // --- selection
 
+std::optional<int32_t> SDXContactSheet::IndexAt(ShortPoint point) const {
+  if (!doc_ || !doc_->SortedKeys())
+    return std::nullopt;
+  const auto hit = geometry_.HitTest(ShortRect(point.x, point.y, int16_t(point.x + 1), int16_t(point.y + 1)),
+                                     doc_->ImageCount());
+  return hit ? std::optional<int32_t>(hit->first) : std::nullopt;
+}
+
 bool SDXContactSheet::OnMouseDown(ShortPoint point, int, int keyFlags) {
   if (!doc_ || !doc_->SortedKeys())
     return false;
-  const auto hit = geometry_.HitTest(ShortRect(point.x, point.y, int16_t(point.x + 1), int16_t(point.y + 1)),
-                                     doc_->ImageCount());
-  if (!hit) {
+  const std::optional<int32_t> index = IndexAt(point);
+  if (!index) {
     if (!(keyFlags & kKeyFlagShift))
       doc_->ClearSelection();
     StartBand(point);
     return true;
   }
-  doc_->SelectByClick(hit->first, anchor_, keyFlags);
+  doc_->SelectByClick(*index, anchor_, keyFlags);
   ArmDrag();
   return false;
 }

@@ -33,6 +33,11 @@ class SDXContactSheet : public ContactSheetPane {
   bool OnMouseDown(ShortPoint point, int message, int keyFlags) override;
   void OnMouseMove(ShortPoint point, int keyFlags) override;
   void OnMouseUp(ShortPoint point, int keyFlags) override;
+  // The display options changed: cell sizes and caption font are taken
+  // again and the whole view is drawn.
+  void OnOptionsChanged(int notice) override;
+  std::optional<int32_t> IndexAt(ShortPoint point) const override;
+  ShortRect ItemRect(int32_t index) const override { return CellRectByIndex(index); }
 
   void CatalogChanged() override;
   void SelectionChanged(ImageKey key) override;
@@ -69,6 +74,8 @@ class SDXContactSheet : public ContactSheetPane {
   browser::SheetGeometry geometry_;
   std::vector<ImageKey> redrawQueue_;
   int32_t anchor_ = -1;
+  // The layout mode of the cell sizes; 0 before the first.
+  int32_t layoutMode_ = 0;
   bool thumbnailsRequested_ = false;
   bool queueStalled_ = false;
   wxTimer retryTimer_;

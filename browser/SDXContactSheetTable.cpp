@@ -14,6 +14,7 @@
 #include "framework/docview/SDXDocFrameWindow.h"
 #include "framework/docview/ViewCanvas.h"
 #include "framework/drawing/DrawingDevice.h"
+#include "framework/settings/OptionsNotices.h"
 
 namespace {
 
@@ -58,6 +59,11 @@ void SDXContactSheetTable::ApplyColumnList() {
   ComputeExtent();
   UpdateScrollBars();
   InvalidateArea(nullptr);
+}
+
+void SDXContactSheetTable::OnOptionsChanged(int notice) {
+  if (notice == framework::kDetailsOptionsChanged)
+    ApplyColumnList();
 }
 
 void SDXContactSheetTable::ComputeExtent() {
@@ -237,16 +243,20 @@ void SDXContactSheetTable::OnMouseDoubleClick(ShortPoint point, int, int) {
     doc_->OpenSelected();
 }
 
+std::optional<int32_t> SDXContactSheetTable::IndexAt(ShortPoint point) const {
+  if (!doc_ || !doc_->SortedKeys() || point.y < headerHeight_)
+    return std::nullopt;
+  const int32_t index = (point.y - headerHeight_) / rowHeight_ + visible_.top;
+  return index < doc_->ImageCount() ? std::optional<int32_t>(index) : std::nullopt;
+}
+
 bool SDXContactSheetTable::OnMouseDown(ShortPoint point, int, int keyFlags) {
   if (!doc_ || !doc_->SortedKeys())
     return false;
-  if (point.y >= headerHeight_) {
-    const int32_t index = (point.y - headerHeight_) / rowHeight_ + visible_.top;
-    if (index < doc_->ImageCount()) {
-      doc_->SelectByClick(index, anchor_, keyFlags);
-      ArmDrag();
-      return false;
-    }
+  if (const std::optional<int32_t> index = IndexAt(point)) {
+    doc_->SelectByClick(*index, anchor_, keyFlags);
+    ArmDrag();
+    return false;
   }
   if (const auto hit = browser::HitColumnDivider(columns_, point.x, point.y, visible_.left, headerHeight_)) {
     resizing_ = true;

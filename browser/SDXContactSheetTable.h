@@ -29,6 +29,10 @@ class SDXContactSheetTable : public ContactSheetPane {
   bool OnMouseDown(ShortPoint point, int message, int keyFlags) override;
   void OnMouseMove(ShortPoint point, int keyFlags) override;
   void OnMouseUp(ShortPoint point, int keyFlags) override;
+  // The details options changed: the column list is applied again.
+  void OnOptionsChanged(int notice) override;
+  std::optional<int32_t> IndexAt(ShortPoint point) const override;
+  ShortRect ItemRect(int32_t index) const override { return RowRectByIndex(index); }
 
   void CatalogChanged() override;
   void SelectionChanged(ImageKey key) override;

@@ -129,10 +129,10 @@ bool IsCommentEditable(SDXImageDocFile& file) {
   return position != 0 && length != 0;
 }
 
-std::string CutComment(const std::string& text) {
+std::string CutComment(const std::string& text, size_t limit) {
   size_t characters = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == kMaxCommentChars)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == limit)
       return text.substr(0, i);
   }
   return text;

@@ -41,9 +41,9 @@ PropertiesShown FillCatalogPictureProperties(PictureCatalog& catalog, ImageKey k
 // and length.
 bool IsCommentEditable(SDXImageDocFile& file);
 
-// The edited comment cut to kMaxCommentChars characters (whole UTF-8
-// characters).
-std::string CutComment(const std::string& text);
+// The comment cut to `limit` characters (whole UTF-8 characters); the
+// edited comment to kMaxCommentChars.
+std::string CutComment(const std::string& text, size_t limit = kMaxCommentChars);
 
 // Whether the edited comment differs from the old one, case ignored.
 bool IsCommentChanged(const std::string& old, const std::string& edited);

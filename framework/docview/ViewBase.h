@@ -86,7 +86,12 @@ class ViewBase : public wxView, public IdleClient {
   // Sets the extent and the visible size from the content and the client.
   virtual void ComputeExtent() = 0;
   virtual void ScrollBy(int32_t dx, int32_t dy);
+  // The right button at a point of the client area.
   virtual void OnContextMenuAt(ShortPoint) {}
+  // The menu key or Shift+F10.
+  virtual void OnContextMenuKey() {}
+  // A notice of changed options (framework/settings/OptionsNotices.h).
+  virtual void OnOptionsChanged(int /*notice*/) {}
   virtual void UpdateScrollBars();
   virtual uint32_t GetViewKind() const = 0;
   // Copies out and empties the pending update; false when it is empty.

@@ -4,6 +4,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "framework/app/SettingsChangedEvent.h"
 #include "framework/drawing/WxDeviceContext.h"
 #include "framework/docview/ViewBase.h"
 
@@ -45,6 +46,8 @@ ViewCanvas::ViewCanvas(wxWindow* parent, ViewBase* view)
   Bind(wxEVT_SET_CURSOR, &ViewCanvas::OnSetCursor, this);
   Bind(wxEVT_KEY_DOWN, &ViewCanvas::OnKey, this);
   Bind(wxEVT_KEY_UP, &ViewCanvas::OnKey, this);
+  Bind(wxEVT_CONTEXT_MENU, &ViewCanvas::OnContextMenu, this);
+  Bind(EVT_SETTINGS_CHANGED, &ViewCanvas::OnOptionsChanged, this);
 }
 
 ViewCanvas::~ViewCanvas() {
@@ -152,10 +155,29 @@ void ViewCanvas::OnSetCursor(wxSetCursorEvent& event) {
 
 void ViewCanvas::OnKey(wxKeyEvent& event) {
   const int code = event.GetKeyCode();
+  const bool menuKey = code == WXK_MENU || (code == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT);
+  if (view_ && menuKey && event.GetEventType() == wxEVT_KEY_DOWN) {
+    view_->OnContextMenuKey();
+    return;
+  }
   if (view_ && (code == WXK_SHIFT || code == WXK_CONTROL || code == WXK_ALT)) {
     const wxPoint client = ScreenToClient(wxGetMousePosition());
     view_->SetCursorAt(ShortPoint::FromPoint(client.x, client.y),
                        KeyFlags(wxGetKeyState(WXK_SHIFT), wxGetKeyState(WXK_CONTROL)));
   }
+  event.Skip();
+}
+
+void ViewCanvas::OnContextMenu(wxContextMenuEvent& event) {
+  // The right button has had its own event; this one comes from the keyboard.
+  if (view_ && event.GetPosition() == wxDefaultPosition)
+    view_->OnContextMenuKey();
+  else
+    event.Skip();
+}
+
+void ViewCanvas::OnOptionsChanged(wxCommandEvent& event) {
+  if (view_)
+    view_->OnOptionsChanged(event.GetInt());
   event.Skip();
 }

@@ -35,6 +35,8 @@ class ViewCanvas : public wxWindow, public framework::FeedbackCanvas {
   void OnScroll(wxScrollWinEvent& event);
   void OnSetCursor(wxSetCursorEvent& event);
   void OnKey(wxKeyEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  void OnOptionsChanged(wxCommandEvent& event);
   bool PointerInside() const;
 
   ViewBase* view_;

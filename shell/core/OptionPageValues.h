@@ -11,16 +11,17 @@
 #include <vector>
 
 #include "framework/settings/AppSettings.h"
+#include "framework/settings/OptionsNotices.h"
 
 namespace shell {
 
 // The notices of changed options, sent to every window of the main window.
-inline constexpr int kDisplayOptionsChanged = 1274;
-inline constexpr int kDetailsOptionsChanged = 1275;
-inline constexpr int kDownloadOptionsChanged = 1276;
-inline constexpr int kWallpaperOptionsChanged = 1277;
-inline constexpr int kSlideshowOptionsChanged = 1278;
-inline constexpr int kJpegOptionsChanged = 1279;
+using framework::kDetailsOptionsChanged;
+using framework::kDisplayOptionsChanged;
+using framework::kDownloadOptionsChanged;
+using framework::kJpegOptionsChanged;
+using framework::kSlideshowOptionsChanged;
+using framework::kWallpaperOptionsChanged;
 
 enum class OptionPage { Display, Download, Wallpaper, Slideshow, Jpeg, Wand };
 

@@ -286,12 +286,12 @@ TEST_F(CameraSheet, RightClicksChooseTheMenuAndTheSelection) {
   CameraWith(4);
   OpenSheet();
   SelectIndexes({0, 1});
-  EXPECT_EQ(browser::ChooseCameraPopupMenu(*doc_, 3), browser::kMenuOnePicture);
+  EXPECT_EQ(browser::ChoosePopupMenu(*doc_, 3, browser::kCameraPopupMenus), browser::kMenuOnePicture);
   EXPECT_EQ(doc_->SelectedKeys(), std::vector<ImageKey>{doc_->KeyAt(3)});
   SelectIndexes({0, 1, 2});
-  EXPECT_EQ(browser::ChooseCameraPopupMenu(*doc_, 1), browser::kMenuPictures);
+  EXPECT_EQ(browser::ChoosePopupMenu(*doc_, 1, browser::kCameraPopupMenus), browser::kMenuPictures);
   EXPECT_EQ(doc_->SelectedCount(), 3);
-  EXPECT_EQ(browser::ChooseCameraPopupMenu(*doc_, std::nullopt), browser::kMenuEmptySpace);
+  EXPECT_EQ(browser::ChoosePopupMenu(*doc_, std::nullopt, browser::kCameraPopupMenus), browser::kMenuEmptySpace);
   EXPECT_EQ(doc_->SelectedCount(), 3);
 }
 

@@ -181,6 +181,8 @@ TEST(PictureComment, IsCutToWholeCharactersAndComparedWithoutCase) {
   const std::string accented = std::string(116, 'a') + "\xC3\xA9\xC3\xA9";
   EXPECT_EQ(browser::CutComment(accented), std::string(116, 'a') + "\xC3\xA9");
   EXPECT_EQ(browser::CutComment("short"), "short");
+  // A tooltip's limit.
+  EXPECT_EQ(browser::CutComment(std::string(254, 'a') + "\xC3\xA9\xC3\xA9", 255), std::string(254, 'a') + "\xC3\xA9");
   EXPECT_FALSE(browser::IsCommentChanged("Low Tide", "low tide"));
   EXPECT_TRUE(browser::IsCommentChanged("low tide", "low tide."));
   EXPECT_TRUE(browser::IsCommentChanged("", "a"));
