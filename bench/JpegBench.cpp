@@ -121,7 +121,7 @@ void BM_Encode(benchmark::State& state) {
 BENCHMARK(BM_Encode)->Args({640, 480})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
 
 void BM_Thumbnail160(benchmark::State& state) {
-  const Picture& picture = PictureOf(4000, 3000);
+  const Picture& picture = PictureOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   auto stream = StreamOf(picture.jpeg);
   for (auto _ : state) {
     SDXJPEGImageDocFile file;
@@ -130,6 +130,6 @@ void BM_Thumbnail160(benchmark::State& state) {
       state.SkipWithError("thumbnail failed");
   }
 }
-BENCHMARK(BM_Thumbnail160)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumbnail160)->Args({2048, 1536})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
 
 }  // namespace

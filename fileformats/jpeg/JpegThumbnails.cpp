@@ -100,13 +100,16 @@ int32_t SDXJPEGImageDocFile::ReadThumbnail() {
 // DCT-scaled decode
 
 int SDXJPEGImageDocFile::DctScaleForBox(int width, int height, int boxWidth, int boxHeight) {
-  if (boxWidth < 1 || boxHeight < 1 || 2 * boxWidth > width || 2 * boxHeight > height)
+  if (width < 1 || height < 1 || boxWidth < 1 || boxHeight < 1)
     return 1;
+  int fittedWidth = 0;
+  int fittedHeight = 0;
+  ReductionImage::FittedSize(width, height, boxWidth, boxHeight, fittedWidth, fittedHeight);
   for (int denominator = 8; denominator > 1; denominator /= 2) {
     int scaledWidth = 0;
     int scaledHeight = 0;
     ScaledSize(width, height, denominator, scaledWidth, scaledHeight);
-    if (scaledWidth >= 2 * boxWidth && scaledHeight >= 2 * boxHeight)
+    if (scaledWidth >= fittedWidth && scaledHeight >= fittedHeight)
       return denominator;
   }
   return 1;

@@ -119,8 +119,10 @@ class SDXJPEGImageDocFile : public SDXImageDocFile {
   int64_t GetBlockEnd() const { return blockEnd_; }
 
   // The DCT-scaled decode behind fast thumbnails. DctScaleForBox answers the
-  // largest denominator (1, 2, 4 or 8) whose scaled picture still covers twice
-  // the box both ways; ScaledSize the size libjpeg decodes at 1/denominator.
+  // largest denominator (1, 2, 4 or 8) whose scaled picture still covers the
+  // thumbnail the picture fits the box with, both ways (libjpeg's scaling
+  // averages what it leaves out); ScaledSize the size libjpeg decodes at
+  // 1/denominator.
   // After SetDecodeScale, ReadImage decodes at that scale into a target of the
   // scaled size, whose box average does the rest.
   static int DctScaleForBox(int width, int height, int boxWidth, int boxHeight);

@@ -91,6 +91,25 @@ void ReductionImage::Release() {
   pending_ = false;
 }
 
+void ReductionImage::FittedSize(int sourceWidth, int sourceHeight, int maxWidth, int maxHeight, int& width,
+                                int& height) {
+  // The bounding side takes its maximum exactly, the other its share rounded
+  // down; a picture that fits keeps its size.
+  int64_t w = std::max(1, sourceWidth);
+  int64_t h = std::max(1, sourceHeight);
+  if (maxWidth < w || maxHeight < h) {
+    if (int64_t{maxWidth} * h <= int64_t{maxHeight} * w) {
+      h = h * maxWidth / w;
+      w = maxWidth;
+    } else {
+      w = w * maxHeight / h;
+      h = maxHeight;
+    }
+  }
+  width = static_cast<int>(std::max<int64_t>(w, 1));
+  height = static_cast<int>(std::max<int64_t>(h, 1));
+}
+
 ImageStatus ReductionImage::Setup(ImageType type, int16_t sourceWidth, int16_t sourceHeight,
                                   int32_t, int16_t maxWidth, int16_t maxHeight) {
   Release();
@@ -102,21 +121,11 @@ ImageStatus ReductionImage::Setup(ImageType type, int16_t sourceWidth, int16_t s
   format_ = type == kImageRgb ? kFormatThreeChannels : kFormatOneChannel;
   channels_ = ChannelCount(format_);
 
-  // The bounding side takes its maximum exactly, the other its share rounded
-  // down; a picture that fits keeps its size.
-  int64_t width = sourceWidth;
-  int64_t height = sourceHeight;
-  if (maxWidth < sourceWidth || maxHeight < sourceHeight) {
-    if (int64_t{maxWidth} * sourceHeight <= int64_t{maxHeight} * sourceWidth) {
-      width = maxWidth;
-      height = int64_t{sourceHeight} * maxWidth / sourceWidth;
-    } else {
-      height = maxHeight;
-      width = int64_t{sourceWidth} * maxHeight / sourceHeight;
-    }
-  }
-  reducedWidth_ = static_cast<int16_t>(std::max<int64_t>(width, 1));
-  reducedHeight_ = static_cast<int16_t>(std::max<int64_t>(height, 1));
+  int width = 0;
+  int height = 0;
+  FittedSize(sourceWidth, sourceHeight, maxWidth, maxHeight, width, height);
+  reducedWidth_ = static_cast<int16_t>(width);
+  reducedHeight_ = static_cast<int16_t>(height);
   rowBytes_ = reducedWidth_ * channels_;
   columnFactor_ = static_cast<uint32_t>((uint64_t{static_cast<uint16_t>(reducedWidth_)} << 16) /
                                         static_cast<uint32_t>(sourceWidth));

@@ -43,6 +43,9 @@ class ReductionImage : public Image {
   // sizes below 1.
   ImageStatus Setup(ImageType type, int16_t sourceWidth, int16_t sourceHeight, int32_t unused,
                     int16_t maxWidth, int16_t maxHeight);
+  // The size Setup reduces a picture of sourceWidth x sourceHeight to (all
+  // sizes at least 1).
+  static void FittedSize(int sourceWidth, int sourceHeight, int maxWidth, int maxHeight, int& width, int& height);
 
   // Copies a rectangle of the reduced picture into rows `rowBytes` apart:
   // each pixel the average of the source pixels written into it (rounded

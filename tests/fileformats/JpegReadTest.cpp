@@ -227,17 +227,20 @@ TEST(JpegReadTest, WithoutAFileTheReadsGive6) {
   EXPECT_EQ(6, file.GetLastError());
 }
 
-TEST(JpegReadTest, DctScaleKeepsTheScaledPictureTwiceTheBox) {
+TEST(JpegReadTest, DctScaleIsTheSmallestThatStillCoversTheThumbnail) {
   struct Case {
     int width, height, boxWidth, boxHeight, denominator;
   } const cases[] = {
-      {4000, 3000, 160, 160, 8},  // 500 x 375 still covers 320 x 320
-      {4000, 3000, 96, 96, 8},
-      {1280, 960, 160, 160, 2},   // 1/4 would give 320 x 240, below 320 high
-      {640, 480, 160, 160, 1},    // 1/2 gives 320 x 240: too low for twice the box
-      {640, 480, 96, 96, 2},
-      {200, 200, 160, 160, 1},    // the box is more than half the picture
-      {100, 50, 160, 160, 1},
+      {4000, 3000, 160, 160, 8},  // 500 x 375 covers 160 x 120
+      {2048, 1536, 160, 160, 8},  // 256 x 192
+      {1536, 2048, 160, 160, 8},  // upright: 192 x 256 covers 120 x 160
+      {1280, 960, 160, 160, 8},   // 160 x 120 exactly
+      {1200, 900, 160, 160, 4},   // 1/8 gives 150 x 113, short of 160 x 120
+      {640, 480, 160, 160, 4},
+      {640, 480, 96, 96, 4},      // 1/8 gives 80 x 60, short of 96 x 72
+      {300, 200, 160, 160, 1},    // 1/2 gives 150 x 100, short of 160 x 106
+      {200, 200, 160, 160, 1},
+      {100, 50, 160, 160, 1},     // fits the box as it is
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.denominator, SDXJPEGImageDocFile::DctScaleForBox(c.width, c.height, c.boxWidth, c.boxHeight))
