@@ -98,6 +98,11 @@ int FrameworkApp::RunProgram(int argc, char** argv, FrameworkApp* app) {
   return g_refusedAsSecond ? 0 : result;
 }
 
+bool FrameworkApp::Initialize(int& argc, wxChar** argv) {
+  setenv("GDK_GL", "disable", 0);
+  return wxApp::Initialize(argc, argv);
+}
+
 bool FrameworkApp::OnInit() {
   framework::InstallFrameworkStrings();
   if (IsAnotherInstanceRunning()) {

@@ -62,6 +62,10 @@ class FrameworkApp : public wxApp {
   static FrameworkApp* Instance();
 
   // --- start-up and shut-down
+  // Opens the display. The program draws nothing with OpenGL, so the toolkit
+  // is told not to load the GL drivers (a good part of the start-up), unless
+  // the user's environment says otherwise.
+  bool Initialize(int& argc, wxChar** argv) override;
   bool OnInit() override;
   int OnExit() final;
   // Drops the clipboard owner, OnAppExit, then leaves the instance count;

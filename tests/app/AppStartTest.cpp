@@ -30,6 +30,15 @@ TEST(AppStart, TemplatesMainWindowAndSpillFile) {
   EXPECT_STREQ(FindFileFormat(kFileFormatBmp)->description.Text(), "BMP Images (*.bmp)");
 }
 
+TEST(AppStart, TheDisplayOpensWithoutTheGLDrivers) {
+  // Nothing is drawn with OpenGL: the toolkit loads neither the GL dispatch
+  // library nor a driver when it opens the display.
+  const std::string maps = ReadWholeFile("/proc/self/maps");
+  ASSERT_NE(maps.find("libgtk-3"), std::string::npos);
+  for (const char* library : {"libGLX.so", "libGLX_mesa", "_dri.so"})
+    EXPECT_EQ(maps.find(library), std::string::npos) << library;
+}
+
 TEST(AppStart, ShutsDownInOrder) {
   ExitLog().clear();
   AppEnvironment::ShutDown();
