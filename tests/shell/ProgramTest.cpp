@@ -75,8 +75,9 @@ TEST_F(Program, ShowsTheMainWindowWithItsPanesAndSavesItsPlacementWhenClosed) {
     for (int x = 0; x < shot.width / 5; ++x)
       ink += shot.At(x, y)[0] < 100 && shot.At(x, y)[1] < 100 && shot.At(x, y)[2] < 100;
   EXPECT_GE(ink, 20);
-  // Beside it the disk sheet of the first folder, the empty home: blank.
-  EXPECT_TRUE(IsWhite(shot.At(shot.width * 3 / 5, shot.height / 2)));
+  // Beside it the disk sheet of the first folder, the empty home: blank
+  // below the hint it shows in its middle.
+  EXPECT_TRUE(IsWhite(shot.At(shot.width * 3 / 5, shot.height * 3 / 4)));
   // The column is a fifth of the width on a first start.
   int columnEdge = -1;
   for (int x = 0; x < shot.width / 2 && columnEdge < 0; ++x)
