@@ -13,7 +13,7 @@ PACKAGES := \
 	build-essential cmake ninja-build pkg-config \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libjpeg62-turbo-dev libwxgtk3.2-dev libglib2.0-dev \
-	xvfb xauth libxtst-dev fonts-dejavu-core fonts-liberation2 \
+	xvfb xauth libxtst-dev fonts-dejavu-core fonts-liberation2 dbus-daemon \
 	libjpeg-turbo-progs libtiff-tools libimage-exiftool-perl exiv2 imagemagick
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -1,6 +1,11 @@
 #include "platform/DesktopBackground.h"
 
+#include <memory>
+
 #include "platform/Gio.h"
+#include "platform/PlasmaBackground.h"
+#include "platform/SessionBus.h"
+#include "platform/XfceBackground.h"
 
 namespace platform {
 namespace {
@@ -19,15 +24,7 @@ constexpr BackgroundSchema kSchemas[] = {
 };
 
 const char* PlacementName(BackgroundPlacement placement) {
-  switch (placement) {
-    case BackgroundPlacement::Tile:
-      return "wallpaper";
-    case BackgroundPlacement::Stretch:
-      return "stretched";
-    case BackgroundPlacement::Centre:
-      break;
-  }
-  return "centered";
+  return PlacementValue(placement, "wallpaper", "centered", "stretched");
 }
 
 bool SetSchema(const GioFunctions& gio, GSettingsSchema* schema, const BackgroundSchema& row, const std::string& path,
@@ -43,6 +40,22 @@ bool SetSchema(const GioFunctions& gio, GSettingsSchema* schema, const Backgroun
   gio.settingsSync();
   gio.objectUnref(settings);
   return set;
+}
+
+// Every installed schema of the table, its id added to `set` when it took the picture.
+void SetSchemas(const GioFunctions& gio, const std::string& path, BackgroundPlacement placement,
+                std::vector<std::string>* set) {
+  GSettingsSchemaSource* source = gio.settingsSchemaSourceGetDefault();
+  if (!source)
+    return;
+  for (const BackgroundSchema& row : kSchemas) {
+    GSettingsSchema* schema = gio.settingsSchemaSourceLookup(source, row.id, TRUE);
+    if (!schema)
+      continue;
+    if (gio.settingsSchemaHasKey(schema, row.pictureKey) && SetSchema(gio, schema, row, path, placement))
+      set->push_back(row.id);
+    gio.settingsSchemaUnref(schema);
+  }
 }
 
 }  // namespace
@@ -67,16 +80,14 @@ std::string FileUri(const std::string& path) {
 std::vector<std::string> SetDesktopBackground(const std::string& path, BackgroundPlacement placement) {
   std::vector<std::string> set;
   const GioFunctions* gio = Gio();
-  GSettingsSchemaSource* source = gio ? gio->settingsSchemaSourceGetDefault() : nullptr;
-  if (!source)
+  if (!gio)
     return set;
-  for (const BackgroundSchema& row : kSchemas) {
-    GSettingsSchema* schema = gio->settingsSchemaSourceLookup(source, row.id, TRUE);
-    if (!schema)
-      continue;
-    if (gio->settingsSchemaHasKey(schema, row.pictureKey) && SetSchema(*gio, schema, row, path, placement))
-      set.push_back(row.id);
-    gio->settingsSchemaUnref(schema);
+  SetSchemas(*gio, path, placement, &set);
+  if (const std::unique_ptr<SessionBus> bus = SessionBus::Connect(*gio)) {
+    if (SetXfceBackground(*bus, path, placement))
+      set.push_back(kXfconfService);
+    if (SetPlasmaBackground(*bus, path, placement))
+      set.push_back(kPlasmaService);
   }
   return set;
 }

@@ -48,6 +48,16 @@ void Load(LoadedGio* gio) {
   Resolve(gio->library, "g_settings_new_full", &f.settingsNewFull, &ok);
   Resolve(gio->library, "g_settings_set_string", &f.settingsSetString, &ok);
   Resolve(gio->library, "g_settings_sync", &f.settingsSync, &ok);
+  Resolve(gio->library, "g_dbus_address_escape_value", &f.dbusAddressEscapeValue, &ok);
+  Resolve(gio->library, "g_dbus_connection_new_for_address_sync", &f.dbusConnectionNewForAddressSync, &ok);
+  Resolve(gio->library, "g_dbus_connection_call_sync", &f.dbusConnectionCallSync, &ok);
+  Resolve(gio->library, "g_dbus_connection_close_sync", &f.dbusConnectionCloseSync, &ok);
+  Resolve(gio->library, "g_variant_new", &f.variantNew, &ok);
+  Resolve(gio->library, "g_variant_n_children", &f.variantNChildren, &ok);
+  Resolve(gio->library, "g_variant_get_child", &f.variantGetChild, &ok);
+  Resolve(gio->library, "g_variant_unref", &f.variantUnref, &ok);
+  Resolve(gio->library, "g_utf8_validate", &f.utf8Validate, &ok);
+  Resolve(gio->library, "g_free", &f.free, &ok);
   gio->loaded = ok;
   if (!ok)
     gio->error = gio->library.Error();

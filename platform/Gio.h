@@ -1,6 +1,7 @@
 #pragma once
-// GIO and GLib, loaded when first needed: processes that never trash a file nor
-// ask for the desktop's folders do not pay their start-up. The headers give
+// GIO and GLib, loaded when first needed: processes that never trash a file,
+// ask for the desktop's folders nor set its background do not pay their
+// start-up. The headers give
 // the types only; the platform does not link the libraries.
 
 #include <gio/gio.h>
@@ -24,6 +25,16 @@ struct GioFunctions {
   decltype(&g_settings_new_full) settingsNewFull;
   decltype(&g_settings_set_string) settingsSetString;
   decltype(&g_settings_sync) settingsSync;
+  decltype(&g_dbus_address_escape_value) dbusAddressEscapeValue;
+  decltype(&g_dbus_connection_new_for_address_sync) dbusConnectionNewForAddressSync;
+  decltype(&g_dbus_connection_call_sync) dbusConnectionCallSync;
+  decltype(&g_dbus_connection_close_sync) dbusConnectionCloseSync;
+  decltype(&g_variant_new) variantNew;
+  decltype(&g_variant_n_children) variantNChildren;
+  decltype(&g_variant_get_child) variantGetChild;
+  decltype(&g_variant_unref) variantUnref;
+  decltype(&g_utf8_validate) utf8Validate;
+  decltype(&g_free) free;
 };
 
 // The functions, loaded once for the process on the first call; null when GIO

@@ -30,7 +30,7 @@ std::string WallpaperBitmapPath();
 int32_t WriteWallpaperBitmap(SDXImageDocFile& file, uint32_t colors, const std::string& path);
 
 // Keeps the placement under "Control Panel\Desktop" and sets the desktop's
-// background; the desktop schemas that took it.
+// background; the desktop schemas and services that took it.
 std::vector<std::string> ApplyWallpaper(const std::string& path, uint32_t position);
 
 // The command for the catalog's picture: the bitmap, then the desktop.

@@ -31,6 +31,8 @@ class WallpaperTest : public browser_test::PictureFilesTest {
     // desktop's.
     setenv("GSETTINGS_BACKEND", "keyfile", 1);
     setenv("XDG_CONFIG_HOME", (Settings() / "config").c_str(), 1);
+    // No session bus: the desktops' services of the user's session stay untouched.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + Settings() / "no-bus").c_str(), 1);
     browser_test::WritePicture(picture_, kFileFormatExifJpeg, *image_);
   }
   void TearDown() override {
@@ -38,6 +40,7 @@ class WallpaperTest : public browser_test::PictureFilesTest {
     unsetenv("SNAPDECK_USER_HIVE");
     unsetenv("GSETTINGS_BACKEND");
     unsetenv("XDG_CONFIG_HOME");
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     PictureFilesTest::TearDown();
   }
 

@@ -153,6 +153,7 @@ TEST_F(DiskPictureCommands, WallpaperWritesTheBitmap) {
   TempFolder settings;
   setenv("GSETTINGS_BACKEND", "keyfile", 1);
   setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + settings / "no-bus").c_str(), 1);
   Services().Settings().wallpaperColor = 2;
   Command(commands::kWallpaper);
   const auto bitmap = browser_test::OpenPicture(browser::WallpaperBitmapPath());
@@ -161,6 +162,7 @@ TEST_F(DiskPictureCommands, WallpaperWritesTheBitmap) {
   EXPECT_EQ(bitmap->GetColorKind(), kImagePalette);
   unsetenv("GSETTINGS_BACKEND");
   unsetenv("XDG_CONFIG_HOME");
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 }  // namespace
