@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "PlatformTesting.h"
+#include "../PlatformTesting.h"
 #include "RunTool.h"
 #include "TempFolder.h"
 
