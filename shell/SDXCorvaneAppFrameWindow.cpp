@@ -22,6 +22,7 @@
 #include "shell/MainApp.h"
 #include "shell/ShellStrings.h"
 #include "shell/SplitInfo.h"
+#include "shell/TabDragSwitch.h"
 
 extern const unsigned char kToolbarPicture[];
 extern const size_t kToolbarPictureSize;
@@ -95,8 +96,9 @@ constexpr LockPane kLockPanes[] = {
 // Files dropped on the page area open as documents, folders file by file.
 class PageDropTarget : public wxFileDropTarget {
  public:
-  explicit PageDropTarget(wxWindow& pages) : pages_(pages) {}
+  explicit PageDropTarget(wxNotebook& pages) : pages_(pages), tabs_(pages) {}
   bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+    tabs_.Stop();
     auto* app = static_cast<MainApp*>(FrameworkApp::Instance());
     if (!app)
       return false;
@@ -110,14 +112,17 @@ class PageDropTarget : public wxFileDropTarget {
   // Camera pictures dropped back on the camera sheet would only be
   // downloaded to be opened: nothing is dropped there.
   wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult result) override {
+    tabs_.Over({x, y});
     auto* app = static_cast<MainApp*>(FrameworkApp::Instance());
     if (app && app->CameraSheetSelected())
       return wxDragNone;
     return wxFileDropTarget::OnDragOver(x, y, result);
   }
+  void OnLeave() override { tabs_.Stop(); }
 
  private:
   wxWindow& pages_;
+  TabDragSwitch tabs_;
 };
 
 framework::ScreenSize CurrentScreen() {

@@ -363,18 +363,9 @@ TEST_F(CameraSheet, PicturesDraggedOntoTheDiskSheetLandInItsFolder) {
   SelectIndexes({2, 0});
   Pump(50);
 
-  // The disk sheet's tab: the first point of the tab row that hits it.
-  std::optional<wxPoint> tab;
-  for (int y = 2; y < 40 && !tab; y += 2)
-    for (int x = 2; x < pages->GetSize().x && !tab; x += 4)
-      if (pages->HitTest(wxPoint(x, y)) == diskPage)
-        tab = pages->ClientToScreen(wxPoint(x + 10, y + 4));
+  const std::optional<wxPoint> tab = dragtest::TabOnScreen(*pages, diskPage);
   ASSERT_TRUE(tab);
-  std::atomic<bool> diskShown{false};
-  pages->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [&](wxBookCtrlEvent& event) {
-    diskShown = event.GetSelection() == diskPage;
-    event.Skip();
-  });
+  const dragtest::PageComesUp diskShown(*pages, diskPage);
   const ShortRect cell = doc_->SheetView()->CellRectByIndex(0);
   const wxPoint from = cameraCanvas->ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
   const wxPoint onto = diskCanvas->ClientToScreen(wxPoint(300, 200));
@@ -393,11 +384,11 @@ TEST_F(CameraSheet, PicturesDraggedOntoTheDiskSheetLandInItsFolder) {
   ASSERT_TRUE(dragtest::DragFrom(from, [&](dragtest::Pointer& pointer, const dragtest::LoopTurns& turns) {
     pointer.Glide(*tab);
     // The tab brings its page up when a drag rests on it.
-    for (int i = 0; i < 200 && !diskShown; ++i) {
+    for (int i = 0; i < 200 && !diskShown.Up(); ++i) {
       pointer.MoveTo(*tab + wxPoint(i % 2, 0));
       turns.Await(2);
     }
-    EXPECT_TRUE(diskShown) << "the disk sheet's page never came up";
+    EXPECT_TRUE(diskShown.Up()) << "the disk sheet's page never came up";
     pointer.Glide(onto);
     // A few moves, each handled, so the sheet has answered the drag.
     for (int i = 0; i < 4; ++i) {

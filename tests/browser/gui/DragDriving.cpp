@@ -4,6 +4,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <wx/app.h>
+#include <wx/notebook.h>
 #include <wx/timer.h>
 
 #include <chrono>
@@ -104,6 +105,27 @@ bool DragFrom(wxPoint from, const Carry& carry) {
     turns.Await();
   });
   return reached && ended;
+}
+
+std::optional<wxPoint> TabOnScreen(wxNotebook& pages, int page) {
+  // The tabs run along the top.
+  for (int y = 2; y < 40; y += 2)
+    for (int x = 2; x < pages.GetSize().x; x += 4)
+      if (pages.HitTest(wxPoint(x, y)) == page)
+        return pages.ClientToScreen(wxPoint(x + 10, y + 4));
+  return std::nullopt;
+}
+
+PageComesUp::PageComesUp(wxNotebook& pages, int page) : pages_(pages), page_(page) {
+  pages_.Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PageComesUp::OnChanged, this);
+}
+
+PageComesUp::~PageComesUp() { pages_.Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PageComesUp::OnChanged, this); }
+
+void PageComesUp::OnChanged(wxBookCtrlEvent& event) {
+  if (event.GetSelection() == page_)
+    up_ = true;
+  event.Skip();
 }
 
 }  // namespace dragtest

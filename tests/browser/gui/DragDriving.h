@@ -9,8 +9,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct _XDisplay;
+class wxBookCtrlEvent;
+class wxNotebook;
 
 namespace dragtest {
 
@@ -59,5 +62,27 @@ bool RunBesideEvents(const std::function<void()>& script, int ms = 30000);
 // pointer could not be reached or the drag did not end within 30 seconds.
 using Carry = std::function<void(Pointer&, const LoopTurns&)>;
 bool DragFrom(wxPoint from, const Carry& carry);
+
+// A point on the screen within the tab of the page `page`.
+std::optional<wxPoint> TabOnScreen(wxNotebook& pages, int page);
+
+// Whether the page `page` came up since the object was made; told on the
+// program's thread, read on the script's.
+class PageComesUp {
+ public:
+  PageComesUp(wxNotebook& pages, int page);
+  ~PageComesUp();
+  PageComesUp(const PageComesUp&) = delete;
+  PageComesUp& operator=(const PageComesUp&) = delete;
+
+  bool Up() const { return up_; }
+
+ private:
+  void OnChanged(wxBookCtrlEvent& event);
+
+  wxNotebook& pages_;
+  int page_;
+  std::atomic<bool> up_{false};
+};
 
 }  // namespace dragtest

@@ -9,7 +9,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
+#include "DragDriving.h"
 #include "ScreenTesting.h"
 #include "TempFolder.h"
 #include "browser/CorvaneDiskContactSheet.h"
@@ -262,6 +264,52 @@ TEST_F(DiskFolder, OpenShowsThePictureInAPageOfItsOwn) {
   Command(commands::kOpenSelected);
   ASSERT_TRUE(PumpUntil([&] { return pages->GetPageCount() == before + 1; }));
   EXPECT_NE(pages->GetPageText(pages->GetSelection()).Find("b.jpg"), wxNOT_FOUND);
+  App().CloseAllDocuments();
+  Pump(50);
+}
+
+// Pictures are carried to another page over its tab: a drag resting there
+// brings the page up. The page area takes drops, which must not keep the
+// tabs from doing so.
+TEST_F(DiskFolder, ADragRestingOnAPagesTabBringsItsPageUp) {
+  wxNotebook* pages = App().Frame()->Pages();
+  SelectOnly(1);
+  Command(commands::kOpenSelected);
+  ViewCanvas* canvas = sheet_->Canvas();
+  int sheetPage = -1, picturePage = -1;
+  ASSERT_TRUE(PumpUntil([&] { return pages->GetPageCount() >= 2; }));
+  for (size_t i = 0; i < pages->GetPageCount(); ++i)
+    (pages->GetPage(i)->IsDescendant(canvas) ? sheetPage : picturePage) = static_cast<int>(i);
+  ASSERT_GE(sheetPage, 0);
+  ASSERT_GE(picturePage, 0);
+  pages->SetSelection(static_cast<size_t>(sheetPage));
+  ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen(); }));
+  SelectOnly(0);
+  Pump(50);
+
+  const std::optional<wxPoint> tab = dragtest::TabOnScreen(*pages, picturePage);
+  ASSERT_TRUE(tab);
+  const dragtest::PageComesUp pictureUp(*pages, picturePage);
+  const ShortRect cell = sheet_->CellRectByIndex(0);
+  const wxPoint from = canvas->ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  // Let go over the status bar, which takes nothing.
+  const wxPoint away = App().Frame()->GetStatusBar()->ClientToScreen(wxPoint(20, 5));
+  ASSERT_TRUE(dragtest::DragFrom(from, [&](dragtest::Pointer& pointer, const dragtest::LoopTurns& turns) {
+    pointer.Glide(*tab);
+    // The drag began on the way: a move or two on the tab once it runs, then
+    // the pointer rests.
+    turns.Await();
+    for (int i = 1; i <= 2; ++i) {
+      pointer.MoveTo(*tab + wxPoint(i, 0));
+      turns.Await();
+    }
+    for (int i = 0; i < 300 && !pictureUp.Up(); ++i)
+      turns.Await(1);
+    EXPECT_TRUE(pictureUp.Up()) << "the picture's page never came up";
+    pointer.Glide(away);
+  }));
+  EXPECT_EQ(pages->GetSelection(), picturePage);
+  EXPECT_TRUE(std::filesystem::exists(g_program->Pictures() / "a.jpg"));
   App().CloseAllDocuments();
   Pump(50);
 }
