@@ -12,7 +12,6 @@
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "framework/app/CommandIds.h"
 #include "framework/app/FrameworkStrings.h"
-#include "framework/app/InterfaceThread.h"
 #include "framework/dialogs/SaveAsDialog.h"
 #include "framework/hooks/CommandNumbers.h"
 #include "imagecore/base/AppHelpers.h"
@@ -23,7 +22,7 @@ namespace {
 
 constexpr int32_t kNotAnImageFile = 11;
 int16_t g_untitledCounter = 1;  // interface thread only
-framework::Schedule g_fullDecodeSchedule = framework::ScheduleOnInterfaceThread;  // interface thread only
+framework::Schedule g_fullDecodeSchedule;  // a test's; interface thread only
 
 // The history entry a command repeats (1 the most recent); 0 for others.
 int16_t HistoryEntryOf(int32_t command) {
@@ -41,7 +40,7 @@ SDXImageDocument::SDXImageDocument() : model_(*this) {}
 SDXImageDocument::~SDXImageDocument() = default;
 
 void SDXImageDocument::SetFullDecodeSchedule(framework::Schedule schedule) {
-  g_fullDecodeSchedule = schedule ? std::move(schedule) : framework::ScheduleOnInterfaceThread;
+  g_fullDecodeSchedule = std::move(schedule);
 }
 
 bool SDXImageDocument::LoadFromDocFile() {
@@ -65,7 +64,12 @@ bool SDXImageDocument::LoadInTwoSteps(SDXImageDocFile& file) {
   std::unique_ptr<Image> reduced = reducedpicture::DecodeReduced(*reducedReader, scale);
   if (!reduced || !model_.LoadProvisional(file, std::move(reduced)))
     return false;
-  fullLoad_ = std::make_unique<FullPictureLoad>(std::move(fullReader), g_fullDecodeSchedule,
+  decodeSteps_ = std::make_unique<framework::IdleNoticeQueue<std::function<void()>>>(
+      [](std::function<void()>& step) { step(); });
+  framework::Schedule schedule = g_fullDecodeSchedule;
+  if (!schedule)
+    schedule = [steps = decodeSteps_.get()](std::function<void()> step) { steps->Post(std::move(step)); };
+  fullLoad_ = std::make_unique<FullPictureLoad>(std::move(fullReader), std::move(schedule),
                                                 [this](FullPictureLoad::Outcome outcome) {
                                                   FullDecodeEnded(std::move(outcome));
                                                 });

@@ -9,6 +9,7 @@
 #include "editor/core/document/ImageDocumentHost.h"
 #include "editor/core/document/ImageDocumentModel.h"
 #include "framework/docview/FrameworkDocument.h"
+#include "framework/app/InterfaceThread.h"
 #include "framework/handoff/HandOff.h"
 
 class SDXImageView;
@@ -24,8 +25,9 @@ class SDXImageDocument : public FrameworkDocument, public ImageDocumentHost {
   // and replaces it. A picture that fails there is reported and its page
   // closes.
   bool LoadFromDocFile() override;
-  // Where full decodes hand their rows to the interface thread: its event
-  // loop, unless a test holds them back.
+  // Where full decodes hand their rows to the interface thread: its idle
+  // steps, one batch a step, so painting and input go between them; unless
+  // a test holds them back.
   static void SetFullDecodeSchedule(framework::Schedule schedule);
   // Nothing hands the document a picture of its own: a new image document
   // cannot be made.
@@ -75,5 +77,8 @@ class SDXImageDocument : public FrameworkDocument, public ImageDocumentHost {
   bool IsOwnCommand(const wxEvent& event);
 
   ImageDocumentModel model_;
+  // The full decode's hand-overs, taken in the idle steps; it outlives the
+  // decode, whose thread posts to it.
+  std::unique_ptr<framework::IdleNoticeQueue<std::function<void()>>> decodeSteps_;
   std::unique_ptr<FullPictureLoad> fullLoad_;
 };
