@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace platform {
@@ -13,8 +14,9 @@ constexpr int kCallTimeoutMs = 3000;
 
 std::string SessionBusAddress(const GioFunctions& gio) {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  // An address that asks for a bus to be launched names none that runs.
   if (address && *address)
-    return address;
+    return std::string_view(address).find("autolaunch:") == std::string_view::npos ? address : "";
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (!runtime || !*runtime)
     return {};

@@ -9,8 +9,10 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -414,6 +416,18 @@ TEST_F(DesktopBackgroundBus, NothingHappensWhereNoDesktopTakesIt) {
   const ScopedEnv noBus("XDG_RUNTIME_DIR", runtime.Path());
   EXPECT_TRUE(BusServices(platform::SetDesktopBackground("/pics/a.bmp", BackgroundPlacement::Tile)).empty());
   EXPECT_EQ(Scripts(*plasma).size(), 1u);
+}
+
+TEST_F(DesktopBackgroundBus, ABusToBeLaunchedIsNotLaunched) {
+  // A dbus-launch of the test's own tells whether it was run.
+  const TempFolder tools;
+  WriteWholeFile(tools / "dbus-launch", "#!/bin/sh\ntouch \"$(dirname \"$0\")/launched\"\nexit 1\n");
+  ASSERT_EQ(chmod((tools / "dbus-launch").c_str(), 0755), 0);
+  const ScopedEnv path("PATH", tools.Path() + ":" + std::getenv("PATH"));
+  const ScopedEnv launch("DBUS_SESSION_BUS_ADDRESS", "autolaunch:");
+  const ScopedEnv display("DISPLAY", ":99");
+  EXPECT_TRUE(BusServices(platform::SetDesktopBackground("/pics/a.bmp", BackgroundPlacement::Tile)).empty());
+  EXPECT_FALSE(std::filesystem::exists(tools / "launched"));
 }
 
 TEST(ScriptStringLiteral, EscapesWhatWouldEndOrBreakTheLiteral) {
