@@ -172,19 +172,11 @@ bool SafeReplace::Commit() {
     KeepOwner(fd_, owner_, group_);
   if (!SetFileMode(fd_, mode_) || !SyncFile(fd_))
     return Fail();
-  if (tempPath_.empty()) {
-    // A new name is linked in at once; a replacement is named first, then renamed.
-    bool linked = false;
-    if (!replacing_) {
-      linked = LinkUnnamed(fd_, target_);
-      if (!linked && errno != EEXIST) {
-        Refuse(errno, target_);
-        return Fail();
-      }
-    }
-    if (!linked && !NameUnnamedTemp())
-      return Fail();
-  }
+  // The unnamed file is named first, then renamed, a new name too: a folder
+  // watcher then sees a whole file arrive (linked in under the target name,
+  // it would see a file made and never closed under that name).
+  if (tempPath_.empty() && !NameUnnamedTemp())
+    return Fail();
   // The temporary file stays open, and so locked, until it holds the target name.
   if (!tempPath_.empty()) {
     if (!RenameFile(tempPath_, target_))

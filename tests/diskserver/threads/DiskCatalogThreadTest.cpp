@@ -14,6 +14,7 @@
 #include "diskserver/DiskServerTesting.h"
 #include "imagecore/base/DiskFile.h"
 #include "imagecore/image/Image.h"
+#include "platform/SafeReplace.h"
 #include "fileformats/worker/PreviewWorker.h"
 
 namespace {
@@ -298,6 +299,21 @@ TEST_F(DiskCatalogThreadTest, AFileStillOpenForWritingIsAddedOnlyAtItsClose) {
   EXPECT_EQ(b, Notices::Instance().added[1].first);
   EXPECT_EQ(2u, Notices::Instance().Total());
   EXPECT_EQ(3, server_.FindCatalog(0)->KnownFileCount());
+}
+
+TEST_F(DiskCatalogThreadTest, APictureSavedUnderANewNameIsAddedAtOnce) {
+  DiskCatalog::SetPollInterval(1h);  // nothing here may wait on the interval
+  Write("A.JPG", disktest::JpegBytes());
+  ASSERT_EQ(CatalogOk, Scan(0));
+  Watch(0);
+  const std::string jpeg = disktest::JpegBytes(640, 480);
+  platform::SafeReplace save;
+  ASSERT_TRUE(save.Begin(folder_ / "B.JPG"));
+  ASSERT_EQ(ssize_t(jpeg.size()), write(save.Fd(), jpeg.data(), jpeg.size()));
+  ASSERT_TRUE(save.Commit());
+  ASSERT_TRUE(Notices::Instance().WaitFor([] { return !Notices::Instance().added.empty(); }, 5s));
+  std::lock_guard lock(Notices::Instance().mutex);
+  EXPECT_EQ(folder_ / "B.JPG", Notices::Instance().added[0].first);
 }
 
 TEST_F(DiskCatalogThreadTest, APendingFileThatBecomesAPictureIsAdded) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ScreenTesting.h"
-#include "TempFolder.h"
 #include "browser/CorvaneDiskContactSheet.h"
 #include "browser/CorvaneDiskContactSheetDocument.h"
 #include "browser/SDXContactSheetTable.h"
@@ -214,14 +213,12 @@ class DiskSheetTooltips : public DiskSheetPopup {
     DiskSheetPopup::TearDown();
   }
 
-  // A picture with the comment, written elsewhere and copied in.
+  // A picture with the comment, saved by our writer into the shown folder.
   void AddPicture(const std::string& name, const std::string& comment) {
-    TempFolder scratch;
     const auto image = jpegtest::MakeImage(kImageRgb, 64, 48);
-    browser_test::WritePicture(scratch / name, kFileFormatExifJpeg, *image, [&comment](SDXImageDocFile& file) {
+    browser_test::WritePicture(folder_ / name, kFileFormatExifJpeg, *image, [&comment](SDXImageDocFile& file) {
       browser_test::SetText(file, kPropUserComment, comment);
     });
-    WriteWholeFile(folder_ / name, ReadWholeFile(scratch / name));
   }
 
   int32_t IndexOf(const std::string& name) {
