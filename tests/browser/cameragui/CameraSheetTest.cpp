@@ -10,6 +10,7 @@
 #include <set>
 
 #include "DragDriving.h"
+#include "DropWindow.h"
 #include "SheetTesting.h"
 #include "browser/CameraDragOut.h"
 #include "browser/CameraPopupMenu.h"
@@ -72,6 +73,20 @@ class CameraSheet : public photodevice_test::PhotoDeviceTest {
     doc_ = static_cast<CorvaneCameraContactSheetDocument*>(App().NewDocument(kCameraSheetKind));
     ASSERT_NE(doc_, nullptr);
     ASSERT_TRUE(doc_->OpenLocation(TextString(""), 0));
+  }
+
+  // Until every picture of the sheet has its thumbnail: the camera's
+  // thumbnail pass then no longer holds the camera. A picture download that
+  // meets the pass is answered busy, and a drop then gets no files.
+  bool AwaitThumbnails() {
+    return PumpUntil(
+        [&] {
+          for (int32_t i = 0; i < doc_->ImageCount(); ++i)
+            if (!SDCS_ThumbnailImage(doc_->KeyAt(i), 0))
+              return false;
+          return true;
+        },
+        10000);
   }
 
   void SelectIndexes(std::initializer_list<int> indexes) {
@@ -340,6 +355,42 @@ TEST_F(CameraSheet, DragDataMakesThePictureFilesWhenTheListIsAskedFor) {
   EXPECT_NE(list.find("PIC00001.JPG\r\n"), std::string::npos);
 }
 
+// Camera pictures carried for real onto a window of another program: the
+// files its list names exist by the time it reads them, with the pictures'
+// bytes, in selection order.
+TEST_F(CameraSheet, PicturesDraggedToAnotherProgramAreFilesWhenItReadsTheList) {
+  camsim::Camera& camera = CameraWith(3, 20000);
+  App().MainFrame()->SetSize(0, 0, 900, 700);
+  OpenSheet();
+  ViewCanvas* canvas = doc_->SheetView()->Canvas();
+  ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen() && canvas->GetClientSize().x > 500; }));
+  ASSERT_TRUE(AwaitThumbnails());
+  SelectIndexes({2, 0});
+  Pump(50);
+  dragtest::DropWindow window({950, 200, 240, 240});
+  ASSERT_TRUE(window.AwaitLine("ready"));
+  const ShortRect cell = doc_->SheetView()->CellRectByIndex(2);
+  const wxPoint from = canvas->ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  ASSERT_TRUE(dragtest::DragFrom(from, [&](dragtest::Pointer& pointer, const dragtest::LoopTurns&) {
+    pointer.Glide(window.Centre());
+    bool over = false;
+    for (int i = 0; i < 100 && !over; ++i) {
+      pointer.MoveTo(window.Centre() + wxPoint(i % 2 ? 4 : -4, 0));
+      over = window.AwaitLine("over", 50);
+    }
+    EXPECT_TRUE(over) << "the drag never came over the other window";
+  }));
+  ASSERT_TRUE(PumpUntil([&] { return window.AwaitLine("dropped", 10); }, 10000)) << window.Told();
+  const std::vector<std::string> uris = window.Uris();
+  ASSERT_EQ(uris.size(), 2u);
+  const int pictures[] = {2, 0};
+  for (size_t i = 0; i < uris.size(); ++i) {
+    const std::string path = dragtest::PathOfUri(uris[i]);
+    EXPECT_EQ(std::filesystem::path(path).filename(), "PIC0000" + std::to_string(pictures[i] + 1) + ".JPG") << uris[i];
+    EXPECT_TRUE(ReadWholeFile(path) == PictureBytes(camera, pictures[i])) << path;
+  }
+}
+
 // Pictures pressed in the camera sheet and carried for real over the disk
 // sheet's tab, which brings its page up, and onto its pictures: they land in
 // the folder shown byte for byte, and the drag's own files are gone.
@@ -360,6 +411,7 @@ TEST_F(CameraSheet, PicturesDraggedOntoTheDiskSheetLandInItsFolder) {
   ASSERT_GE(diskPage, 0);
   pages->SetSelection(static_cast<size_t>(1 - diskPage));
   ASSERT_TRUE(PumpUntil([&] { return cameraCanvas->IsShownOnScreen() && cameraCanvas->GetClientSize().x > 500; }));
+  ASSERT_TRUE(AwaitThumbnails());
   SelectIndexes({2, 0});
   Pump(50);
 

@@ -1,8 +1,10 @@
 // A window of another program that takes dropped files, as a file manager
 // does: drop_window X Y WIDTH HEIGHT shows it there and tells on its output
 // "ready" once it is shown, "over" once a drag over it has its answer, then the
-// text/uri-list of the drop as it came, one "uri <line>" per line, and
-// "dropped"; it then ends, or after a minute without a drop.
+// "drop" when it is let go, the text/uri-list of the drop as it came, one
+// "uri <line>" per line, and
+// "dropped" ("no data" when the list could not be read); it then ends, or
+// after a minute without a drop.
 
 #include <wx/wx.h>
 #include <wx/dnd.h>
@@ -30,9 +32,16 @@ class UriListTarget : public wxDropTarget {
     return wxDragCopy;
   }
 
+  bool OnDrop(wxCoord, wxCoord) override {
+    Say("drop");
+    return true;
+  }
+
   wxDragResult OnData(wxCoord, wxCoord, wxDragResult result) override {
-    if (!GetData())
+    if (!GetData()) {
+      Say("no data");
       return wxDragNone;
+    }
     const std::string list(static_cast<const char*>(data_->GetData()), data_->GetSize());
     size_t start = 0;
     while (start < list.size()) {

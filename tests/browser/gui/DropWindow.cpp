@@ -87,6 +87,13 @@ std::vector<std::string> DropWindow::Uris() const {
   return uris;
 }
 
+std::string DropWindow::Told() const {
+  std::string told;
+  for (const std::string& line : lines_)
+    told += line + "\n";
+  return told;
+}
+
 std::string PathOfUri(const std::string& uri) {
   constexpr char kScheme[] = "file://";
   if (uri.rfind(kScheme, 0) != 0)

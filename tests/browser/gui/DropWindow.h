@@ -26,6 +26,8 @@ class DropWindow {
   bool AwaitLine(const std::string& line, int ms = 5000);
   // The URIs the drop carried, as they came.
   std::vector<std::string> Uris() const;
+  // Every line it told so far, for a failure's message.
+  std::string Told() const;
 
  private:
   std::optional<std::string> NextLine(int ms);

@@ -70,7 +70,7 @@ TEST_F(SheetDragOut, TheSelectionReachesAnotherProgramAsFileUrisInSelectionOrder
     EXPECT_TRUE(over) << "the drag never came over the other window";
   }));
   // The window asks this program for the list once the button is let go.
-  EXPECT_TRUE(PumpUntil([&] { return window.AwaitLine("dropped", 10); }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return window.AwaitLine("dropped", 10); }, 10000)) << window.Told();
 
   std::vector<std::string> received;
   for (const std::string& uri : window.Uris()) {
