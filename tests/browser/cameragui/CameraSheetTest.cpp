@@ -371,16 +371,7 @@ TEST_F(CameraSheet, PicturesDraggedToAnotherProgramAreFilesWhenItReadsTheList) {
   ASSERT_TRUE(window.AwaitLine("ready"));
   const ShortRect cell = doc_->SheetView()->CellRectByIndex(2);
   const wxPoint from = canvas->ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
-  ASSERT_TRUE(dragtest::DragFrom(from, [&](dragtest::Pointer& pointer, const dragtest::LoopTurns&) {
-    pointer.Glide(window.Centre());
-    bool over = false;
-    for (int i = 0; i < 100 && !over; ++i) {
-      pointer.MoveTo(window.Centre() + wxPoint(i % 2 ? 4 : -4, 0));
-      over = window.AwaitLine("over", 50);
-    }
-    EXPECT_TRUE(over) << "the drag never came over the other window";
-  }));
-  ASSERT_TRUE(PumpUntil([&] { return window.AwaitLine("dropped", 10); }, 10000)) << window.Told();
+  ASSERT_TRUE(dragtest::DragOnto(window, from));
   const std::vector<std::string> uris = window.Uris();
   ASSERT_EQ(uris.size(), 2u);
   const int pictures[] = {2, 0};

@@ -11,6 +11,9 @@
 #include <chrono>
 #include <cstring>
 
+#include "DragDriving.h"
+#include "ScreenTesting.h"
+
 extern char** environ;
 
 namespace dragtest {
@@ -92,6 +95,26 @@ std::string DropWindow::Told() const {
   for (const std::string& line : lines_)
     told += line + "\n";
   return told;
+}
+
+::testing::AssertionResult DragOnto(DropWindow& window, wxPoint from) {
+  bool over = false;
+  const bool ended = DragFrom(from, [&](Pointer& pointer, const LoopTurns&) {
+    pointer.Glide(window.Centre());
+    // The drag reaches the window once the program started it.
+    for (int i = 0; i < 100 && !over; ++i) {
+      pointer.MoveTo(window.Centre() + wxPoint(i % 2 ? 4 : -4, 0));
+      over = window.AwaitLine("over", 50);
+    }
+  });
+  if (!ended)
+    return ::testing::AssertionFailure() << "the drag did not end";
+  if (!over)
+    return ::testing::AssertionFailure() << "the drag never came over the other window";
+  // The window asks this program for the list once the button is let go.
+  if (!screentest::PumpUntil([&] { return window.AwaitLine("dropped", 10); }, 10000))
+    return ::testing::AssertionFailure() << "nothing was dropped; the window told:\n" << window.Told();
+  return ::testing::AssertionSuccess();
 }
 
 std::string PathOfUri(const std::string& uri) {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <gtest/gtest.h>
 #include <wx/gdicmn.h>
 
 #include <optional>
@@ -38,6 +39,10 @@ class DropWindow {
   std::string pending_;
   std::vector<std::string> lines_;
 };
+
+// Presses the button at `from` (screen), carries the drag onto the window
+// and lets go there; succeeds once the window has told the list it got.
+::testing::AssertionResult DragOnto(DropWindow& window, wxPoint from);
 
 // The path a file:// URI names, its escapes undone; "" when it is no such
 // URI or holds a character that must be escaped (a blank, '#', '%' not

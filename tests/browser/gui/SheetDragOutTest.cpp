@@ -6,7 +6,6 @@
 
 #include <filesystem>
 
-#include "DragDriving.h"
 #include "DropWindow.h"
 #include "SheetTesting.h"
 
@@ -59,18 +58,7 @@ TEST_F(SheetDragOut, TheSelectionReachesAnotherProgramAsFileUrisInSelectionOrder
   dragtest::DropWindow window({950, 200, 240, 240});
   ASSERT_TRUE(window.AwaitLine("ready"));
   const wxPoint from = CellCentre(IndexOfName("a b.jpg"));
-  ASSERT_TRUE(dragtest::DragFrom(from, [&](dragtest::Pointer& pointer, const dragtest::LoopTurns&) {
-    pointer.Glide(window.Centre());
-    // The drag reaches the window once the sheet started it.
-    bool over = false;
-    for (int i = 0; i < 100 && !over; ++i) {
-      pointer.MoveTo(window.Centre() + wxPoint(i % 2 ? 4 : -4, 0));
-      over = window.AwaitLine("over", 50);
-    }
-    EXPECT_TRUE(over) << "the drag never came over the other window";
-  }));
-  // The window asks this program for the list once the button is let go.
-  EXPECT_TRUE(PumpUntil([&] { return window.AwaitLine("dropped", 10); }, 10000)) << window.Told();
+  ASSERT_TRUE(dragtest::DragOnto(window, from));
 
   std::vector<std::string> received;
   for (const std::string& uri : window.Uris()) {
