@@ -58,7 +58,7 @@ bool SDXImageDocument::LoadInTwoSteps(SDXImageDocFile& file) {
     return false;
   std::unique_ptr<SDXJPEGImageDocFile> reducedReader = reducedpicture::JpegReaderOf(file);
   std::unique_ptr<SDXJPEGImageDocFile> fullReader = reducedpicture::JpegReaderOf(file);
-  if (!reducedReader || !fullReader)
+  if (!reducedReader || !fullReader || reducedpicture::ScansProgressively(*reducedReader))
     return false;
   // Whatever fails here fails again in the load at once, which reports it.
   std::unique_ptr<Image> reduced = reducedpicture::DecodeReduced(*reducedReader, scale);

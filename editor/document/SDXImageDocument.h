@@ -20,8 +20,8 @@ class SDXImageDocument : public FrameworkDocument, public ImageDocumentHost {
   // Cancels a full decode still running.
   ~SDXImageDocument() override;
 
-  // A JPEG picture that the page shows zoomed out 1:4 or more is decoded
-  // reduced first and shown at once; its full decode then runs on a thread
+  // A baseline JPEG picture that the page shows zoomed out 1:4 or more is
+  // decoded reduced first and shown at once; its full decode then runs on a thread
   // and replaces it. A picture that fails there is reported and its page
   // closes.
   bool LoadFromDocFile() override;

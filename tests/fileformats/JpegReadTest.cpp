@@ -6,8 +6,6 @@
 
 #include <cstdio>
 
-#include <jpeglib.h>
-
 #include "JpegTesting.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "imagecore/base/Progress.h"
@@ -30,34 +28,6 @@ size_t SegmentOffset(const Bytes& bytes, uint8_t marker) {
   return 0;
 }
 
-// A small file made with libjpeg directly, in what our writer never makes.
-Bytes LibjpegFile(int components, J_COLOR_SPACE colorSpace, bool progressive) {
-  jpeg_compress_struct record{};
-  jpeg_error_mgr errors{};
-  record.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&record);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&record, &out, &size);
-  record.image_width = 16;
-  record.image_height = 16;
-  record.input_components = components;
-  record.in_color_space = colorSpace;
-  jpeg_set_defaults(&record);
-  if (progressive)
-    jpeg_simple_progression(&record);
-  jpeg_start_compress(&record, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(16 * components), 100);
-  while (record.next_scanline < record.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&record, rows, 1);
-  }
-  jpeg_finish_compress(&record);
-  jpeg_destroy_compress(&record);
-  Bytes bytes(out, out + size);
-  free(out);
-  return bytes;
-}
 
 class CancellingSink : public ProgressSink {
  public:

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>  // jpeglib.h needs FILE
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
 #include "imagecore/base/FileStream.h"
@@ -177,6 +180,35 @@ inline int MaxDifference(const Bytes& a, const Bytes& b) {
   for (size_t i = 0; i < a.size() && i < b.size(); ++i)
     worst = std::max(worst, std::abs(int{a[i]} - int{b[i]}));
   return worst;
+}
+
+// A small file made with libjpeg directly, in what our writer never makes.
+inline Bytes LibjpegFile(int components, J_COLOR_SPACE colorSpace, bool progressive) {
+  jpeg_compress_struct record{};
+  jpeg_error_mgr errors{};
+  record.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&record);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&record, &out, &size);
+  record.image_width = 16;
+  record.image_height = 16;
+  record.input_components = components;
+  record.in_color_space = colorSpace;
+  jpeg_set_defaults(&record);
+  if (progressive)
+    jpeg_simple_progression(&record);
+  jpeg_start_compress(&record, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(16 * components), 100);
+  while (record.next_scanline < record.image_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&record, rows, 1);
+  }
+  jpeg_finish_compress(&record);
+  jpeg_destroy_compress(&record);
+  Bytes bytes(out, out + size);
+  free(out);
+  return bytes;
 }
 
 }  // namespace jpegtest

@@ -3,7 +3,9 @@
 #include <new>
 
 #include "fileformats/ImageError.h"
+#include "fileformats/jpeg/JpegDecoder.h"
 #include "fileformats/jpeg/SDXJPEGImageDocFile.h"
+#include "imagecore/base/FileStream.h"
 #include "imagecore/tmm/TiledImage.h"
 
 namespace reducedpicture {
@@ -17,6 +19,16 @@ std::unique_ptr<SDXJPEGImageDocFile> JpegReaderOf(SDXImageDocFile& file) {
   if (!reader || !reader->SetFile(file.GetFile()))
     return nullptr;
   return reader;
+}
+
+bool ScansProgressively(SDXJPEGImageDocFile& reader) {
+  FileStream* stream = reader.GetFile();
+  if (!stream || !stream->Open(kOpenRead))
+    return false;
+  jpegglue::JpegDecoder decoder(*stream);
+  const bool progressive = decoder.Create() && decoder.ReadHeader() && decoder.Record().progressive_mode;
+  stream->Close(false);
+  return progressive;
 }
 
 std::unique_ptr<Image> DecodeReduced(SDXJPEGImageDocFile& reader, int denominator) {

@@ -15,6 +15,10 @@ namespace reducedpicture {
 // stream or when memory is short.
 std::unique_ptr<SDXJPEGImageDocFile> JpegReaderOf(SDXImageDocFile& file);
 
+// Whether the picture's scans are progressive: a reduced decode then reads
+// every scan as the full one does, and shows the picture no sooner.
+bool ScansProgressively(SDXJPEGImageDocFile& reader);
+
 // The picture decoded at 1/denominator (2, 4 or 8) of its size, as a tiled
 // image; null when the read fails.
 std::unique_ptr<Image> DecodeReduced(SDXJPEGImageDocFile& reader, int denominator);

@@ -6,6 +6,7 @@
 #include "editor/core/EditorCoreTesting.h"
 #include "editor/core/document/FullPictureLoad.h"
 #include "editor/core/document/PictureFit.h"
+#include "editor/core/document/ReducedPicture.h"
 #include "fileformats/JpegTesting.h"
 #include "framework/handoff/HandOffTesting.h"
 
@@ -125,3 +126,21 @@ TEST(PictureFit, TheReducedDecodeCoversThePictureAtTheZoomTheFitChooses) {
 }
 
 }  // namespace
+
+TEST(ReducedPicture, OnlyBaselineScansAreWorthAReducedDecode) {
+  struct Case {
+    const char* name;
+    jpegtest::Bytes bytes;
+    bool progressive;
+  };
+  const Case cases[] = {
+      {"our writer's", jpegtest::Encode(*jpegtest::MakeImage(kImageRgb, 32, 16)), false},
+      {"libjpeg's baseline", jpegtest::LibjpegFile(3, JCS_RGB, false), false},
+      {"libjpeg's progressive", jpegtest::LibjpegFile(3, JCS_RGB, true), true},
+      {"no picture", jpegtest::Bytes{0xFF, 0xD8, 0xFF}, false},
+  };
+  for (const Case& c : cases) {
+    auto reader = jpegtest::JpegOver(c.bytes);
+    EXPECT_EQ(reducedpicture::ScansProgressively(*reader), c.progressive) << c.name;
+  }
+}
