@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "cameradevice/PhotoDevice.h"
+#include "cameraserver/CameraFolderGate.h"
 #include "cameraserver/PhotoDeviceAccess.h"
 #include "cameraserver/SDXCameraImageDocFile.h"
 #include "imagecore/image/Image.h"
@@ -54,6 +55,7 @@ bool CameraCatalog::WaitWithinLimit(uint32_t start, Done done) {
 void CameraCatalog::Suspend() {
   SetFlag(kStop);
   CameraWorkerThread::WakeWaiters();
+  CameraFolderGate::WakeWaiters();
   Wake();
   const uint32_t start = platform::TickCount();
   if (WaitWithinLimit(start, [this] { return !HasFlag(kThumbnailRunning); }) && thread_.joinable())
@@ -104,6 +106,11 @@ void CameraCatalog::MakeThumbnails() {
     job->SetThumbnail(nullptr);
     if (!ReadWithWorker(key, std::move(job)))
       break;
+    if (stoodAside_.exchange(false)) {
+      // A picture download has the camera: the picture stays queued until it is done.
+      CameraFolderGate::WaitUntilFree([this] { return Stopping(); });
+      continue;
+    }
     if (ConnectionGone()) {
       SetFlag(kStop);
       break;
@@ -129,6 +136,12 @@ bool CameraCatalog::ReadWithWorker(ImageKey key, std::unique_ptr<SDXCameraImageD
 }
 
 void CameraCatalog::ThumbnailMade(ImageKey key, SDXCameraImageDocFile& job) {
+  if (job.StoodAside()) {
+    stoodAside_.store(true);
+    SetFlag(kJobDone);
+    Wake();
+    return;
+  }
   Image* thumbnail = job.GetThumbnail();
   SetFlag(kJobDone);
   // Without a thumbnail the picture leaves the queue too; the next pass tries again.

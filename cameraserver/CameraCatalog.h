@@ -5,12 +5,15 @@
 // time, to the worker, which reads the camera's thumbnail on its own thread;
 // one worker job runs in the whole plug-in at a time, so two catalogs take
 // turns. The server suspends the pass around each of its camera accesses;
-// a lost connection ends it.
+// a lost connection ends it. A job that gave way to a picture download
+// leaves its picture queued; the pass waits for the downloads to end and
+// reads it then.
 //
 // Suspend waits for the pass thread to end and then for a running job, each
 // wait bounded together by the suspend limit (10 s of the platform's ticks):
 // a job stuck in a long download does not hold the host's thread longer.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,5 +84,6 @@ class CameraCatalog : public Catalog {
   bool ConnectionGone() const;
 
   Worker worker_{*this};
+  std::atomic<bool> stoodAside_{false};  // the last job gave way to a picture download
   std::thread thread_;
 };

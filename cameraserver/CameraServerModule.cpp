@@ -8,6 +8,7 @@
 
 #include "cameradevice/PhotoDevice.h"
 #include "cameraserver/CameraCatalogServer.h"
+#include "cameraserver/CameraFolderGate.h"
 #include "cameraserver/CameraServerSetup.h"
 #include "cameraserver/CameraWorkerThread.h"
 #include "diskserver/framework/entry/CatalogEntryPoints.h"
@@ -36,6 +37,7 @@ class CameraServerApp {
  public:
   CameraServerApp() {
     CameraWorkerThread::IsModuleBusy();  // the worker's state outlives the server
+    CameraFolderGate::WakeWaiters();     // and so does the folder gate's
     SetUpCameraServerModule();
     server_.reset(new (std::nothrow) CameraCatalogServer);
   }

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "cameradevice/BusyFlag.h"
 #include "cameradevice/PhotoDevice.h"
+#include "cameraserver/CameraFolderGate.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "imagecore/base/MemoryFile.h"
 #include "imagecore/base/Progress.h"
@@ -16,15 +16,14 @@ namespace {
 constexpr uint32_t kImageFormats = 0x10000;
 constexpr int32_t kNoReader = 2;
 
-// Held while a document selects its folder and downloads.
-std::atomic<int32_t> folderInUse{0};
-
 }  // namespace
 
 template <typename Call>
-int32_t SDXCameraImageDocFile::InFolder(Call call) {
-  cameradevice::BusyHold hold(folderInUse);
-  if (!hold)
+int32_t SDXCameraImageDocFile::InFolder(bool picture, Call call) {
+  CameraFolderGate gate(picture ? CameraFolderGate::Turn::kDownload : CameraFolderGate::Turn::kThumbnail);
+  if (!picture)
+    stoodAside_ = !gate;
+  if (!gate)
     return kPhotoBusy;
   if (device_->HasFolders()) {
     const int32_t status = device_->SetFolderPath(TextString(folder_.empty() ? "\\" : folder_.c_str()));
@@ -55,7 +54,7 @@ int32_t SDXCameraImageDocFile::DownloadPicture(MemoryFile** out, ProgressSink* p
   *out = nullptr;
   if (!device_ || PictureIndex() == kNoPicture)
     return kPictureMoved;
-  const int32_t status = InFolder([&] {
+  const int32_t status = InFolder(true, [&] {
     if (const int32_t named = CheckPictureName(); named != kPhotoOk)
       return named;
     ProgressScope level(progress);
@@ -89,7 +88,7 @@ int32_t SDXCameraImageDocFile::DownloadThumbnail(MemoryFile** out) {
   *out = nullptr;
   if (!device_ || PictureIndex() == kNoPicture)
     return kPictureMoved;
-  const int32_t status = InFolder([&] { return device_->DownloadThumbnail(out, PictureIndex()); });
+  const int32_t status = InFolder(false, [&] { return device_->DownloadThumbnail(out, PictureIndex()); });
   if (status != kPhotoOk)
     SetError(static_cast<EImageError>(device_->TakeLastStatus()));
   return status;

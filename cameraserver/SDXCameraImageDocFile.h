@@ -7,9 +7,11 @@
 // is opened: the catalog's items and the host's copies are of that class.
 //
 // The picture's camera folder is selected again before each download (the
-// camera's current folder is shared); selection and download run under one
-// plug-in-wide flag, so a thumbnail job and a download on the host's thread
-// never select for each other: the second answers kPhotoBusy. A copy keeps
+// camera's current folder is shared); selection and download run inside the
+// plug-in-wide folder gate, so a thumbnail job and a picture download never
+// select for each other. A picture download waits for a thumbnail transfer
+// that holds the gate; a thumbnail download that meets a picture download
+// stands aside (kPhotoBusy, StoodAside) for its caller to retry. A copy keeps
 // the camera's file name of its picture when known, and checks it before a
 // download: a copy made before an erase renumbered the pictures fails
 // instead of delivering another picture.
@@ -54,14 +56,17 @@ class SDXCameraImageDocFile : public SDXImageDocFile {
   void SetPictureIndex(int32_t index) { index_.store(index); }
   // The camera folder path of the picture; empty: the camera's root.
   void SetFolder(std::string folder) { folder_ = std::move(folder); }
+  // Whether the last thumbnail download gave way to a picture download.
+  bool StoodAside() const { return stoodAside_; }
   // The camera's name of the picture, checked before a download; empty: none.
   const std::string& ExpectedName() const { return expectedName_; }
   void SetExpectedName(std::string name) { expectedName_ = std::move(name); }
 
  private:
-  // Selects the picture's folder and runs `call`, under the plug-in's flag.
+  // Selects the picture's folder and runs `call` inside the folder gate,
+  // taken for a picture download or a thumbnail; kPhotoBusy without it.
   template <typename Call>
-  int32_t InFolder(Call call);
+  int32_t InFolder(bool picture, Call call);
   // kPictureMoved when the camera names the picture at the index otherwise.
   int32_t CheckPictureName();
   // Forgets the download, the reader and the description.
@@ -73,6 +78,7 @@ class SDXCameraImageDocFile : public SDXImageDocFile {
   std::unique_ptr<MemoryFile> download_;  // the bound stream, when this object downloaded it
   std::string folder_;
   std::string expectedName_;
+  bool stoodAside_ = false;
 };
 
 class SDXCameraInfoImageDocFile : public SDXCameraImageDocFile {

@@ -10,14 +10,8 @@
 namespace {
 
 using cameraserver_test::CameraServerTest;
+using cameraserver_test::HostCopy;
 using cameraserver_test::kRegPictureData;
-
-// The host's copy of a picture's document, as it opens a picture.
-std::unique_ptr<SDXCameraImageDocFile> HostCopy(CameraCatalogServer& server, ImageKey key) {
-  SDXDocumentFile* document = server.ImageDocFile(key);
-  return std::unique_ptr<SDXCameraImageDocFile>(
-      document ? static_cast<SDXCameraImageDocFile*>(document->Clone()) : nullptr);
-}
 
 TEST_F(CameraServerTest, OpeningAPictureTwiceDownloadsItOnce) {
   camsim::Camera& camera = CameraWithPictures(2);

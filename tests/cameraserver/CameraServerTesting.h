@@ -2,14 +2,18 @@
 // The camera server against a simulated camera: the photo device tests'
 // cameras, ports and clock, a server lent the device, and its catalogs.
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cameradevice/PhotoDeviceTesting.h"
 #include "cameraserver/CameraCatalogServer.h"
 #include "cameraserver/CameraServerSetup.h"
 #include "cameraserver/PhotoDeviceAccess.h"
+#include "cameraserver/SDXCameraImageDocFile.h"
+#include "diskserver/framework/Catalog.h"
 #include "fileformats/FileFormatRegistry.h"
 #include "imagecore/base/TextString.h"
 #include "tools/camsim/CameraContent.h"
@@ -18,6 +22,31 @@ namespace cameraserver_test {
 
 inline constexpr int kRegPictureData = 14;
 inline constexpr int kRegPictureInfo = 47;
+
+// Waits until the catalog's pass has ended.
+inline void AwaitPassEnd(CatalogServer& server, CatalogHandle handle) {
+  for (int i = 0; i < 3000 && (server.FindCatalog(handle)->Flags() & Catalog::kThumbnailRunning); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_FALSE(server.FindCatalog(handle)->Flags() & Catalog::kThumbnailRunning);
+}
+
+// The catalog's pictures that have a thumbnail, after the host's turn.
+inline int ThumbnailCount(CatalogServer& server, CatalogHandle handle) {
+  server.HostTurn();
+  int count = 0;
+  const int32_t pictures = server.NumberOfImages(handle);
+  const ImageKey* keys = server.ImageKeys(handle);
+  for (int32_t i = 0; i < pictures; ++i)
+    count += server.ThumbnailImage(keys[i], 0) != nullptr;
+  return count;
+}
+
+// The host's copy of a picture's document, as it opens a picture.
+inline std::unique_ptr<SDXCameraImageDocFile> HostCopy(CameraCatalogServer& server, ImageKey key) {
+  SDXDocumentFile* document = server.ImageDocFile(key);
+  return std::unique_ptr<SDXCameraImageDocFile>(
+      document ? static_cast<SDXCameraImageDocFile*>(document->Clone()) : nullptr);
+}
 
 class CameraServerTest : public photodevice_test::PhotoDeviceTest {
  protected:

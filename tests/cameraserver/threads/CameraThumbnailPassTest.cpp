@@ -11,24 +11,9 @@
 
 namespace {
 
+using cameraserver_test::AwaitPassEnd;
 using cameraserver_test::CameraServerTest;
-
-// Waits until the catalog's pass has ended.
-void AwaitPassEnd(CatalogServer& server, CatalogHandle handle) {
-  for (int i = 0; i < 3000 && (server.FindCatalog(handle)->Flags() & Catalog::kThumbnailRunning); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_FALSE(server.FindCatalog(handle)->Flags() & Catalog::kThumbnailRunning);
-}
-
-int ThumbnailCount(CatalogServer& server, CatalogHandle handle) {
-  server.HostTurn();
-  int count = 0;
-  const int32_t pictures = server.NumberOfImages(handle);
-  const ImageKey* keys = server.ImageKeys(handle);
-  for (int32_t i = 0; i < pictures; ++i)
-    count += server.ThumbnailImage(keys[i], 0) != nullptr;
-  return count;
-}
+using cameraserver_test::ThumbnailCount;
 
 TEST_F(CameraServerTest, TheThumbnailPassReadsEveryCameraThumbnail) {
   CameraWithPictures(4);
