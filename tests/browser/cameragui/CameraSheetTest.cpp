@@ -75,20 +75,6 @@ class CameraSheet : public photodevice_test::PhotoDeviceTest {
     ASSERT_TRUE(doc_->OpenLocation(TextString(""), 0));
   }
 
-  // Until every picture of the sheet has its thumbnail: the camera's
-  // thumbnail pass then no longer holds the camera. A picture download that
-  // meets the pass is answered busy, and a drop then gets no files.
-  bool AwaitThumbnails() {
-    return PumpUntil(
-        [&] {
-          for (int32_t i = 0; i < doc_->ImageCount(); ++i)
-            if (!SDCS_ThumbnailImage(doc_->KeyAt(i), 0))
-              return false;
-          return true;
-        },
-        10000);
-  }
-
   void SelectIndexes(std::initializer_list<int> indexes) {
     doc_->ClearSelection();
     for (int index : indexes)
@@ -364,7 +350,6 @@ TEST_F(CameraSheet, PicturesDraggedToAnotherProgramAreFilesWhenItReadsTheList) {
   OpenSheet();
   ViewCanvas* canvas = doc_->SheetView()->Canvas();
   ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen() && canvas->GetClientSize().x > 500; }));
-  ASSERT_TRUE(AwaitThumbnails());
   SelectIndexes({2, 0});
   Pump(50);
   dragtest::DropWindow window({950, 200, 240, 240});
@@ -402,7 +387,6 @@ TEST_F(CameraSheet, PicturesDraggedOntoTheDiskSheetLandInItsFolder) {
   ASSERT_GE(diskPage, 0);
   pages->SetSelection(static_cast<size_t>(1 - diskPage));
   ASSERT_TRUE(PumpUntil([&] { return cameraCanvas->IsShownOnScreen() && cameraCanvas->GetClientSize().x > 500; }));
-  ASSERT_TRUE(AwaitThumbnails());
   SelectIndexes({2, 0});
   Pump(50);
 
