@@ -111,8 +111,9 @@ class DownloadPrecedenceTest : public CameraServerTest {
 
   void TearDown() override {
     camera_.Release();
-    CameraServerTest::TearDown();
     platform::SetTickSource({});
+    onHostThread = false;
+    CameraServerTest::TearDown();
   }
 
   // The host's download of the picture: its status and bytes.
@@ -129,18 +130,20 @@ class DownloadPrecedenceTest : public CameraServerTest {
   }
 
   StandInCamera camera_;
+  // What the clock tells the download, and when the test learns of it.
+  std::atomic<uint32_t> ticks_{0};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool waiting_ = false;
+  bool returned_ = false;
 };
 
 TEST_F(DownloadPrecedenceTest, ADownloadWaitsForTheRunningThumbnailAndGoesBeforeTheRest) {
   // The download reads the clock once it waits for the camera.
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool waiting = false;
-  bool returned = false;
-  platform::SetTickSource([&] {
+  platform::SetTickSource([this] {
     if (onHostThread) {
-      { std::lock_guard lock(mutex); waiting = true; }
-      changed.notify_all();
+      { std::lock_guard lock(mutex_); waiting_ = true; }
+      changed_.notify_all();
     }
     return 0u;
   });
@@ -148,12 +151,12 @@ TEST_F(DownloadPrecedenceTest, ADownloadWaitsForTheRunningThumbnailAndGoesBefore
   int32_t status = -1;
   std::thread host([&] {
     status = Download(2, bytes);
-    { std::lock_guard lock(mutex); returned = true; }
-    changed.notify_all();
+    { std::lock_guard lock(mutex_); returned_ = true; }
+    changed_.notify_all();
   });
   {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return waiting || returned; });
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_ || returned_; });
   }
   camera_.Release();
   host.join();
@@ -167,8 +170,7 @@ TEST_F(DownloadPrecedenceTest, ADownloadWaitsForTheRunningThumbnailAndGoesBefore
 
 TEST_F(DownloadPrecedenceTest, ADownloadAnswersBusyOnceItsWaitIsOver) {
   // Each look at the clock from the download moves it a second on.
-  std::atomic<uint32_t> ticks{0};
-  platform::SetTickSource([&] { return onHostThread ? ticks += 1000 : ticks.load(); });
+  platform::SetTickSource([this] { return onHostThread ? ticks_ += 1000 : ticks_.load(); });
   std::vector<uint8_t> bytes;
   EXPECT_EQ(Download(1, bytes), kPhotoBusy);
   EXPECT_TRUE(bytes.empty());
