@@ -7,7 +7,15 @@
 
 #include "browser/SDXContactSheetDocument.h"
 #include "browser/SheetColours.h"
+#include "framework/docview/ClassicScrollBars.h"
 #include "framework/docview/ViewCanvas.h"
+
+bool ContactSheetPane::OnCreate(wxDocument* doc, long flags) {
+  if (!ViewBase::OnCreate(doc, flags))
+    return false;
+  framework::UseClassicScrollBars(*Canvas());
+  return true;
+}
 
 void ContactSheetPane::OnContextMenuAt(ShortPoint point) {
   if (const browser::PopupMenus* menus = ContextMenus())

@@ -15,6 +15,10 @@
 
 class ContactSheetPane : public ViewBase {
  public:
+  // The view's window, with scroll bars beside its area: the sheet and the
+  // table draw all of it themselves.
+  bool OnCreate(wxDocument* doc, long flags) override;
+
   // The document has another catalog or count: lay out and draw all again.
   virtual void CatalogChanged() = 0;
   // The key was selected or deselected.
