@@ -45,8 +45,14 @@ TEST_F(Program, ShowsTheMainWindowWithItsPanesAndSavesItsPlacementWhenClosed) {
   const Window window = WaitForWindow(display_, kTitle, 30000, pid);
   ASSERT_NE(window, 0u) << "no window titled " << kTitle;
 
-  const WindowImage shot = WaitUntilDrawn(display_, window, 10000);
-  ASSERT_FALSE(shot.rgb.empty()) << "the window was never drawn with its status text";
+  // The first folder opens half a second after the drive tree selected it:
+  // until then the page area is the notebook's own grey.
+  WindowImage shot;
+  const auto sheetShown = [&] {
+    shot = WaitUntilDrawn(display_, window, 10000);
+    return !shot.rgb.empty() && IsWhite(shot.At(shot.width * 3 / 5, shot.height * 3 / 4));
+  };
+  ASSERT_TRUE(WaitUntil(sheetShown, 15000)) << "the window never showed its status text and the empty sheet";
 
   // The toolbar under the menus shows our pictures: the magic wand's star.
   int star = 0;
@@ -76,8 +82,7 @@ TEST_F(Program, ShowsTheMainWindowWithItsPanesAndSavesItsPlacementWhenClosed) {
       ink += shot.At(x, y)[0] < 100 && shot.At(x, y)[1] < 100 && shot.At(x, y)[2] < 100;
   EXPECT_GE(ink, 20);
   // Beside it the disk sheet of the first folder, the empty home: blank
-  // below the hint it shows in its middle.
-  EXPECT_TRUE(IsWhite(shot.At(shot.width * 3 / 5, shot.height * 3 / 4)));
+  // below the hint it shows in its middle (waited for above).
   // The column is a fifth of the width on a first start.
   int columnEdge = -1;
   for (int x = 0; x < shot.width / 2 && columnEdge < 0; ++x)
