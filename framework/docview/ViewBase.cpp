@@ -109,8 +109,10 @@ void ViewBase::InvalidateArea(const ShortRect* rect) {
   else
     pending_ = {std::min(pending_.left, area.left), std::min(pending_.top, area.top),
                 std::max(pending_.right, area.right), std::max(pending_.bottom, area.bottom)};
+  // The next paint draws the box around every area waiting; the window must
+  // show all of it, not only the areas asked for.
   if (canvas_)
-    canvas_->Invalidate(area);
+    canvas_->Invalidate(pending_);
 }
 
 void ViewBase::ScrollBy(int32_t dx, int32_t dy) {

@@ -84,6 +84,38 @@ TEST_F(SheetPage, WhatAViewDrawsOnTheSurfaceAfterTheBufferedCopyIsShown) {
   EXPECT_EQ(drawnArea, view_->Client());
 }
 
+// Two areas made invalid apart are drawn together as the box around both;
+// the screen must get the whole box, not only the two areas: a sheet drew
+// cells between them (their thumbnails had come), took them off its redraw
+// queue, and they stayed blank on the screen.
+TEST_F(SheetPage, WhatIsDrawnBetweenTwoInvalidAreasReachesTheScreen) {
+  constexpr framework::DeviceColour kRed{230, 10, 20};
+  Pump(100);
+  view_->surfaceDrawing = [&](framework::DeviceContext& surface, const ShortRect& area) {
+    surface.DrawRectangle({area.left, area.top, area.right, area.bottom}, {0, kRed},
+                          {framework::BrushKind::kSolid, kRed}, framework::RasterMode::kCopy);
+  };
+  const ShortRect first(0, 0, 10, 10), second(60, 60, 70, 70);
+  view_->InvalidateArea(&first);
+  view_->InvalidateArea(&second);
+  const std::vector<uint8_t> want = [&] {
+    std::vector<uint8_t> red(70 * 70 * 3);
+    for (size_t i = 0; i < red.size(); i += 3) {
+      red[i] = kRed.red;
+      red[i + 1] = kRed.green;
+      red[i + 2] = kRed.blue;
+    }
+    return red;
+  }();
+  std::vector<uint8_t> got;
+  PumpUntil([&] {
+    got = Screenshot(canvas_, 70, 70);
+    return got == want;
+  });
+  EXPECT_TRUE(got == want) << "the box between the two areas was drawn but not shown";
+  view_->surfaceDrawing = nullptr;
+}
+
 TEST_F(SheetPage, TheWheelScrollsTheViewByItsLinesANotch) {
   // One line of each bar, as the scroll bars' arrows step.
   view_->OnScrollRequest(wxVERTICAL, framework::ScrollRequest::kLineForward, 0);
